@@ -1,0 +1,114 @@
+#pragma once
+
+#include "settingsfile/format.h"
+#include "settingsfile/lines.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QRadioButton;
+class QStatusBar;
+class QTimer;
+
+namespace tamsel {
+class UserInterface;
+class ZipitLibrary;
+struct RomIdentity;
+} // namespace tamsel
+
+// The main window: shows the open game and its settings and runs the File and Help commands.
+class frmMain : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit frmMain(tamsel::UserInterface &ui, QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // The open game's record and the files in use.
+    bool found = false;
+    qint16 linenum = 0;
+    qint16 sectline = 0;
+    QString inipath;
+    QString rompath;
+
+    // Looks the open game up in the settings file and shows its settings.
+    void setchk();
+    // Shows the three setting lines that follow the game's header.
+    void settings(const std::array<std::string, 3> &settingLines);
+
+    // The settings the controls show, and the other way round.
+    tamsel::GameSettings shownSettings() const;
+    void showSettings(const tamsel::GameSettings &settings);
+
+    // Where zipit is looked for; the default is the program's own folder first.
+    void setZipitCandidates(const QStringList &candidates);
+
+    // Menu commands.
+    void mnuFileOpen_Click();
+    void mnusave_Click();
+    void mnusetup_Click();
+    void mnuFileExport_Click();
+    void mnuFileImport_Click();
+    void mnuFileExit_Click();
+    void mnuHelpAbout_Click();
+
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QCheckBox *Check1 = nullptr;
+    QGroupBox *Frame1 = nullptr;
+    QGroupBox *Frame2 = nullptr;
+    QRadioButton *Option1 = nullptr;
+    QRadioButton *Option2 = nullptr;
+    QRadioButton *Option3 = nullptr;
+    QRadioButton *Option4 = nullptr;
+    QRadioButton *Option5 = nullptr;
+    QRadioButton *Option7 = nullptr;
+    QRadioButton *Option8 = nullptr;
+    QStatusBar *sbStatusBar = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void createControls();
+    void createMenus();
+    void createStatusBar();
+    void Form_Load();
+    void Form_Unload();
+    void applyPlacement();
+    void updateClock();
+
+    void writeset();
+    void openzip();
+
+    void showIdentity(const tamsel::RomIdentity &identity);
+    bool gameOpen() const;
+    std::string gameCode() const;
+    void remember(const QString &file, const std::string &bytes);
+    bool recordDescribes(const QString &file, const std::optional<std::string> &bytes) const;
+
+    tamsel::UserInterface &m_ui;
+    std::unique_ptr<tamsel::ZipitLibrary> m_zipit;
+    QStringList m_zipitCandidates;
+
+    // Which file, in which state, `found` and `sectline` describe.
+    QString m_recordFile;
+    std::size_t m_recordDigest = 0;
+    bool m_recordValid = false;
+
+    QLabel *m_statusText = nullptr;
+    QLabel *m_statusDate = nullptr;
+    QLabel *m_statusTime = nullptr;
+    QTimer *m_clock = nullptr;
+    QRect m_outerPlacement; // twips-derived outer frame, in pixels
+    bool m_placementSettled = false;
+};

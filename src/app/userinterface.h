@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace tamsel {
+
+// Every file dialog and message box of the program passes through here, so that tests can
+// answer the dialogs and read the messages.
+class UserInterface {
+public:
+    enum class DialogKind { Open, Save };
+
+    virtual ~UserInterface() = default;
+
+    // The chosen file's full path, or empty text when the user cancelled.
+    virtual QString chooseFile(DialogKind kind, const QString &title, const QString &filter) = 0;
+
+    // A modal message with a single OK button, captioned "Tamsel".
+    virtual void showMessage(const QString &text) = 0;
+};
+
+// "Desc|pat;pat|Desc|pat" as QFileDialog name filters: "Desc (pat pat)"; "*.*" stands for
+// every file, with or without a dot.
+QStringList dialogNameFilters(const QString &filter);
+
+// The real dialogs: QFileDialog and QMessageBox, modal over the owner window.
+class QtUserInterface : public UserInterface {
+public:
+    void setOwner(QWidget *owner) { m_owner = owner; }
+
+    QString chooseFile(DialogKind kind, const QString &title, const QString &filter) override;
+    void showMessage(const QString &text) override;
+
+private:
+    QWidget *m_owner = nullptr;
+};
+
+} // namespace tamsel

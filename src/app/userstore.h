@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+namespace tamsel {
+
+// The per-user settings store: application "Tamsel", the window's placement under
+// "Settings" and the settings file's location under "location".
+namespace userstore {
+
+struct Placement {
+    float left = 1000;
+    float top = 1000;
+    float width = 6500;
+    float height = 6500;
+};
+
+Placement readPlacement();
+void writePlacement(const Placement &placement);
+
+// Empty text when nothing is stored.
+QString readLocation();
+void writeLocation(const QString &path);
+
+// The stored location, or the default settings file when nothing is stored.
+QString locationOrDefault();
+
+// "C:\vba-over.ini" on Windows; vba-over.ini in the home folder elsewhere.
+QString defaultSettingsFile();
+
+// A single-precision value as decimal text, with no decimal point when it is whole.
+QString formatSingle(float value);
+
+} // namespace userstore
+} // namespace tamsel

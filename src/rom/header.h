@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tamsel {
+
+// The two header fields the program uses: 12 bytes of title at 0xA0, 4 bytes of code at 0xAC.
+inline constexpr int titleOffset = 0xA0;
+inline constexpr int titleLength = 12;
+inline constexpr int codeOffset = 0xAC;
+inline constexpr int codeLength = 4;
+inline constexpr int identityLength = titleLength + codeLength; // the fields stand side by side
+
+struct RomIdentity {
+    std::string title; // exactly the bytes stored, zero bytes and spaces kept
+    std::string code;
+};
+
+// The identity in the 16 bytes read at 0xA0.
+RomIdentity parseIdentity(std::string_view sixteenBytes);
+
+struct RomReadResult {
+    std::optional<RomIdentity> identity;
+    QString failure; // why nothing could be read, when identity is empty
+};
+
+// Reads only the 16 bytes of the two fields, in one read.
+RomReadResult readRomIdentity(const QString &path);
+
+// The last four characters, turned to lower case, are ".zip".
+bool hasZipEnding(const QString &path);
+
+} // namespace tamsel

@@ -1,0 +1,84 @@
+#include "zipitlibrary.h"
+
+#include "zipit.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <vector>
+
+namespace tamsel {
+
+QStringList ZipitLibrary::defaultCandidates()
+{
+    const QString own = QCoreApplication::applicationDirPath();
+    return {own + QStringLiteral("/zipit"), own + QStringLiteral("/../lib/tamsel/zipit"),
+            QStringLiteral("zipit")};
+}
+
+ZipitLibrary::ZipitLibrary(QStringList candidates) : m_candidates(std::move(candidates)) {}
+
+bool ZipitLibrary::load()
+{
+    if (m_extractFile)
+        return true;
+    QStringList tried;
+    for (const QString &candidate : m_candidates) {
+        m_library.setFileName(candidate);
+        if (m_library.load()) {
+            m_extractFile = reinterpret_cast<ExtractFileFn>(m_library.resolve("ExtractFile"));
+            if (m_extractFile)
+                return true;
+            tried << m_library.fileName() + QStringLiteral(" has no ExtractFile");
+            m_library.unload();
+        } else {
+            tried << QDir::toNativeSeparators(candidate);
+        }
+    }
+    m_error = QStringLiteral("the zipit library could not be loaded (looked for %1)")
+                  .arg(tried.join(QStringLiteral(", ")));
+    return false;
+}
+
+int ZipitLibrary::extractFile(QByteArray &archivePath, QByteArray &entryName,
+                              const QByteArray &folder, short junkPaths, short ignoreCase,
+                              short overwrite)
+{
+    std::vector<char> archive(archivePath.begin(), archivePath.end());
+    archive.push_back('\0');
+    std::vector<char> entry(entryName.begin(), entryName.end());
+    entry.push_back('\0');
+    const int result = m_extractFile(archive.data(), entry.data(), folder.constData(), junkPaths,
+                                     ignoreCase, overwrite);
+    archivePath = QByteArray(archive.data());
+    entryName = QByteArray(entry.data());
+    return result;
+}
+
+QString ZipitLibrary::describeResult(int result)
+{
+    switch (result) {
+    case ZIPIT_OK:
+        return QStringLiteral("no error");
+    case ZIPIT_BAD_ARGUMENT:
+        return QStringLiteral("the request to extract was incomplete");
+    case ZIPIT_NOT_AN_ARCHIVE:
+        return QStringLiteral("it is not a ZIP archive, or it is damaged or cut short");
+    case ZIPIT_NO_SUCH_ENTRY:
+        return QStringLiteral("the archive has no entry of that name");
+    case ZIPIT_TOO_LARGE:
+        return QStringLiteral("the entry is larger than 32 MiB, too large for a ROM image");
+    case ZIPIT_UNSAFE_NAME:
+        return QStringLiteral("the entry's name would lead outside the extraction folder");
+    case ZIPIT_EXISTS:
+        return QStringLiteral("a file of that name is already there");
+    case ZIPIT_CANNOT_WRITE:
+        return QStringLiteral("the extracted file could not be written");
+    case ZIPIT_DAMAGED:
+        return QStringLiteral("the entry is damaged or the archive is cut short");
+    default:
+        return QStringLiteral("the zipit library failed with code %1").arg(result);
+    }
+}
+
+} // namespace tamsel

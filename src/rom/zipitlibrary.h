@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QLibrary>
+#include <QString>
+#include <QStringList>
+
+namespace tamsel {
+
+// The zipit library, loaded by name the first time an archive is opened.
+class ZipitLibrary {
+public:
+    // Where to look, in order: the program's own folder, the installed library folder, and
+    // finally the system's search by name.
+    static QStringList defaultCandidates();
+
+    explicit ZipitLibrary(QStringList candidates = defaultCandidates());
+
+    // Loads the library on the first call; false (with errorString()) when it cannot be had.
+    bool load();
+    QString errorString() const { return m_error; }
+
+    // Calls ExtractFile. The two buffers are handed over writable and taken back afterwards.
+    int extractFile(QByteArray &archivePath, QByteArray &entryName, const QByteArray &folder,
+                    short junkPaths, short ignoreCase, short overwrite);
+
+    // What a result of ExtractFile means, for a message.
+    static QString describeResult(int result);
+
+private:
+    using ExtractFileFn = short (*)(char *, char *, const char *, short, short, short);
+
+    QStringList m_candidates;
+    QLibrary m_library;
+    ExtractFileFn m_extractFile = nullptr;
+    QString m_error;
+};
+
+} // namespace tamsel

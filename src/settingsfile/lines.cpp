@@ -1,0 +1,50 @@
+#include "lines.h"
+
+#include <cstring>
+
+namespace tamsel {
+
+Lines splitLines(std::string_view bytes)
+{
+    Lines lines;
+    const char *p = bytes.data();
+    const char *end = p + bytes.size();
+    while (p < end) {
+        const char *stop = p;
+        while (stop < end && *stop != '\r' && *stop != '\n')
+            ++stop;
+        lines.emplace_back(p, stop);
+        if (stop == end)
+            break;
+        p = stop + 1;
+        if (*stop == '\r' && p < end && *p == '\n')
+            ++p;
+    }
+    return lines;
+}
+
+void appendLines(std::string &out, const Lines &lines)
+{
+    std::size_t size = out.size();
+    for (const std::string &line : lines)
+        size += line.size() + 2;
+    out.reserve(size);
+    for (const std::string &line : lines) {
+        out += line;
+        out += "\r\n";
+    }
+}
+
+std::string joinLines(const Lines &lines)
+{
+    std::string out;
+    appendLines(out, lines);
+    return out;
+}
+
+bool endsWithLineBreak(std::string_view bytes)
+{
+    return bytes.empty() || bytes.back() == '\n' || bytes.back() == '\r';
+}
+
+} // namespace tamsel

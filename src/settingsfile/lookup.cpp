@@ -1,0 +1,43 @@
+#include "lookup.h"
+
+#include <algorithm>
+
+namespace tamsel {
+
+int findCodeLine(const Lines &lines, std::string_view gameCode)
+{
+    const int limit = int(std::min<std::size_t>(lines.size(), maxLineNumber));
+    for (int i = 0; i < limit; ++i) {
+        if (codeField(lines[i]) == gameCode)
+            return i;
+    }
+    return -1;
+}
+
+LookupResult lookupSection(const Lines &lines, std::string_view gameCode)
+{
+    LookupResult result;
+    const int index = findCodeLine(lines, gameCode);
+    if (index < 0) {
+        if (lines.size() > std::size_t(maxLineNumber)) {
+            result.outcome = LookupResult::Outcome::Overflow;
+            result.line = maxLineNumber;
+            result.linesExamined = maxLineNumber;
+        } else {
+            result.linesExamined = int(lines.size());
+        }
+        return result;
+    }
+    result.line = index + 1;
+    result.linesExamined = index + 1;
+    if (lines.size() - std::size_t(index) < 4) {
+        result.outcome = LookupResult::Outcome::TooFewLines;
+        return result;
+    }
+    result.outcome = LookupResult::Outcome::Found;
+    for (int i = 0; i < 3; ++i)
+        result.settingLines[i] = lines[index + 1 + i];
+    return result;
+}
+
+} // namespace tamsel

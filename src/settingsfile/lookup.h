@@ -1,0 +1,37 @@
+#pragma once
+
+#include "format.h"
+#include "lines.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace tamsel {
+
+struct LookupResult {
+    enum class Outcome {
+        NotFound,    // no line carries the code
+        Found,       // matched at `line`, and three lines follow it
+        TooFewLines, // matched at `line`, but the file ends before three setting lines
+        Overflow,    // the line counter would pass the highest line number
+    };
+    Outcome outcome = Outcome::NotFound;
+    int line = 0;          // 1-based line of the match; for Overflow, the last line counted
+    int linesExamined = 0; // what the lookup's line counter reached
+    std::array<std::string, 3> settingLines;
+
+    GameSettings settings() const
+    {
+        return readSettingLines(settingLines[0], settingLines[1], settingLines[2]);
+    }
+};
+
+// The first line whose characters 2 to 5 equal the code starts the game's section; the
+// three lines after it are its setting lines, whatever they hold.
+LookupResult lookupSection(const Lines &lines, std::string_view gameCode);
+
+// Index of the first line that the lookup would match, or -1.
+int findCodeLine(const Lines &lines, std::string_view gameCode);
+
+} // namespace tamsel

@@ -1,0 +1,23 @@
+#include "sectionremoval.h"
+
+namespace tamsel {
+
+Lines removeSection(const Lines &lines, std::size_t start, std::string_view header)
+{
+    if (start >= lines.size())
+        return lines;
+    std::size_t resume = start;
+    while (resume < lines.size()) {
+        const std::string &line = lines[resume];
+        if (!line.empty() && line.front() == '[' && line != header)
+            break;
+        ++resume;
+    }
+    Lines kept;
+    kept.reserve(lines.size() - (resume - start));
+    kept.insert(kept.end(), lines.begin(), lines.begin() + std::ptrdiff_t(start));
+    kept.insert(kept.end(), lines.begin() + std::ptrdiff_t(resume), lines.end());
+    return kept;
+}
+
+} // namespace tamsel

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "errors.h"
+
+#include <QString>
+
+#include <optional>
+#include <string>
+
+namespace tamsel {
+
+struct ReadResult {
+    std::string bytes;
+    std::optional<FileError> error;
+};
+
+// Reads a whole file. An empty path is error 52, a missing file 53, a folder or another
+// failure 75, no access 70.
+ReadResult readWholeFile(const QString &path);
+
+} // namespace tamsel

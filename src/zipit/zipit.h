@@ -1,0 +1,53 @@
+/* zipit: extracts one named entry of a ZIP archive as a file in a folder.
+ *
+ *   short ExtractFile(char *archivePath, char *entryName, const char *folder,
+ *                     short junkPaths, short ignoreCase, short overwrite);
+ *
+ * archivePath  the archive, zero-terminated 8-bit text (the system's file-name encoding).
+ * entryName    the entry's name as stored in the archive. With ignoreCase set, the buffer
+ *              receives the name as the archive stores it (same length, so it always fits).
+ * folder       where the file goes; the name's "/"-separated folders are made below it
+ *              unless junkPaths is set, in which case only the name's last step is used.
+ * overwrite    0: an existing file of that name is left alone and ZIPIT_EXISTS returned;
+ *              otherwise it is replaced.
+ *
+ * The file is written beside its final name and renamed into place only once it is whole,
+ * so a failed extraction leaves no file behind. An entry larger than ZIPIT_MAX_ENTRY_SIZE
+ * bytes, as the archive states it, is refused before anything is written; so is a name
+ * that begins with "/" or "\", holds a ":" or has a ".." step.
+ */
+#ifndef ZIPIT_H
+#define ZIPIT_H
+
+#ifdef _WIN32
+#define ZIPIT_API __declspec(dllexport)
+#else
+#define ZIPIT_API __attribute__((visibility("default")))
+#endif
+
+#define ZIPIT_MAX_ENTRY_SIZE (32L * 1024L * 1024L)
+
+enum {
+    ZIPIT_OK = 0,
+    ZIPIT_BAD_ARGUMENT = 1,     /* a null pointer, or an empty name */
+    ZIPIT_NOT_AN_ARCHIVE = 2,   /* missing, unreadable, or not a ZIP archive */
+    ZIPIT_NO_SUCH_ENTRY = 3,
+    ZIPIT_TOO_LARGE = 4,        /* stated size over ZIPIT_MAX_ENTRY_SIZE */
+    ZIPIT_UNSAFE_NAME = 5,
+    ZIPIT_EXISTS = 6,           /* the file exists and overwrite is 0 */
+    ZIPIT_CANNOT_WRITE = 7,     /* the folder or the file could not be made or written */
+    ZIPIT_DAMAGED = 8           /* the entry could not be read or decompressed whole */
+};
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+ZIPIT_API short ExtractFile(char *archivePath, char *entryName, const char *folder,
+                            short junkPaths, short ignoreCase, short overwrite);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,12 @@
+#include "scripteduserinterface.h"
+
+QString ScriptedUserInterface::chooseFile(DialogKind kind, const QString &title,
+                                          const QString &filter)
+{
+    dialogs << Dialog{kind, title, filter};
+    if (m_answers.isEmpty()) {
+        unansweredDialog = true;
+        return {};
+    }
+    return m_answers.takeFirst();
+}

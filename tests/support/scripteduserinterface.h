@@ -1,0 +1,30 @@
+#pragma once
+
+#include "userinterface.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Answers the program's file dialogs from a script and keeps every message it shows.
+class ScriptedUserInterface : public tamsel::UserInterface {
+public:
+    struct Dialog {
+        DialogKind kind;
+        QString title;
+        QString filter;
+    };
+
+    // The next dialog returns this path; empty text is a cancel.
+    void answer(const QString &path) { m_answers << path; }
+
+    QString chooseFile(DialogKind kind, const QString &title, const QString &filter) override;
+    void showMessage(const QString &text) override { messages << text; }
+
+    QList<Dialog> dialogs;
+    QStringList messages;
+    bool unansweredDialog = false; // a dialog came with no answer scripted
+
+private:
+    QStringList m_answers;
+};
