@@ -1,7 +1,7 @@
 #include "frmmain.h"
 
-#include "frmabout.h"
 #include "appearance.h"
+#include "frmabout.h"
 #include "twips.h"
 #include "userinterface.h"
 #include "userstore.h"
@@ -239,8 +239,8 @@ void frmMain::applyPlacement()
 {
     const Twips twips = Twips::forWidget(this);
     const userstore::Placement p = userstore::readPlacement();
-    m_outerPlacement = QRect(twips.toPixels(p.left), twips.toPixels(p.top),
-                             twips.toPixels(p.width), twips.toPixels(p.height));
+    m_outerPlacement = QRect(twips.toPixels(p.left), twips.toPixels(p.top), twips.toPixels(p.width),
+                             twips.toPixels(p.height));
     const QSize frame = frameGeometry().size() - geometry().size();
     move(m_outerPlacement.topLeft());
     resize(m_outerPlacement.size() - frame);
@@ -299,8 +299,8 @@ void frmMain::mnuHelpAbout_Click()
 
 void frmMain::mnusetup_Click()
 {
-    const QString path = m_ui.chooseFile(UserInterface::DialogKind::Open, QStringLiteral("Open"),
-                                         setupFilter);
+    const QString path =
+        m_ui.chooseFile(UserInterface::DialogKind::Open, QStringLiteral("Open"), setupFilter);
     if (path.isEmpty())
         return;
     inipath = path;
@@ -353,10 +353,7 @@ void frmMain::showSettings(const GameSettings &s)
         }
     };
     QRadioButton *sizes[] = {Option7, Option8};
-    select(sizes, 2,
-           s.flashSize == FlashSize::K64    ? 0
-           : s.flashSize == FlashSize::K128 ? 1
-                                            : -1);
+    select(sizes, 2, s.flashSize == FlashSize::K64 ? 0 : s.flashSize == FlashSize::K128 ? 1 : -1);
     QRadioButton *types[] = {Option1, Option2, Option3, Option4, Option5};
     select(types, 5, int(s.saveType));
 }
@@ -377,8 +374,8 @@ bool frmMain::recordDescribes(const QString &file, const std::optional<std::stri
 
 void frmMain::mnuFileOpen_Click()
 {
-    const QString path = m_ui.chooseFile(UserInterface::DialogKind::Open, QStringLiteral("Open"),
-                                         romFilter);
+    const QString path =
+        m_ui.chooseFile(UserInterface::DialogKind::Open, QStringLiteral("Open"), romFilter);
     if (path.isEmpty())
         return;
     rompath = path;
@@ -388,8 +385,8 @@ void frmMain::mnuFileOpen_Click()
     }
     const RomReadResult rom = readRomIdentity(rompath);
     if (!rom.identity) {
-        m_ui.showMessage(failure(QStringLiteral("Could not read the ROM image"), rompath,
-                                 rom.failure));
+        m_ui.showMessage(
+            failure(QStringLiteral("Could not read the ROM image"), rompath, rom.failure));
         return;
     }
     showIdentity(*rom.identity);
@@ -441,8 +438,8 @@ void frmMain::openzip()
             const QString reason = QFileInfo(archivePath).isDir()
                                        ? QStringLiteral("it is a folder, not a file")
                                        : archive.errorString();
-            m_ui.showMessage(failure(QStringLiteral("Could not read the archive"), archivePath,
-                                     reason));
+            m_ui.showMessage(
+                failure(QStringLiteral("Could not read the archive"), archivePath, reason));
             return;
         }
         head = archive.read(maxEntryNameLength);
@@ -450,9 +447,9 @@ void frmMain::openzip()
     const std::optional<std::string> name =
         findEntryName(std::string_view(head.constData(), std::size_t(head.size())));
     if (!name) {
-        m_ui.showMessage(failure(
-            QStringLiteral("Could not open the archive"), archivePath,
-            QStringLiteral("its first entry is not a Game Boy Advance ROM image (.gba)")));
+        m_ui.showMessage(
+            failure(QStringLiteral("Could not open the archive"), archivePath,
+                    QStringLiteral("its first entry is not a Game Boy Advance ROM image (.gba)")));
         return;
     }
     const QString shownName = fromBytes(*name);
@@ -485,9 +482,9 @@ void frmMain::openzip()
     // The entry goes into a private folder of its own, removed with everything in it at the end.
     const QTemporaryDir folder;
     if (!folder.isValid()) {
-        m_ui.showMessage(failure(QStringLiteral("Could not open the archive"), archivePath,
-                                 QStringLiteral("no temporary folder could be made: %1")
-                                     .arg(folder.errorString())));
+        m_ui.showMessage(failure(
+            QStringLiteral("Could not open the archive"), archivePath,
+            QStringLiteral("no temporary folder could be made: %1").arg(folder.errorString())));
         return;
     }
     QByteArray archiveBuffer = encodedArchive;
@@ -514,9 +511,10 @@ void frmMain::openzip()
     const QString extracted = folder.path() + QLatin1Char('/') + QFile::decodeName(entryBuffer);
     const RomReadResult rom = readRomIdentity(extracted);
     if (!rom.identity) {
-        m_ui.showMessage(failure(QStringLiteral("Could not read the ROM image \"%1\" in the archive")
-                                     .arg(fromBytes(extractedName)),
-                                 archivePath, rom.failure));
+        m_ui.showMessage(
+            failure(QStringLiteral("Could not read the ROM image \"%1\" in the archive")
+                        .arg(fromBytes(extractedName)),
+                    archivePath, rom.failure));
         return;
     }
     showIdentity(*rom.identity);
@@ -566,8 +564,8 @@ void frmMain::writeset()
         return;
     }
     if (const auto problem = replaceFile(inipath, result.bytes)) {
-        m_ui.showMessage(failure(QStringLiteral("Could not save to the settings file"), inipath,
-                                 *problem));
+        m_ui.showMessage(
+            failure(QStringLiteral("Could not save to the settings file"), inipath, *problem));
         return;
     }
     found = true;
@@ -606,7 +604,8 @@ void frmMain::mnuFileExport_Click()
     }
     const Lines config = exportSection(splitLines(read.bytes), gameCode());
     if (const auto problem = replaceFile(path, joinLines(config)))
-        m_ui.showMessage(failure(QStringLiteral("Could not write the config file"), path, *problem));
+        m_ui.showMessage(
+            failure(QStringLiteral("Could not write the config file"), path, *problem));
 }
 
 void frmMain::mnuFileImport_Click()
@@ -627,20 +626,20 @@ void frmMain::mnuFileImport_Click()
     }
     const Lines configLines = splitLines(config.bytes);
     if (configLines.empty()) {
-        m_ui.showMessage(failure(QStringLiteral("Could not import"), path,
-                                 QStringLiteral("the config file is empty, so it holds no section")));
+        m_ui.showMessage(
+            failure(QStringLiteral("Could not import"), path,
+                    QStringLiteral("the config file is empty, so it holds no section")));
         return;
     }
     const ReadResult current = readWholeFile(inipath);
     if (current.error && current.error->number != error::fileNotFound) {
-        m_ui.showMessage(failure(QStringLiteral("Could not import into the settings file"),
-                                 inipath, fromStd(current.error->reason)));
+        m_ui.showMessage(failure(QStringLiteral("Could not import into the settings file"), inipath,
+                                 fromStd(current.error->reason)));
         return;
     }
     const ImportResult result = importSection(splitLines(current.bytes), configLines);
     if (result.outcome == ImportResult::Outcome::TooManyLines) {
-        m_ui.showMessage(failure(QStringLiteral("Could not import into the settings file"),
-                                 inipath,
+        m_ui.showMessage(failure(QStringLiteral("Could not import into the settings file"), inipath,
                                  QStringLiteral("the imported section would start past line %1, "
                                                 "the last line the program can count")
                                      .arg(maxLineNumber)));
@@ -648,8 +647,8 @@ void frmMain::mnuFileImport_Click()
     }
     const std::string bytes = joinLines(result.lines);
     if (const auto problem = replaceFile(inipath, bytes)) {
-        m_ui.showMessage(failure(QStringLiteral("Could not import into the settings file"),
-                                 inipath, *problem));
+        m_ui.showMessage(
+            failure(QStringLiteral("Could not import into the settings file"), inipath, *problem));
         return;
     }
     // The record now describes the file as the import left it.

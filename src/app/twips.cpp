@@ -8,7 +8,9 @@
 
 namespace tamsel {
 
-Twips::Twips(double logicalDpi) : m_dpi(logicalDpi > 0 ? logicalDpi : 96.0) {}
+Twips::Twips(double logicalDpi) : m_dpi(logicalDpi > 0 ? logicalDpi : 96.0)
+{
+}
 
 Twips Twips::forWidget(const QWidget *widget)
 {

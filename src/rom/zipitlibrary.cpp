@@ -16,7 +16,9 @@ QStringList ZipitLibrary::defaultCandidates()
             QStringLiteral("zipit")};
 }
 
-ZipitLibrary::ZipitLibrary(QStringList candidates) : m_candidates(std::move(candidates)) {}
+ZipitLibrary::ZipitLibrary(QStringList candidates) : m_candidates(std::move(candidates))
+{
+}
 
 bool ZipitLibrary::load()
 {

@@ -33,9 +33,9 @@ ImportResult importSection(const Lines &settingsLines, const Lines &configLines)
     const std::string &header = configLines.front();
     auto old = std::find(settingsLines.begin(), settingsLines.end(), header);
     result.replaced = old != settingsLines.end();
-    result.lines = result.replaced
-                       ? removeSection(settingsLines, std::size_t(old - settingsLines.begin()), header)
-                       : settingsLines;
+    result.lines = result.replaced ? removeSection(settingsLines,
+                                                   std::size_t(old - settingsLines.begin()), header)
+                                   : settingsLines;
     result.sectline = int(result.lines.size()) + 1;
     if (result.sectline > maxLineNumber) {
         result.outcome = ImportResult::Outcome::TooManyLines;

@@ -23,8 +23,8 @@ int sectionStart(const Lines &lines, std::string_view gameCode, SectionRecord re
 
 } // namespace
 
-SaveResult saveSection(std::string_view fileBytes, std::string_view gameCode,
-                       const Lines &section, SectionRecord record, bool recordCurrent)
+SaveResult saveSection(std::string_view fileBytes, std::string_view gameCode, const Lines &section,
+                       SectionRecord record, bool recordCurrent)
 {
     SaveResult result;
     const Lines lines = splitLines(fileBytes);

@@ -18,8 +18,8 @@ struct SectionRecord {
 struct SaveResult {
     enum class Outcome { Written, TooManyLines };
     Outcome outcome = Outcome::Written;
-    std::string bytes;  // the whole new file
-    int sectline = 0;   // line of the header just written
+    std::string bytes;     // the whole new file
+    int sectline = 0;      // line of the header just written
     bool replaced = false; // an old section was taken out
 };
 
@@ -29,7 +29,7 @@ struct SaveResult {
 // unchanged; otherwise the section is found afresh by the lookup's rule. When the game has
 // no section, the file's bytes stay as they are and the section is appended, after ending a
 // last line that has no line break.
-SaveResult saveSection(std::string_view fileBytes, std::string_view gameCode,
-                       const Lines &section, SectionRecord record, bool recordCurrent);
+SaveResult saveSection(std::string_view fileBytes, std::string_view gameCode, const Lines &section,
+                       SectionRecord record, bool recordCurrent);
 
 } // namespace tamsel

@@ -24,7 +24,7 @@ ReadResult readWholeFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         const int number = file.error() == QFileDevice::PermissionsError ? error::permissionDenied
-                                                                        : error::pathFileAccess;
+                                                                         : error::pathFileAccess;
         result.error = FileError{number, file.errorString().toStdString()};
         return result;
     }

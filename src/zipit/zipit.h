@@ -29,22 +29,22 @@
 
 enum {
     ZIPIT_OK = 0,
-    ZIPIT_BAD_ARGUMENT = 1,     /* a null pointer, or an empty name */
-    ZIPIT_NOT_AN_ARCHIVE = 2,   /* missing, unreadable, or not a ZIP archive */
+    ZIPIT_BAD_ARGUMENT = 1,   /* a null pointer, or an empty name */
+    ZIPIT_NOT_AN_ARCHIVE = 2, /* missing, unreadable, or not a ZIP archive */
     ZIPIT_NO_SUCH_ENTRY = 3,
-    ZIPIT_TOO_LARGE = 4,        /* stated size over ZIPIT_MAX_ENTRY_SIZE */
+    ZIPIT_TOO_LARGE = 4, /* stated size over ZIPIT_MAX_ENTRY_SIZE */
     ZIPIT_UNSAFE_NAME = 5,
-    ZIPIT_EXISTS = 6,           /* the file exists and overwrite is 0 */
-    ZIPIT_CANNOT_WRITE = 7,     /* the folder or the file could not be made or written */
-    ZIPIT_DAMAGED = 8           /* the entry could not be read or decompressed whole */
+    ZIPIT_EXISTS = 6,       /* the file exists and overwrite is 0 */
+    ZIPIT_CANNOT_WRITE = 7, /* the folder or the file could not be made or written */
+    ZIPIT_DAMAGED = 8       /* the entry could not be read or decompressed whole */
 };
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-ZIPIT_API short ExtractFile(char *archivePath, char *entryName, const char *folder,
-                            short junkPaths, short ignoreCase, short overwrite);
+ZIPIT_API short ExtractFile(char *archivePath, char *entryName, const char *folder, short junkPaths,
+                            short ignoreCase, short overwrite);
 
 #ifdef __cplusplus
 }

@@ -23,12 +23,12 @@ private:
 };
 
 // Like QTEST_MAIN, with the private environment made first.
-#define TAMSEL_TEST_MAIN(TestClass)                                                             \
-    int main(int argc, char *argv[])                                                           \
-    {                                                                                          \
-        TestEnvironment::instance();                                                           \
-        QApplication app(argc, argv);                                                          \
-        TestClass test;                                                                        \
-        QTEST_SET_MAIN_SOURCE_PATH                                                             \
-        return QTest::qExec(&test, argc, argv);                                                \
+#define TAMSEL_TEST_MAIN(TestClass)                                                                \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
+        TestEnvironment::instance();                                                               \
+        QApplication app(argc, argv);                                                              \
+        TestClass test;                                                                            \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&test, argc, argv);                                                    \
     }
