@@ -1,0 +1,176 @@
+// Line reading and writing, the section as a save writes it, and the setting lines read back.
+#include "settingsfile/errors.h"
+#include "settingsfile/format.h"
+#include "settingsfile/lines.h"
+
+#include <QtTest>
+
+using namespace tamsel;
+
+namespace {
+
+QStringList toList(const Lines &lines)
+{
+    QStringList list;
+    for (const std::string &line : lines)
+        list << QString::fromLatin1(line.data(), qsizetype(line.size()));
+    return list;
+}
+
+} // namespace
+
+class TestFormat : public QObject {
+    Q_OBJECT
+
+private slots:
+    void splitsLines_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("empty file") << QByteArray() << QStringList{};
+        QTest::newRow("crlf") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
+        QTest::newRow("last line unended") << QByteArray("a\r\nb") << QStringList{"a", "b"};
+        QTest::newRow("lone lf") << QByteArray("a\nb\n") << QStringList{"a", "b"};
+        QTest::newRow("lone cr") << QByteArray("a\rb\r") << QStringList{"a", "b"};
+        QTest::newRow("lf cr is two endings") << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
+        QTest::newRow("blank lines kept") << QByteArray("\r\n\r\nx") << QStringList{"", "", "x"};
+        QTest::newRow("only an ending") << QByteArray("\r\n") << QStringList{""};
+        QTest::newRow("nul bytes are text")
+            << QByteArray("a\0b\r\n", 5) << QStringList{QString::fromLatin1("a\0b", 3)};
+    }
+    void splitsLines()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        QCOMPARE(toList(splitLines(std::string_view(bytes.constData(), bytes.size()))), lines);
+    }
+
+    void writesEveryLineWithCrLf()
+    {
+        QCOMPARE(joinLines({"[AXVE]", "", "RTCenabled=1"}), std::string("[AXVE]\r\n\r\nRTCenabled=1\r\n"));
+        QCOMPARE(joinLines({}), std::string());
+        // Bytes outside ASCII are copied as they are.
+        const std::string latin = "# Pok\xe9mon \xff";
+        QCOMPARE(joinLines(splitLines(latin + "\n")), latin + "\r\n");
+    }
+
+    void tellsWhetherTheLastLineIsEnded()
+    {
+        QVERIFY(endsWithLineBreak(""));
+        QVERIFY(endsWithLineBreak("a\r\n"));
+        QVERIFY(endsWithLineBreak("a\r"));
+        QVERIFY(!endsWithLineBreak("a"));
+    }
+
+    void buildsTheSection_data()
+    {
+        QTest::addColumn<bool>("clock");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QStringList>("section");
+        const int none = int(FlashSize::None), k64 = int(FlashSize::K64), k128 = int(FlashSize::K128);
+        QTest::newRow("clock, 64K, auto")
+            << true << k64 << 0 << QStringList{"[AXVE]", "RTCenabled=1", "flashSize=65536", "savetype=0"};
+        QTest::newRow("no clock, 128K, sensor")
+            << false << k128 << 4 << QStringList{"[AXVE]", "RTCenabled=0", "flashsize=131072", "savetype=4"};
+        QTest::newRow("no size chosen is 128K")
+            << false << none << 2 << QStringList{"[AXVE]", "RTCenabled=0", "flashsize=131072", "savetype=2"};
+        QTest::newRow("no save type, two setting lines")
+            << true << k64 << -1 << QStringList{"[AXVE]", "RTCenabled=1", "flashSize=65536"};
+        QTest::newRow("eeprom") << false << k64 << 1
+                                << QStringList{"[AXVE]", "RTCenabled=0", "flashSize=65536", "savetype=1"};
+        QTest::newRow("flash") << false << k64 << 3
+                               << QStringList{"[AXVE]", "RTCenabled=0", "flashSize=65536", "savetype=3"};
+    }
+    void buildsTheSection()
+    {
+        QFETCH(bool, clock);
+        QFETCH(int, size);
+        QFETCH(int, type);
+        QFETCH(QStringList, section);
+        const GameSettings settings{clock, FlashSize(size), SaveType(type)};
+        QCOMPARE(toList(buildSection("AXVE", settings)), section);
+    }
+
+    void readsSettingLinesExactly_data()
+    {
+        QTest::addColumn<QString>("rtc");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("clock");
+        QTest::addColumn<int>("flash");
+        QTest::addColumn<int>("saveType");
+        const int k64 = int(FlashSize::K64), k128 = int(FlashSize::K128);
+        QTest::newRow("as written") << "RTCenabled=1" << "flashSize=65536" << "savetype=0" << true << k64 << 0;
+        QTest::newRow("128K as written") << "RTCenabled=0" << "flashsize=131072" << "savetype=3" << false << k128 << 3;
+        QTest::newRow("savetype 1") << "" << "" << "savetype=1" << false << k128 << 1;
+        QTest::newRow("savetype 2") << "" << "" << "savetype=2" << false << k128 << 2;
+        QTest::newRow("savetype 4") << "" << "" << "savetype=4" << false << k128 << 4;
+        QTest::newRow("64K in other case is 128K") << "" << "flashsize=65536" << "" << false << k128 << 4;
+        QTest::newRow("trailing blank does not match")
+            << "RTCenabled=1 " << "flashSize=65536 " << "savetype=0 " << false << k128 << 4;
+        QTest::newRow("the emulator's own spellings are other text")
+            << "rtcEnabled=1" << "flashSize=131072" << "saveType=1" << false << k128 << 4;
+        QTest::newRow("a following header") << "RTCenabled=1" << "flashSize=65536" << "[AXPE]" << true << k64 << 4;
+        QTest::newRow("savetype 5 is other text") << "" << "" << "savetype=5" << false << k128 << 4;
+    }
+    void readsSettingLinesExactly()
+    {
+        QFETCH(QString, rtc);
+        QFETCH(QString, size);
+        QFETCH(QString, type);
+        QFETCH(bool, clock);
+        QFETCH(int, flash);
+        QFETCH(int, saveType);
+        const GameSettings read = readSettingLines(rtc.toStdString(), size.toStdString(), type.toStdString());
+        QCOMPARE(read.realTimeClock, clock);
+        QCOMPARE(int(read.flashSize), flash);
+        QCOMPARE(int(read.saveType), saveType);
+    }
+
+    void writtenSectionsReadBack()
+    {
+        for (int type = -1; type <= 4; ++type) {
+            for (bool clock : {false, true}) {
+                for (FlashSize size : {FlashSize::K64, FlashSize::K128}) {
+                    const GameSettings written{clock, size, SaveType(type)};
+                    Lines section = buildSection("ABCD", written);
+                    section.resize(4); // a section without save type is followed by anything
+                    const GameSettings read = readSettingLines(section[1], section[2], section[3]);
+                    QCOMPARE(read.realTimeClock, clock);
+                    QCOMPARE(read.flashSize, size);
+                    QCOMPARE(read.saveType, type < 0 ? SaveType::EepromSensor : SaveType(type));
+                }
+            }
+        }
+    }
+
+    void codeFieldIsCharactersTwoToFive()
+    {
+        QCOMPARE(codeField("[AXVE]"), std::string_view("AXVE"));
+        QCOMPARE(codeField("xAXVE and more"), std::string_view("AXVE"));
+        QCOMPARE(codeField("[AX"), std::string_view("AX"));
+        QCOMPARE(codeField("["), std::string_view());
+        QCOMPARE(codeField(""), std::string_view());
+    }
+
+    void genericErrorMessage_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("overflow") << 6 << "Error6\r\nOverflow";
+        QTest::newRow("permission") << 70 << "Error70\r\nPermission denied";
+        QTest::newRow("access") << 75 << "Error75\r\nPath/File access error";
+        QTest::newRow("path") << 76 << "Error76\r\nPath not found";
+        QTest::newRow("past end") << 62 << "Error62\r\nInput past end of file";
+    }
+    void genericErrorMessage()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, text);
+        QCOMPARE(QString::fromStdString(tamsel::genericErrorMessage(number)), text);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestFormat)
+#include "tst_format.moc"
