@@ -1,0 +1,329 @@
+// File > Open... of a ROM image and the lookup that shows its settings.
+#include "frmmain.h"
+#include "fixtures.h"
+#include "scripteduserinterface.h"
+#include "testenvironment.h"
+
+#include <QtTest>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSettings>
+
+namespace {
+
+const QString movedMessage =
+    QStringLiteral("VBA-over.ini has been moved, deleted, or renamed. Please click setup.");
+
+void storeLocation(const QString &path)
+{
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tamsel"),
+                    QStringLiteral("Tamsel"));
+    store.setValue(QStringLiteral("location/vblocation"), path);
+    store.sync();
+}
+
+// What the window shows of a game's settings: the clock, the size option, the type option.
+QString shown(const frmMain &w)
+{
+    QString size = w.Option7->isChecked() ? "64K" : w.Option8->isChecked() ? "128K" : "-";
+    QString type = "-";
+    const QRadioButton *types[] = {w.Option1, w.Option2, w.Option3, w.Option4, w.Option5};
+    for (int i = 0; i < 5; ++i) {
+        if (types[i]->isChecked())
+            type = QString::number(i + 1);
+    }
+    return QStringLiteral("%1 %2 %3").arg(w.Check1->isChecked() ? "clock" : "no-clock", size, type);
+}
+
+} // namespace
+
+class TestOpen : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir *m_dir = nullptr;
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QString ini() const { return path("vba-over.ini"); }
+
+    QString writeRom(const QString &name, const QByteArray &title, const QByteArray &code, int size = 512)
+    {
+        fixtures::writeFile(path(name), fixtures::romImage(title, code, size));
+        return path(name);
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = new QTemporaryDir;
+        TestEnvironment::instance().clearStore();
+        storeLocation(ini());
+    }
+    void cleanup() { delete m_dir; }
+
+    void showsTheRomAndItsSection()
+    {
+        fixtures::writeFile(ini(), "# games\r\n[A2YE]\r\nsavetype=5\r\n[AXVE]\r\nRTCenabled=1\r\n"
+                                   "flashSize=65536\r\nsavetype=2\r\n[AXPE]\r\n");
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        ui.answer(writeRom("ruby.gba", "POKEMON RUBY", "AXVE"));
+        w.mnuFileOpen_Click();
+
+        QCOMPARE(ui.dialogs.size(), 1);
+        QCOMPARE(ui.dialogs[0].kind, tamsel::UserInterface::DialogKind::Open);
+        QCOMPARE(ui.dialogs[0].title, QStringLiteral("Open"));
+        QCOMPARE(ui.dialogs[0].filter, QStringLiteral("Gameboy Adv. Roms|*.gba;*.zip|All Files|*.*"));
+        QCOMPARE(w.rompath, path("ruby.gba"));
+        QCOMPARE(w.Label1->text(), QStringLiteral("POKEMON RUBY"));
+        QCOMPARE(w.Label2->text(), QStringLiteral("AXVE"));
+        QCOMPARE(shown(w), QStringLiteral("clock 64K 3"));
+        QVERIFY(w.found);
+        QCOMPARE(w.sectline, qint16(4));
+        QCOMPARE(w.linenum, qint16(4));
+        QVERIFY(ui.messages.isEmpty());
+    }
+
+    void captionsAreTheBytesAsStored_data()
+    {
+        QTest::addColumn<QByteArray>("title");
+        QTest::addColumn<QByteArray>("code");
+        QTest::newRow("short title keeps its zero bytes") << QByteArray("ABC\0\0\0\0\0\0\0\0\0", 12)
+                                                          << QByteArray("ABCE");
+        QTest::newRow("full title") << QByteArray("TWELVE CHARS") << QByteArray("TWLP");
+        QTest::newRow("code of four spaces") << QByteArray("SPACES      ") << QByteArray("    ");
+        QTest::newRow("code of zero bytes") << QByteArray("ZEROS") << QByteArray(4, '\0');
+        QTest::newRow("lower case and high bytes") << QByteArray("caf\xe9 \xff") << QByteArray("ax\xe9p");
+    }
+    void captionsAreTheBytesAsStored()
+    {
+        QFETCH(QByteArray, title);
+        QFETCH(QByteArray, code);
+        const QByteArray header = "[" + code + "]";
+        fixtures::writeFile(ini(), header + "\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=0\r\n");
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        ui.answer(writeRom("game.gba", title, code));
+        w.mnuFileOpen_Click();
+        QCOMPARE(w.Label1->text().size(), 12);
+        QCOMPARE(w.Label1->text().toLatin1(), title.leftJustified(12, '\0'));
+        QCOMPARE(w.Label2->text().toLatin1(), code);
+        QVERIFY(w.found); // looked up unchanged
+        QCOMPARE(shown(w), QStringLiteral("clock 64K 1"));
+    }
+
+    void cancelChangesNothing()
+    {
+        fixtures::writeFile(ini(), "[AXVE]\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=2\r\n");
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        ui.answer(writeRom("ruby.gba", "POKEMON RUBY", "AXVE"));
+        w.mnuFileOpen_Click();
+        const QString before = shown(w);
+        ui.answer(QString());
+        w.mnuFileOpen_Click();
+        QCOMPARE(w.rompath, path("ruby.gba"));
+        QCOMPARE(w.Label1->text(), QStringLiteral("POKEMON RUBY"));
+        QCOMPARE(shown(w), before);
+        QVERIFY(w.found);
+    }
+
+    void aSecondRomReplacesBothCaptionsAndLooksUpAgain()
+    {
+        fixtures::writeFile(ini(), "[AXVE]\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=2\r\n"
+                                   "[BPEE]\r\nRTCenabled=0\r\nflashsize=131072\r\nsavetype=3\r\n");
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        ui.answer(writeRom("ruby.gba", "POKEMON RUBY", "AXVE"));
+        w.mnuFileOpen_Click();
+        ui.answer(writeRom("emerald.gba", "POKEMON EMER", "BPEE"));
+        w.mnuFileOpen_Click();
+        QCOMPARE(w.Label1->text(), QStringLiteral("POKEMON EMER"));
+        QCOMPARE(w.Label2->text(), QStringLiteral("BPEE"));
+        QCOMPARE(shown(w), QStringLiteral("no-clock 128K 4"));
+        QCOMPARE(w.sectline, qint16(5));
+    }
+
+    void gameWithoutSectionKeepsWhatWasShown()
+    {
+        fixtures::writeFile(ini(), "[AXVE]\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=2\r\n");
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        ui.answer(writeRom("ruby.gba", "POKEMON RUBY", "AXVE"));
+        w.mnuFileOpen_Click();
+        ui.answer(writeRom("other.gba", "OTHER GAME", "ZZZZ"));
+        w.mnuFileOpen_Click();
+        QCOMPARE(w.Label2->text(), QStringLiteral("ZZZZ"));
+        QCOMPARE(shown(w), QStringLiteral("clock 64K 3"));
+        QVERIFY(!w.found);
+        QVERIFY(ui.messages.isEmpty());
+    }
+
+    void onlyTheNameDecidesWhatIsAnArchive()
+    {
+        fixtures::writeFile(ini(), "[AXVE]\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=2\r\n");
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        // ".zip" before the last four characters: a ROM image.
+        ui.answer(writeRom("game.zip.gba", "POKEMON RUBY", "AXVE"));
+        w.mnuFileOpen_Click();
+        QCOMPARE(w.Label2->text(), QStringLiteral("AXVE"));
+        // Any other name under "All Files" is a ROM image as well.
+        ui.answer(writeRom("dump.bin", "OTHER", "AXPE"));
+        w.mnuFileOpen_Click();
+        QCOMPARE(w.Label2->text(), QStringLiteral("AXPE"));
+        QVERIFY(ui.messages.isEmpty());
+    }
+
+    void unreadableRomChangesNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("100-byte file") << "short" << "ends before";
+        QTest::newRow("0-byte file") << "empty" << "ends before";
+        QTest::newRow("folder") << "folder" << "folder";
+        QTest::newRow("missing") << "missing" << "does not exist";
+    }
+    void unreadableRomChangesNothing()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        fixtures::writeFile(ini(), "[AXVE]\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=2\r\n");
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        ui.answer(writeRom("ruby.gba", "POKEMON RUBY", "AXVE"));
+        w.mnuFileOpen_Click();
+
+        const QString bad = path("bad.gba");
+        if (kind == "short")
+            fixtures::writeFile(bad, QByteArray(100, 'x'));
+        else if (kind == "empty")
+            fixtures::writeFile(bad, QByteArray());
+        else if (kind == "folder")
+            QDir().mkpath(bad);
+        fixtures::writeFile(ini(), "[AXVE]\r\nRTCenabled=0\r\nflashSize=65536\r\nsavetype=0\r\n");
+        ui.answer(bad);
+        w.mnuFileOpen_Click();
+        QCOMPARE(ui.messages.size(), 1);
+        QVERIFY2(ui.messages[0].contains(QDir::toNativeSeparators(bad)), qPrintable(ui.messages[0]));
+        QVERIFY2(ui.messages[0].contains(reason), qPrintable(ui.messages[0]));
+        QCOMPARE(w.Label1->text(), QStringLiteral("POKEMON RUBY"));
+        QCOMPARE(w.Label2->text(), QStringLiteral("AXVE"));
+        QCOMPARE(shown(w), QStringLiteral("clock 64K 3")); // no lookup ran on the changed file
+        QVERIFY(w.found);
+    }
+
+    void lookupFailures_data()
+    {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("missing settings file") << "missing" << QStringList{movedMessage};
+        QTest::newRow("no location stored") << "empty path" << QStringList{};
+        QTest::newRow("a folder") << "folder" << QStringList{"Error75\r\nPath/File access error"};
+        QTest::newRow("32768 lines without a match") << "long" << QStringList{"Error6\r\nOverflow"};
+        QTest::newRow("fewer than three setting lines") << "short section" << QStringList{};
+        QTest::newRow("empty file") << "empty" << QStringList{};
+    }
+    void lookupFailures()
+    {
+        QFETCH(QString, settings);
+        QFETCH(QStringList, messages);
+        QString location = ini();
+        if (settings == "empty path")
+            location.clear();
+        else if (settings == "folder")
+            QDir().mkpath(ini());
+        else if (settings == "long")
+            fixtures::writeFile(ini(), QByteArray("# filler\r\n").repeated(32768) + "[AXVE]\r\na\r\nb\r\nc\r\n");
+        else if (settings == "short section")
+            fixtures::writeFile(ini(), "[AXVE]\r\nRTCenabled=0\r\nflashsize=131072\r\n");
+        else if (settings == "empty")
+            fixtures::writeFile(ini(), QByteArray());
+        storeLocation(location);
+
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        ui.messages.clear(); // the start-up message for an empty location
+        w.Check1->setChecked(true);
+        w.Option7->setChecked(true);
+        w.Option2->setChecked(true);
+        w.found = true;
+        ui.answer(writeRom("ruby.gba", "POKEMON RUBY", "AXVE"));
+        w.mnuFileOpen_Click();
+        QCOMPARE(ui.messages, messages);
+        QVERIFY(!w.found);
+        QCOMPARE(w.Label2->text(), QStringLiteral("AXVE"));
+        QCOMPARE(shown(w), QStringLiteral("clock 64K 2"));
+    }
+
+    void settingsFileDeletedAfterStartUp()
+    {
+        fixtures::writeFile(ini(), "[AXVE]\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=2\r\n");
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        QFile::remove(ini());
+        ui.answer(writeRom("ruby.gba", "POKEMON RUBY", "AXVE"));
+        w.mnuFileOpen_Click();
+        QCOMPARE(ui.messages, QStringList{movedMessage});
+        QVERIFY(!w.found);
+    }
+
+    void clockIsClearedByAnyOtherText()
+    {
+        fixtures::writeFile(ini(), "[AXVE]\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=2\r\n"
+                                   "[AXPE]\r\nrtcenabled=1\r\nflashSize=65536 \r\nsavetype=0\r\n");
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        ui.answer(writeRom("ruby.gba", "POKEMON RUBY", "AXVE"));
+        w.mnuFileOpen_Click();
+        ui.answer(writeRom("sapphire.gba", "POKEMON SAPP", "AXPE"));
+        w.mnuFileOpen_Click();
+        QCOMPARE(shown(w), QStringLiteral("no-clock 128K 1"));
+    }
+
+    void readsTheEmulatorsOwnFile()
+    {
+        QFile::copy(fixtures::sharedSettingsFile(), ini());
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        ui.answer(writeRom("ruby.gba", "POKEMON RUBY", "AXVE"));
+        w.mnuFileOpen_Click();
+        QVERIFY(w.found);
+        QCOMPARE(w.sectline, qint16(25));
+        // rtcEnabled=1 / flashSize=131072 / a blank line: all other text here.
+        QCOMPARE(shown(w), QStringLiteral("no-clock 128K 5"));
+        QVERIFY(ui.messages.isEmpty());
+    }
+
+    void junkSettingsFilesAreReadWithoutHarm_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("nul bytes") << QByteArray("\0\0[AXVE]\0\r\n\0", 13);
+        QTest::newRow("no line endings") << QByteArray(300000, 'x');
+        QTest::newRow("lone cr") << QByteArray("[AXPE]\ra\rb\rc\r[AXVE]\rRTCenabled=1\rflashSize=65536\rsavetype=3");
+        QByteArray junk(65536, '\0');
+        for (int i = 0; i < junk.size(); ++i)
+            junk[i] = char((i * 7919) % 251);
+        QTest::newRow("binary junk") << junk;
+    }
+    void junkSettingsFilesAreReadWithoutHarm()
+    {
+        QFETCH(QByteArray, bytes);
+        fixtures::writeFile(ini(), bytes);
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        ui.answer(writeRom("ruby.gba", "POKEMON RUBY", "AXVE"));
+        w.mnuFileOpen_Click();
+        QVERIFY(ui.messages.isEmpty());
+        QCOMPARE(fixtures::readFile(ini()), bytes);
+        if (QTest::currentDataTag() == QLatin1String("lone cr")) {
+            QVERIFY(w.found);
+            QCOMPARE(w.sectline, qint16(5));
+            QCOMPARE(shown(w), QStringLiteral("clock 64K 4"));
+        }
+    }
+};
+
+TAMSEL_TEST_MAIN(TestOpen)
+#include "tst_frmmain_open.moc"
