@@ -1,0 +1,260 @@
+// File > Save: the game's section written last, every other line kept, the old file left
+// whole when anything fails.
+#include "frmmain.h"
+#include "fixtures.h"
+#include "scripteduserinterface.h"
+#include "testenvironment.h"
+
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSettings>
+
+namespace {
+
+const QByteArray ruby = "[AXVE]\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=2\r\n";
+
+QSettings store()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tamsel"),
+                     QStringLiteral("Tamsel"));
+}
+
+void storeLocation(const QString &path)
+{
+    QSettings s = store();
+    s.setValue(QStringLiteral("location/vblocation"), path);
+    s.sync();
+}
+
+} // namespace
+
+class TestSave : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir *m_dir = nullptr;
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QString ini() const { return path("vba-over.ini"); }
+
+    void open(frmMain &w, ScriptedUserInterface &ui, const QByteArray &code = "AXVE")
+    {
+        const QString rom = path(QString::fromLatin1(code) + ".gba");
+        fixtures::writeFile(rom, fixtures::romImage("TITLE " + code, code));
+        ui.answer(rom);
+        w.mnuFileOpen_Click();
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = new QTemporaryDir;
+        TestEnvironment::instance().clearStore();
+        storeLocation(ini());
+        QFile::remove(QDir::home().filePath("vba-over.ini"));
+    }
+    void cleanup() { delete m_dir; }
+
+    void saveThenOpenShowsWhatWasSaved()
+    {
+        fixtures::writeFile(ini(), "# top\r\n" + ruby + "[AXPE]\r\nsavetype=1\r\n");
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        open(w, ui);
+        w.Check1->setChecked(false);
+        w.Option8->setChecked(true);
+        w.Option5->setChecked(true);
+        w.mnusave_Click();
+        QVERIFY(ui.messages.isEmpty());
+        QCOMPARE(fixtures::readFile(ini()), QByteArray("# top\r\n[AXPE]\r\nsavetype=1\r\n[AXVE]\r\nRTCenabled=0\r\n"
+                                                       "flashsize=131072\r\nsavetype=4\r\n"));
+        QVERIFY(w.found);
+        QCOMPARE(w.sectline, qint16(4));
+
+        ScriptedUserInterface next;
+        frmMain again(next);
+        open(again, next);
+        QVERIFY(again.found);
+        QCOMPARE(again.sectline, qint16(4));
+        QVERIFY(!again.Check1->isChecked());
+        QVERIFY(again.Option8->isChecked());
+        QVERIFY(again.Option5->isChecked());
+    }
+
+    void savingAgainGivesTheSameBytes()
+    {
+        fixtures::writeFile(ini(), ruby + "[AXPE]\r\nsavetype=1\r\n");
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        open(w, ui);
+        w.Option4->setChecked(true);
+        w.mnusave_Click();
+        const QByteArray first = fixtures::readFile(ini());
+        w.mnusave_Click();
+        QCOMPARE(fixtures::readFile(ini()), first);
+        QCOMPARE(first.count("[AXVE]"), 1);
+        QVERIFY(first.endsWith("[AXVE]\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=3\r\n"));
+    }
+
+    void appendsANewSectionAndCreatesTheFile()
+    {
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        open(w, ui); // the file does not exist yet: the moved message
+        QCOMPARE(ui.messages.size(), 1);
+        w.Check1->setChecked(true);
+        w.mnusave_Click();
+        // Neither size nor type chosen: "flashsize=131072" and no save type line.
+        QCOMPARE(fixtures::readFile(ini()), QByteArray("[AXVE]\r\nRTCenabled=1\r\nflashsize=131072\r\n"));
+        QCOMPARE(w.sectline, qint16(1));
+        QVERIFY(w.found);
+    }
+
+    void endsAnUnendedLastLineBeforeTheHeader()
+    {
+        fixtures::writeFile(ini(), "[AXPE]\nsavetype=1");
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        open(w, ui);
+        w.Option1->setChecked(true);
+        w.mnusave_Click();
+        QCOMPARE(fixtures::readFile(ini()),
+                 QByteArray("[AXPE]\nsavetype=1\r\n[AXVE]\r\nRTCenabled=0\r\nflashsize=131072\r\nsavetype=0\r\n"));
+        QCOMPARE(w.sectline, qint16(3));
+    }
+
+    void noGameOpenTouchesNoFile()
+    {
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        w.mnusave_Click();
+        QCOMPARE(ui.messages, QStringList{"Please goto File:Open to select a game"});
+        QVERIFY(!QFile::exists(ini()));
+        QVERIFY(ui.dialogs.isEmpty());
+    }
+
+    void nothingStoredSavesToTheDefaultFile()
+    {
+        TestEnvironment::instance().clearStore();
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        open(w, ui); // empty inipath: the lookup is silent
+        QCOMPARE(ui.messages, QStringList{"Click setup to choose the location of VBA-over.ini from File:Setup"});
+        w.Option3->setChecked(true);
+        w.mnusave_Click();
+        const QString fallback = QDir::home().filePath("vba-over.ini");
+        QCOMPARE(w.inipath, fallback);
+        QCOMPARE(fixtures::readFile(fallback),
+                 QByteArray("[AXVE]\r\nRTCenabled=0\r\nflashsize=131072\r\nsavetype=2\r\n"));
+        QVERIFY(!store().contains("location/vblocation")); // the default is not stored
+        w.mnusave_Click();
+        QCOMPARE(fixtures::readFile(fallback).count("[AXVE]"), 1);
+    }
+
+    void keepsLatinBytesOfOtherLines()
+    {
+        const QByteArray latin = "# Pok\xe9mon \xa9 Nintendo \xff\r\n";
+        fixtures::writeFile(ini(), latin + ruby + "[AXPE]\r\n" + latin);
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        open(w, ui);
+        w.mnusave_Click();
+        QCOMPARE(fixtures::readFile(ini()), latin + "[AXPE]\r\n" + latin + ruby);
+    }
+
+    void aFileEditedSinceTheLookupKeepsEveryForeignLine()
+    {
+        fixtures::writeFile(ini(), ruby + "[AXPE]\r\nsavetype=1\r\n");
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        open(w, ui);
+        QCOMPARE(w.sectline, qint16(1));
+        // Another program puts two sections in front of it.
+        const QByteArray foreign = "[BPEE]\r\nsavetype=3\r\n# added elsewhere\r\n[BPRE]\r\nsavetype=3\r\n";
+        fixtures::writeFile(ini(), foreign + ruby + "[AXPE]\r\nsavetype=1\r\n");
+        w.mnusave_Click();
+        QCOMPARE(fixtures::readFile(ini()), foreign + "[AXPE]\r\nsavetype=1\r\n" + ruby);
+        QCOMPARE(w.sectline, qint16(8));
+    }
+
+    void setupToAnotherFileFindsTheSectionThere()
+    {
+        fixtures::writeFile(ini(), ruby);
+        const QString other = path("other.ini");
+        fixtures::writeFile(other, "# other\r\n[AXPE]\r\nsavetype=1\r\n" + ruby + "# end\r\n");
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        open(w, ui);
+        ui.answer(other);
+        w.mnusetup_Click();
+        w.mnusave_Click();
+        QCOMPARE(fixtures::readFile(other), "# other\r\n[AXPE]\r\nsavetype=1\r\n" + ruby);
+        QCOMPARE(w.inipath, other);
+        QCOMPARE(fixtures::readFile(ini()), ruby);
+    }
+
+    void failedSaveLeavesEverythingAsItWas_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a folder where the file should be") << "folder" << "folder";
+        QTest::newRow("the parent is a file") << "parent is a file" << "does not exist";
+        QTest::newRow("the folder is missing") << "missing folder" << "does not exist";
+        QTest::newRow("too many lines") << "long" << "32767";
+    }
+    void failedSaveLeavesEverythingAsItWas()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, reason);
+        fixtures::writeFile(ini(), ruby);
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        open(w, ui);
+        QString target = ini();
+        if (fault == "folder") {
+            target = path("folder.ini");
+            QDir().mkpath(target + "/inside");
+        } else if (fault == "parent is a file") {
+            target = ini() + "/vba-over.ini";
+        } else if (fault == "missing folder") {
+            target = path("gone/vba-over.ini");
+        } else if (fault == "long") {
+            fixtures::writeFile(ini(), QByteArray("# filler\r\n").repeated(32767));
+        }
+        storeLocation(target);
+        const QByteArray before = QFileInfo(target).isFile() ? fixtures::readFile(target) : QByteArray();
+        const qint16 sectline = w.sectline;
+        w.mnusave_Click();
+        QCOMPARE(ui.messages.size(), 1);
+        QVERIFY2(ui.messages[0].contains(QDir::toNativeSeparators(target)), qPrintable(ui.messages[0]));
+        QVERIFY2(ui.messages[0].contains(reason), qPrintable(ui.messages[0]));
+        QVERIFY2(ui.messages[0].contains("Nothing was changed"), qPrintable(ui.messages[0]));
+        if (QFileInfo(target).isFile())
+            QCOMPARE(fixtures::readFile(target), before);
+        QCOMPARE(fixtures::readFile(ini()).isEmpty(), false);
+        QCOMPARE(w.sectline, sectline);
+        QVERIFY(w.found);
+        // No half-written file is left beside it.
+        QCOMPARE(QDir(m_dir->path()).entryList(QStringList{"*.ini.*", "*.tmp"}, QDir::Files | QDir::Hidden),
+                 QStringList{});
+    }
+
+    void savingKeepsTheFilesPermissions()
+    {
+        fixtures::writeFile(ini(), ruby);
+        QFile::setPermissions(ini(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        open(w, ui);
+        w.mnusave_Click();
+        const auto unixBits = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser
+                              | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                              | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFile::permissions(ini()) & unixBits,
+                 QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup);
+    }
+};
+
+TAMSEL_TEST_MAIN(TestSave)
+#include "tst_frmmain_save.moc"
