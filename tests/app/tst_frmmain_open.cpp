@@ -1,6 +1,6 @@
 // File > Open... of a ROM image and the lookup that shows its settings.
-#include "frmmain.h"
 #include "fixtures.h"
+#include "frmmain.h"
 #include "scripteduserinterface.h"
 #include "testenvironment.h"
 
@@ -47,7 +47,8 @@ class TestOpen : public QObject {
     QString path(const QString &name) const { return m_dir->filePath(name); }
     QString ini() const { return path("vba-over.ini"); }
 
-    QString writeRom(const QString &name, const QByteArray &title, const QByteArray &code, int size = 512)
+    QString writeRom(const QString &name, const QByteArray &title, const QByteArray &code,
+                     int size = 512)
     {
         fixtures::writeFile(path(name), fixtures::romImage(title, code, size));
         return path(name);
@@ -74,7 +75,8 @@ private slots:
         QCOMPARE(ui.dialogs.size(), 1);
         QCOMPARE(ui.dialogs[0].kind, tamsel::UserInterface::DialogKind::Open);
         QCOMPARE(ui.dialogs[0].title, QStringLiteral("Open"));
-        QCOMPARE(ui.dialogs[0].filter, QStringLiteral("Gameboy Adv. Roms|*.gba;*.zip|All Files|*.*"));
+        QCOMPARE(ui.dialogs[0].filter,
+                 QStringLiteral("Gameboy Adv. Roms|*.gba;*.zip|All Files|*.*"));
         QCOMPARE(w.rompath, path("ruby.gba"));
         QCOMPARE(w.Label1->text(), QStringLiteral("POKEMON RUBY"));
         QCOMPARE(w.Label2->text(), QStringLiteral("AXVE"));
@@ -89,19 +91,21 @@ private slots:
     {
         QTest::addColumn<QByteArray>("title");
         QTest::addColumn<QByteArray>("code");
-        QTest::newRow("short title keeps its zero bytes") << QByteArray("ABC\0\0\0\0\0\0\0\0\0", 12)
-                                                          << QByteArray("ABCE");
+        QTest::newRow("short title keeps its zero bytes")
+            << QByteArray("ABC\0\0\0\0\0\0\0\0\0", 12) << QByteArray("ABCE");
         QTest::newRow("full title") << QByteArray("TWELVE CHARS") << QByteArray("TWLP");
         QTest::newRow("code of four spaces") << QByteArray("SPACES      ") << QByteArray("    ");
         QTest::newRow("code of zero bytes") << QByteArray("ZEROS") << QByteArray(4, '\0');
-        QTest::newRow("lower case and high bytes") << QByteArray("caf\xe9 \xff") << QByteArray("ax\xe9p");
+        QTest::newRow("lower case and high bytes")
+            << QByteArray("caf\xe9 \xff") << QByteArray("ax\xe9p");
     }
     void captionsAreTheBytesAsStored()
     {
         QFETCH(QByteArray, title);
         QFETCH(QByteArray, code);
         const QByteArray header = "[" + code + "]";
-        fixtures::writeFile(ini(), header + "\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=0\r\n");
+        fixtures::writeFile(ini(),
+                            header + "\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=0\r\n");
         ScriptedUserInterface ui;
         frmMain w(ui);
         ui.answer(writeRom("game.gba", title, code));
@@ -180,10 +184,14 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("100-byte file") << "short" << "ends before";
-        QTest::newRow("0-byte file") << "empty" << "ends before";
-        QTest::newRow("folder") << "folder" << "folder";
-        QTest::newRow("missing") << "missing" << "does not exist";
+        QTest::newRow("100-byte file") << "short"
+                                       << "ends before";
+        QTest::newRow("0-byte file") << "empty"
+                                     << "ends before";
+        QTest::newRow("folder") << "folder"
+                                << "folder";
+        QTest::newRow("missing") << "missing"
+                                 << "does not exist";
     }
     void unreadableRomChangesNothing()
     {
@@ -206,7 +214,8 @@ private slots:
         ui.answer(bad);
         w.mnuFileOpen_Click();
         QCOMPARE(ui.messages.size(), 1);
-        QVERIFY2(ui.messages[0].contains(QDir::toNativeSeparators(bad)), qPrintable(ui.messages[0]));
+        QVERIFY2(ui.messages[0].contains(QDir::toNativeSeparators(bad)),
+                 qPrintable(ui.messages[0]));
         QVERIFY2(ui.messages[0].contains(reason), qPrintable(ui.messages[0]));
         QCOMPARE(w.Label1->text(), QStringLiteral("POKEMON RUBY"));
         QCOMPARE(w.Label2->text(), QStringLiteral("AXVE"));
@@ -235,7 +244,8 @@ private slots:
         else if (settings == "folder")
             QDir().mkpath(ini());
         else if (settings == "long")
-            fixtures::writeFile(ini(), QByteArray("# filler\r\n").repeated(32768) + "[AXVE]\r\na\r\nb\r\nc\r\n");
+            fixtures::writeFile(ini(), QByteArray("# filler\r\n").repeated(32768)
+                                           + "[AXVE]\r\na\r\nb\r\nc\r\n");
         else if (settings == "short section")
             fixtures::writeFile(ini(), "[AXVE]\r\nRTCenabled=0\r\nflashsize=131072\r\n");
         else if (settings == "empty")
@@ -301,7 +311,8 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("nul bytes") << QByteArray("\0\0[AXVE]\0\r\n\0", 13);
         QTest::newRow("no line endings") << QByteArray(300000, 'x');
-        QTest::newRow("lone cr") << QByteArray("[AXPE]\ra\rb\rc\r[AXVE]\rRTCenabled=1\rflashSize=65536\rsavetype=3");
+        QTest::newRow("lone cr") << QByteArray(
+            "[AXPE]\ra\rb\rc\r[AXVE]\rRTCenabled=1\rflashSize=65536\rsavetype=3");
         QByteArray junk(65536, '\0');
         for (int i = 0; i < junk.size(); ++i)
             junk[i] = char((i * 7919) % 251);

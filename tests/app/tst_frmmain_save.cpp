@@ -1,7 +1,7 @@
 // File > Save: the game's section written last, every other line kept, the old file left
 // whole when anything fails.
-#include "frmmain.h"
 #include "fixtures.h"
+#include "frmmain.h"
 #include "scripteduserinterface.h"
 #include "testenvironment.h"
 
@@ -67,8 +67,9 @@ private slots:
         w.Option5->setChecked(true);
         w.mnusave_Click();
         QVERIFY(ui.messages.isEmpty());
-        QCOMPARE(fixtures::readFile(ini()), QByteArray("# top\r\n[AXPE]\r\nsavetype=1\r\n[AXVE]\r\nRTCenabled=0\r\n"
-                                                       "flashsize=131072\r\nsavetype=4\r\n"));
+        QCOMPARE(fixtures::readFile(ini()),
+                 QByteArray("# top\r\n[AXPE]\r\nsavetype=1\r\n[AXVE]\r\nRTCenabled=0\r\n"
+                            "flashsize=131072\r\nsavetype=4\r\n"));
         QVERIFY(w.found);
         QCOMPARE(w.sectline, qint16(4));
 
@@ -106,7 +107,8 @@ private slots:
         w.Check1->setChecked(true);
         w.mnusave_Click();
         // Neither size nor type chosen: "flashsize=131072" and no save type line.
-        QCOMPARE(fixtures::readFile(ini()), QByteArray("[AXVE]\r\nRTCenabled=1\r\nflashsize=131072\r\n"));
+        QCOMPARE(fixtures::readFile(ini()),
+                 QByteArray("[AXVE]\r\nRTCenabled=1\r\nflashsize=131072\r\n"));
         QCOMPARE(w.sectline, qint16(1));
         QVERIFY(w.found);
     }
@@ -119,8 +121,8 @@ private slots:
         open(w, ui);
         w.Option1->setChecked(true);
         w.mnusave_Click();
-        QCOMPARE(fixtures::readFile(ini()),
-                 QByteArray("[AXPE]\nsavetype=1\r\n[AXVE]\r\nRTCenabled=0\r\nflashsize=131072\r\nsavetype=0\r\n"));
+        QCOMPARE(fixtures::readFile(ini()), QByteArray("[AXPE]\nsavetype=1\r\n[AXVE]\r\nRTCenabled="
+                                                       "0\r\nflashsize=131072\r\nsavetype=0\r\n"));
         QCOMPARE(w.sectline, qint16(3));
     }
 
@@ -140,7 +142,8 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         open(w, ui); // empty inipath: the lookup is silent
-        QCOMPARE(ui.messages, QStringList{"Click setup to choose the location of VBA-over.ini from File:Setup"});
+        QCOMPARE(ui.messages,
+                 QStringList{"Click setup to choose the location of VBA-over.ini from File:Setup"});
         w.Option3->setChecked(true);
         w.mnusave_Click();
         const QString fallback = QDir::home().filePath("vba-over.ini");
@@ -171,7 +174,8 @@ private slots:
         open(w, ui);
         QCOMPARE(w.sectline, qint16(1));
         // Another program puts two sections in front of it.
-        const QByteArray foreign = "[BPEE]\r\nsavetype=3\r\n# added elsewhere\r\n[BPRE]\r\nsavetype=3\r\n";
+        const QByteArray foreign =
+            "[BPEE]\r\nsavetype=3\r\n# added elsewhere\r\n[BPRE]\r\nsavetype=3\r\n";
         fixtures::writeFile(ini(), foreign + ruby + "[AXPE]\r\nsavetype=1\r\n");
         w.mnusave_Click();
         QCOMPARE(fixtures::readFile(ini()), foreign + "[AXPE]\r\nsavetype=1\r\n" + ruby);
@@ -198,10 +202,14 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("a folder where the file should be") << "folder" << "folder";
-        QTest::newRow("the parent is a file") << "parent is a file" << "does not exist";
-        QTest::newRow("the folder is missing") << "missing folder" << "does not exist";
-        QTest::newRow("too many lines") << "long" << "32767";
+        QTest::newRow("a folder where the file should be") << "folder"
+                                                           << "folder";
+        QTest::newRow("the parent is a file") << "parent is a file"
+                                              << "does not exist";
+        QTest::newRow("the folder is missing") << "missing folder"
+                                               << "does not exist";
+        QTest::newRow("too many lines") << "long"
+                                        << "32767";
     }
     void failedSaveLeavesEverythingAsItWas()
     {
@@ -223,11 +231,13 @@ private slots:
             fixtures::writeFile(ini(), QByteArray("# filler\r\n").repeated(32767));
         }
         storeLocation(target);
-        const QByteArray before = QFileInfo(target).isFile() ? fixtures::readFile(target) : QByteArray();
+        const QByteArray before =
+            QFileInfo(target).isFile() ? fixtures::readFile(target) : QByteArray();
         const qint16 sectline = w.sectline;
         w.mnusave_Click();
         QCOMPARE(ui.messages.size(), 1);
-        QVERIFY2(ui.messages[0].contains(QDir::toNativeSeparators(target)), qPrintable(ui.messages[0]));
+        QVERIFY2(ui.messages[0].contains(QDir::toNativeSeparators(target)),
+                 qPrintable(ui.messages[0]));
         QVERIFY2(ui.messages[0].contains(reason), qPrintable(ui.messages[0]));
         QVERIFY2(ui.messages[0].contains("Nothing was changed"), qPrintable(ui.messages[0]));
         if (QFileInfo(target).isFile())
@@ -236,21 +246,24 @@ private slots:
         QCOMPARE(w.sectline, sectline);
         QVERIFY(w.found);
         // No half-written file is left beside it.
-        QCOMPARE(QDir(m_dir->path()).entryList(QStringList{"*.ini.*", "*.tmp"}, QDir::Files | QDir::Hidden),
+        QCOMPARE(QDir(m_dir->path())
+                     .entryList(QStringList{"*.ini.*", "*.tmp"}, QDir::Files | QDir::Hidden),
                  QStringList{});
     }
 
     void savingKeepsTheFilesPermissions()
     {
         fixtures::writeFile(ini(), ruby);
-        QFile::setPermissions(ini(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+        QFile::setPermissions(ini(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                         | QFileDevice::ReadGroup);
         ScriptedUserInterface ui;
         frmMain w(ui);
         open(w, ui);
         w.mnusave_Click();
         const auto unixBits = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser
-                              | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                              | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+                              | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                              | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                              | QFileDevice::WriteOther | QFileDevice::ExeOther;
         QCOMPARE(QFile::permissions(ini()) & unixBits,
                  QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup);
     }

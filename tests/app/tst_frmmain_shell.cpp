@@ -117,7 +117,8 @@ private slots:
     {
         QTest::addColumn<QRect>("placement");
         QTest::newRow("moved and resized") << QRect(px(2400), px(1200), px(7200), px(5400));
-        QTest::newRow("left of and above the screen") << QRect(px(-3000), px(-1500), px(6000), px(4500));
+        QTest::newRow("left of and above the screen")
+            << QRect(px(-3000), px(-1500), px(6000), px(4500));
     }
     void placementRoundTrips()
     {
@@ -134,8 +135,10 @@ private slots:
         const tamsel::Twips twips(96);
         QCOMPARE(stored("Settings/MainLeft"), QString::number(twips.fromPixels(placement.x())));
         QCOMPARE(stored("Settings/MainTop"), QString::number(twips.fromPixels(placement.y())));
-        QCOMPARE(stored("Settings/MainWidth"), QString::number(twips.fromPixels(placement.width())));
-        QCOMPARE(stored("Settings/MainHeight"), QString::number(twips.fromPixels(placement.height())));
+        QCOMPARE(stored("Settings/MainWidth"),
+                 QString::number(twips.fromPixels(placement.width())));
+        QCOMPARE(stored("Settings/MainHeight"),
+                 QString::number(twips.fromPixels(placement.height())));
 
         ScriptedUserInterface ui;
         frmMain again(ui);
@@ -184,7 +187,8 @@ private slots:
             w.close();
         }
         const tamsel::Twips twips(96);
-        QCOMPARE(stored("Settings/MainWidth"), QString::number(twips.fromPixels(maximized.width())));
+        QCOMPARE(stored("Settings/MainWidth"),
+                 QString::number(twips.fromPixels(maximized.width())));
         ScriptedUserInterface ui;
         frmMain again(ui);
         again.show();
@@ -241,18 +245,42 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("container");
         QTest::addColumn<QRect>("twips");
-        QTest::newRow("Label1") << "Label1" << "Game Name" << "client" << QRect(120, 360, 1575, 375);
-        QTest::newRow("Label2") << "Label2" << "Game Code" << "client" << QRect(120, 1080, 1695, 375);
-        QTest::newRow("Check1") << "Check1" << "Real Time Clock" << "client" << QRect(2400, 360, 1575, 495);
-        QTest::newRow("Frame2") << "Frame2" << "Save Size" << "client" << QRect(2520, 1080, 1455, 1455);
-        QTest::newRow("Option7") << "Option7" << "Flash 64K" << "Frame2" << QRect(120, 360, 1095, 255);
-        QTest::newRow("Option8") << "Option8" << "Flash 128K" << "Frame2" << QRect(120, 960, 1215, 255);
-        QTest::newRow("Frame1") << "Frame1" << "Save type" << "client" << QRect(4440, 240, 1695, 2295);
-        QTest::newRow("Option1") << "Option1" << "Auto." << "Frame1" << QRect(240, 360, 975, 255);
-        QTest::newRow("Option2") << "Option2" << "EEPROM" << "Frame1" << QRect(240, 720, 1215, 255);
-        QTest::newRow("Option3") << "Option3" << "SRAM" << "Frame1" << QRect(240, 1080, 975, 375);
-        QTest::newRow("Option4") << "Option4" << "Flash" << "Frame1" << QRect(240, 1440, 855, 375);
-        QTest::newRow("Option5") << "Option5" << "EEPROM + Sensor" << "Frame1" << QRect(240, 1800, 1335, 375);
+        QTest::newRow("Label1") << "Label1"
+                                << "Game Name"
+                                << "client" << QRect(120, 360, 1575, 375);
+        QTest::newRow("Label2") << "Label2"
+                                << "Game Code"
+                                << "client" << QRect(120, 1080, 1695, 375);
+        QTest::newRow("Check1") << "Check1"
+                                << "Real Time Clock"
+                                << "client" << QRect(2400, 360, 1575, 495);
+        QTest::newRow("Frame2") << "Frame2"
+                                << "Save Size"
+                                << "client" << QRect(2520, 1080, 1455, 1455);
+        QTest::newRow("Option7") << "Option7"
+                                 << "Flash 64K"
+                                 << "Frame2" << QRect(120, 360, 1095, 255);
+        QTest::newRow("Option8") << "Option8"
+                                 << "Flash 128K"
+                                 << "Frame2" << QRect(120, 960, 1215, 255);
+        QTest::newRow("Frame1") << "Frame1"
+                                << "Save type"
+                                << "client" << QRect(4440, 240, 1695, 2295);
+        QTest::newRow("Option1") << "Option1"
+                                 << "Auto."
+                                 << "Frame1" << QRect(240, 360, 975, 255);
+        QTest::newRow("Option2") << "Option2"
+                                 << "EEPROM"
+                                 << "Frame1" << QRect(240, 720, 1215, 255);
+        QTest::newRow("Option3") << "Option3"
+                                 << "SRAM"
+                                 << "Frame1" << QRect(240, 1080, 975, 375);
+        QTest::newRow("Option4") << "Option4"
+                                 << "Flash"
+                                 << "Frame1" << QRect(240, 1440, 855, 375);
+        QTest::newRow("Option5") << "Option5"
+                                 << "EEPROM + Sensor"
+                                 << "Frame1" << QRect(240, 1800, 1335, 375);
     }
     void controlsStandWhereTheTableSays()
     {
@@ -266,7 +294,8 @@ private slots:
         auto *control = w.findChild<QWidget *>(name);
         QVERIFY(control);
         QCOMPARE(control->parentWidget()->objectName(), container);
-        QCOMPARE(control->geometry(), QRect(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height())));
+        QCOMPARE(control->geometry(),
+                 QRect(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height())));
         QString text;
         if (auto *label = qobject_cast<QLabel *>(control))
             text = label->text();
@@ -281,7 +310,8 @@ private slots:
             QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(name));
             QVERIFY(!button->isChecked());
         } else {
-            QVERIFY2(control->fontMetrics().horizontalAdvance(text) <= control->width(), qPrintable(name));
+            QVERIFY2(control->fontMetrics().horizontalAdvance(text) <= control->width(),
+                     qPrintable(name));
         }
     }
 
@@ -297,8 +327,8 @@ private slots:
                 order << widget->objectName();
             widget = widget->nextInFocusChain();
         } while (widget != start);
-        QCOMPARE(order, (QStringList{"Option1", "Option2", "Option3", "Option4", "Option5", "Option7",
-                                     "Option8", "Check1"}));
+        QCOMPARE(order, (QStringList{"Option1", "Option2", "Option3", "Option4", "Option5",
+                                     "Option7", "Option8", "Check1"}));
     }
 
     void menusHoldTheirItemsInOrder()
@@ -348,7 +378,8 @@ private slots:
         const auto panel2 = bar->findChild<QLabel *>(QStringLiteral("Panel2"));
         const auto panel3 = bar->findChild<QLabel *>(QStringLiteral("Panel3"));
         QCOMPARE(panel1->text(), QStringLiteral("Status"));
-        QCOMPARE(panel2->text(), QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+        QCOMPARE(panel2->text(),
+                 QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
         QVERIFY(!panel3->text().isEmpty());
         for (QLabel *panel : {panel1, panel2, panel3})
             QVERIFY(panel->width() >= px(1440));
@@ -385,9 +416,11 @@ private slots:
                 QCOMPARE(about->focusWidget(), about->Command1);
                 QCOMPARE(about->findChild<QLabel *>("Label1")->text(), QStringLiteral("1.2"));
                 QCOMPARE(about->findChild<QLabel *>("Label2")->text(), QStringLiteral("Version"));
-                QCOMPARE(about->findChild<QLabel *>("Label3")->text(), QStringLiteral("Disclamer:"));
-                QCOMPARE(about->findChild<QLabel *>("Label5")->text(),
-                         QStringLiteral("I am not responsible for anything this program will cause."));
+                QCOMPARE(about->findChild<QLabel *>("Label3")->text(),
+                         QStringLiteral("Disclamer:"));
+                QCOMPARE(
+                    about->findChild<QLabel *>("Label5")->text(),
+                    QStringLiteral("I am not responsible for anything this program will cause."));
                 QVERIFY(about->findChild<QLabel *>("Label7")->text().contains("libzip"));
                 // Escape does nothing; the main window's shortcuts do nothing meanwhile.
                 QTest::keyClick(about, Qt::Key_Escape);
@@ -410,7 +443,8 @@ private slots:
         for (int round = 0; round < 2; ++round) {
             whenAboutShows(
                 [&](frmAbout *about) {
-                    QCOMPARE(about->findChild<QLabel *>("Label2")->text(), QStringLiteral("Version"));
+                    QCOMPARE(about->findChild<QLabel *>("Label2")->text(),
+                             QStringLiteral("Version"));
                     ++shown;
                 },
                 [round](frmAbout *about) {
@@ -448,12 +482,15 @@ private slots:
         about.show();
         auto *control = about.findChild<QWidget *>(name);
         QVERIFY(control);
-        QCOMPARE(control->geometry(), QRect(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height())));
+        QCOMPARE(control->geometry(),
+                 QRect(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height())));
         if (auto *label = qobject_cast<QLabel *>(control)) {
             // Wrapped at word boundaries, the whole text fits the label's box.
-            const QRect needed = label->fontMetrics().boundingRect(
-                QRect(0, 0, label->width(), 10000), Qt::TextWordWrap | Qt::AlignLeft, label->text());
-            QVERIFY2(needed.height() <= label->height() && needed.width() <= label->width(), qPrintable(name));
+            const QRect needed =
+                label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 10000),
+                                                  Qt::TextWordWrap | Qt::AlignLeft, label->text());
+            QVERIFY2(needed.height() <= label->height() && needed.width() <= label->width(),
+                     qPrintable(name));
             QCOMPARE(label->focusPolicy(), Qt::NoFocus);
         }
     }

@@ -41,7 +41,8 @@ private slots:
             << QStringList{"[AXVE]", "RTCenabled=1", "", "# note"};
         QTest::newRow("last section runs to the end")
             << QStringList{"[AXPE]", "a", "[AXVE]", "b", "c"} << QStringList{"[AXVE]", "b", "c"};
-        QTest::newRow("header is the last line") << QStringList{"x", "[AXVE]"} << QStringList{"[AXVE]"};
+        QTest::newRow("header is the last line")
+            << QStringList{"x", "[AXVE]"} << QStringList{"[AXVE]"};
         QTest::newRow("other letter case is not the header")
             << QStringList{"[axve]", "a"} << QStringList{};
         QTest::newRow("more after the bracket is not the header")
@@ -53,7 +54,8 @@ private slots:
             << QStringList{"[AXVE]", "[AXVEfoo", "[AX", "z"} << QStringList{"[AXVE]", "[AXVEfoo"};
         QTest::newRow("no section") << QStringList{"[AXPE]", "a"} << QStringList{};
         QTest::newRow("first exact header wins")
-            << QStringList{"xAXVE", "[AXVE]", "1", "[AXPE]", "[AXVE]", "2"} << QStringList{"[AXVE]", "1"};
+            << QStringList{"xAXVE", "[AXVE]", "1", "[AXPE]", "[AXVE]", "2"}
+            << QStringList{"[AXVE]", "1"};
     }
     void exportsTheSection()
     {
@@ -70,14 +72,14 @@ private slots:
         QTest::addColumn<int>("sectline");
         const QStringList config{"[AXVE]", "RTCenabled=1", "flashSize=65536", "savetype=1"};
         QTest::newRow("old header first retains nothing before it")
-            << QStringList{"[AXVE]", "old", "[AXPE]", "b"} << config << (QStringList{"[AXPE]", "b"} + config)
-            << 3;
+            << QStringList{"[AXVE]", "old", "[AXPE]", "b"} << config
+            << (QStringList{"[AXPE]", "b"} + config) << 3;
         QTest::newRow("section last leaves no line of it")
-            << QStringList{"[AXPE]", "b", "[AXVE]", "old", ""} << config << (QStringList{"[AXPE]", "b"} + config)
-            << 3;
+            << QStringList{"[AXPE]", "b", "[AXVE]", "old", ""} << config
+            << (QStringList{"[AXPE]", "b"} + config) << 3;
         QTest::newRow("two sections in a row both go")
-            << QStringList{"[AXVE]", "1", "[AXVE]", "2", "[AXPE]"} << config << (QStringList{"[AXPE]"} + config)
-            << 2;
+            << QStringList{"[AXVE]", "1", "[AXVE]", "2", "[AXPE]"} << config
+            << (QStringList{"[AXPE]"} + config) << 2;
         QTest::newRow("one further down stays")
             << QStringList{"[AXVE]", "1", "[AXPE]", "[AXVE]", "2"} << config
             << (QStringList{"[AXPE]", "[AXVE]", "2"} + config) << 4;
@@ -109,7 +111,8 @@ private slots:
     void refusesAnEmptyConfigAndTooManyLines()
     {
         QCOMPARE(importSection({"a"}, {}).outcome, ImportResult::Outcome::EmptyConfig);
-        QCOMPARE(importSection(Lines(32767, "x"), {"[AXVE]"}).outcome, ImportResult::Outcome::TooManyLines);
+        QCOMPARE(importSection(Lines(32767, "x"), {"[AXVE]"}).outcome,
+                 ImportResult::Outcome::TooManyLines);
         QCOMPARE(importSection(Lines(32766, "x"), {"[AXVE]"}).sectline, 32767);
     }
 
@@ -118,14 +121,16 @@ private slots:
     void roundTripsEverySectionOfTheEmulatorsFile()
     {
         const QByteArray bytes = fixtures::readFile(fixtures::sharedSettingsFile());
-        const Lines original = splitLines(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        const Lines original =
+            splitLines(std::string_view(bytes.constData(), std::size_t(bytes.size())));
         int sections = 0;
         for (std::size_t i = 0; i < original.size(); ++i) {
             const std::string &line = original[i];
             if (line.size() != 6 || line.front() != '[' || line.back() != ']')
                 continue;
             const std::string code = line.substr(1, 4);
-            if (std::find(original.begin(), original.end(), line) != original.begin() + std::ptrdiff_t(i))
+            if (std::find(original.begin(), original.end(), line)
+                != original.begin() + std::ptrdiff_t(i))
                 continue; // only the first header of a code is exported
             const Lines config = exportSection(original, code);
             QVERIFY(!config.empty());

@@ -47,7 +47,8 @@ private slots:
 
     void writesEveryLineWithCrLf()
     {
-        QCOMPARE(joinLines({"[AXVE]", "", "RTCenabled=1"}), std::string("[AXVE]\r\n\r\nRTCenabled=1\r\n"));
+        QCOMPARE(joinLines({"[AXVE]", "", "RTCenabled=1"}),
+                 std::string("[AXVE]\r\n\r\nRTCenabled=1\r\n"));
         QCOMPARE(joinLines({}), std::string());
         // Bytes outside ASCII are copied as they are.
         const std::string latin = "# Pok\xe9mon \xff";
@@ -68,19 +69,25 @@ private slots:
         QTest::addColumn<int>("size");
         QTest::addColumn<int>("type");
         QTest::addColumn<QStringList>("section");
-        const int none = int(FlashSize::None), k64 = int(FlashSize::K64), k128 = int(FlashSize::K128);
+        const int none = int(FlashSize::None), k64 = int(FlashSize::K64),
+                  k128 = int(FlashSize::K128);
         QTest::newRow("clock, 64K, auto")
-            << true << k64 << 0 << QStringList{"[AXVE]", "RTCenabled=1", "flashSize=65536", "savetype=0"};
+            << true << k64 << 0
+            << QStringList{"[AXVE]", "RTCenabled=1", "flashSize=65536", "savetype=0"};
         QTest::newRow("no clock, 128K, sensor")
-            << false << k128 << 4 << QStringList{"[AXVE]", "RTCenabled=0", "flashsize=131072", "savetype=4"};
+            << false << k128 << 4
+            << QStringList{"[AXVE]", "RTCenabled=0", "flashsize=131072", "savetype=4"};
         QTest::newRow("no size chosen is 128K")
-            << false << none << 2 << QStringList{"[AXVE]", "RTCenabled=0", "flashsize=131072", "savetype=2"};
+            << false << none << 2
+            << QStringList{"[AXVE]", "RTCenabled=0", "flashsize=131072", "savetype=2"};
         QTest::newRow("no save type, two setting lines")
             << true << k64 << -1 << QStringList{"[AXVE]", "RTCenabled=1", "flashSize=65536"};
         QTest::newRow("eeprom") << false << k64 << 1
-                                << QStringList{"[AXVE]", "RTCenabled=0", "flashSize=65536", "savetype=1"};
+                                << QStringList{"[AXVE]", "RTCenabled=0", "flashSize=65536",
+                                               "savetype=1"};
         QTest::newRow("flash") << false << k64 << 3
-                               << QStringList{"[AXVE]", "RTCenabled=0", "flashSize=65536", "savetype=3"};
+                               << QStringList{"[AXVE]", "RTCenabled=0", "flashSize=65536",
+                                              "savetype=3"};
     }
     void buildsTheSection()
     {
@@ -101,18 +108,37 @@ private slots:
         QTest::addColumn<int>("flash");
         QTest::addColumn<int>("saveType");
         const int k64 = int(FlashSize::K64), k128 = int(FlashSize::K128);
-        QTest::newRow("as written") << "RTCenabled=1" << "flashSize=65536" << "savetype=0" << true << k64 << 0;
-        QTest::newRow("128K as written") << "RTCenabled=0" << "flashsize=131072" << "savetype=3" << false << k128 << 3;
-        QTest::newRow("savetype 1") << "" << "" << "savetype=1" << false << k128 << 1;
-        QTest::newRow("savetype 2") << "" << "" << "savetype=2" << false << k128 << 2;
-        QTest::newRow("savetype 4") << "" << "" << "savetype=4" << false << k128 << 4;
-        QTest::newRow("64K in other case is 128K") << "" << "flashsize=65536" << "" << false << k128 << 4;
-        QTest::newRow("trailing blank does not match")
-            << "RTCenabled=1 " << "flashSize=65536 " << "savetype=0 " << false << k128 << 4;
+        QTest::newRow("as written") << "RTCenabled=1"
+                                    << "flashSize=65536"
+                                    << "savetype=0" << true << k64 << 0;
+        QTest::newRow("128K as written") << "RTCenabled=0"
+                                         << "flashsize=131072"
+                                         << "savetype=3" << false << k128 << 3;
+        QTest::newRow("savetype 1") << ""
+                                    << ""
+                                    << "savetype=1" << false << k128 << 1;
+        QTest::newRow("savetype 2") << ""
+                                    << ""
+                                    << "savetype=2" << false << k128 << 2;
+        QTest::newRow("savetype 4") << ""
+                                    << ""
+                                    << "savetype=4" << false << k128 << 4;
+        QTest::newRow("64K in other case is 128K") << ""
+                                                   << "flashsize=65536"
+                                                   << "" << false << k128 << 4;
+        QTest::newRow("trailing blank does not match") << "RTCenabled=1 "
+                                                       << "flashSize=65536 "
+                                                       << "savetype=0 " << false << k128 << 4;
         QTest::newRow("the emulator's own spellings are other text")
-            << "rtcEnabled=1" << "flashSize=131072" << "saveType=1" << false << k128 << 4;
-        QTest::newRow("a following header") << "RTCenabled=1" << "flashSize=65536" << "[AXPE]" << true << k64 << 4;
-        QTest::newRow("savetype 5 is other text") << "" << "" << "savetype=5" << false << k128 << 4;
+            << "rtcEnabled=1"
+            << "flashSize=131072"
+            << "saveType=1" << false << k128 << 4;
+        QTest::newRow("a following header") << "RTCenabled=1"
+                                            << "flashSize=65536"
+                                            << "[AXPE]" << true << k64 << 4;
+        QTest::newRow("savetype 5 is other text") << ""
+                                                  << ""
+                                                  << "savetype=5" << false << k128 << 4;
     }
     void readsSettingLinesExactly()
     {
@@ -122,7 +148,8 @@ private slots:
         QFETCH(bool, clock);
         QFETCH(int, flash);
         QFETCH(int, saveType);
-        const GameSettings read = readSettingLines(rtc.toStdString(), size.toStdString(), type.toStdString());
+        const GameSettings read =
+            readSettingLines(rtc.toStdString(), size.toStdString(), type.toStdString());
         QCOMPARE(read.realTimeClock, clock);
         QCOMPARE(int(read.flashSize), flash);
         QCOMPARE(int(read.saveType), saveType);

@@ -35,30 +35,35 @@ private slots:
 
         QTest::newRow("header on line 1") << section << int(Outcome::Found) << 1 << three;
         QTest::newRow("after other lines")
-            << (QStringList{"# comment", "", "[AXPE]", "savetype=1"} + section) << int(Outcome::Found) << 5
-            << three;
+            << (QStringList{"# comment", "", "[AXPE]", "savetype=1"} + section)
+            << int(Outcome::Found) << 5 << three;
         QTest::newRow("other letter case not found")
-            << QStringList{"[axve]", "RTCenabled=1", "flashSize=65536", "savetype=2"} << int(Outcome::NotFound)
-            << 0 << QStringList{"", "", ""};
+            << QStringList{"[axve]", "RTCenabled=1", "flashSize=65536", "savetype=2"}
+            << int(Outcome::NotFound) << 0 << QStringList{"", "", ""};
         QTest::newRow("code without brackets found")
-            << QStringList{"xAXVE", "a", "b", "c"} << int(Outcome::Found) << 1 << QStringList{"a", "b", "c"};
+            << QStringList{"xAXVE", "a", "b", "c"} << int(Outcome::Found) << 1
+            << QStringList{"a", "b", "c"};
         QTest::newRow("comment after the bracket found")
             << QStringList{"[AXVE] ; Ruby", "a", "b", "c"} << int(Outcome::Found) << 1
             << QStringList{"a", "b", "c"};
         QTest::newRow("first of two sections wins")
-            << QStringList{"[AXVE]", "1", "2", "3", "[AXVE]", "4", "5", "6"} << int(Outcome::Found) << 1
-            << QStringList{"1", "2", "3"};
+            << QStringList{"[AXVE]", "1", "2", "3", "[AXVE]", "4", "5", "6"} << int(Outcome::Found)
+            << 1 << QStringList{"1", "2", "3"};
         QTest::newRow("two setting lines then another header")
-            << QStringList{"[AXVE]", "RTCenabled=0", "flashsize=131072", "[AXPE]"} << int(Outcome::Found) << 1
+            << QStringList{"[AXVE]", "RTCenabled=0", "flashsize=131072", "[AXPE]"}
+            << int(Outcome::Found) << 1
             << QStringList{"RTCenabled=0", "flashsize=131072", "[AXPE]"};
         QTest::newRow("fewer than three lines after the match")
-            << QStringList{"[AXVE]", "RTCenabled=1", "flashSize=65536"} << int(Outcome::TooFewLines) << 1
+            << QStringList{"[AXVE]", "RTCenabled=1", "flashSize=65536"} << int(Outcome::TooFewLines)
+            << 1 << QStringList{"", "", ""};
+        QTest::newRow("match on the last line")
+            << QStringList{"x", "[AXVE]"} << int(Outcome::TooFewLines) << 2
             << QStringList{"", "", ""};
-        QTest::newRow("match on the last line") << QStringList{"x", "[AXVE]"} << int(Outcome::TooFewLines) << 2
-                                                << QStringList{"", "", ""};
-        QTest::newRow("empty file") << QStringList{} << int(Outcome::NotFound) << 0 << QStringList{"", "", ""};
+        QTest::newRow("empty file")
+            << QStringList{} << int(Outcome::NotFound) << 0 << QStringList{"", "", ""};
         QTest::newRow("short lines are passed over")
-            << QStringList{"", "[", "[AX", "[AXV"} << int(Outcome::NotFound) << 0 << QStringList{"", "", ""};
+            << QStringList{"", "[", "[AX", "[AXV"} << int(Outcome::NotFound) << 0
+            << QStringList{"", "", ""};
     }
     void findsTheSection()
     {
@@ -107,7 +112,8 @@ private slots:
     void readsTheEmulatorsOwnFile()
     {
         const QByteArray bytes = fixtures::readFile(fixtures::sharedSettingsFile());
-        const Lines lines = splitLines(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        const Lines lines =
+            splitLines(std::string_view(bytes.constData(), std::size_t(bytes.size())));
         QVERIFY(lines.size() > 400);
 
         int headers = 0;

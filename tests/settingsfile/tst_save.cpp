@@ -42,16 +42,18 @@ private slots:
             << QStringList{"[AXVE]", "RTCenabled=0", "[AXPE]", "savetype=1"} << 1
             << QStringList{"[AXPE]", "savetype=1"};
         QTest::newRow("section in the middle")
-            << QStringList{"# top", "[A2YE]", "savetype=5", "[AXVE]", "RTCenabled=0", "[AXPE]", "x"} << 4
-            << QStringList{"# top", "[A2YE]", "savetype=5", "[AXPE]", "x"};
+            << QStringList{"# top", "[A2YE]", "savetype=5", "[AXVE]", "RTCenabled=0", "[AXPE]", "x"}
+            << 4 << QStringList{"# top", "[A2YE]", "savetype=5", "[AXPE]", "x"};
         QTest::newRow("section last")
             << QStringList{"[AXPE]", "x", "[AXVE]", "RTCenabled=1", "flashsize=131072"} << 3
             << QStringList{"[AXPE]", "x"};
         QTest::newRow("only section") << QStringList{"[AXVE]", "a", "b", "c"} << 1 << QStringList{};
         QTest::newRow("blank and comment lines go with it")
-            << QStringList{"[AXVE]", "a", "", "# Pokemon Sapphire", "[AXPE]"} << 1 << QStringList{"[AXPE]"};
+            << QStringList{"[AXVE]", "a", "", "# Pokemon Sapphire", "[AXPE]"} << 1
+            << QStringList{"[AXPE]"};
         QTest::newRow("two sections of the game in a row")
-            << QStringList{"[AXVE]", "a", "[AXVE]", "b", "[AXPE]", "c"} << 1 << QStringList{"[AXPE]", "c"};
+            << QStringList{"[AXVE]", "a", "[AXVE]", "b", "[AXPE]", "c"} << 1
+            << QStringList{"[AXPE]", "c"};
         QTest::newRow("one further down stays")
             << QStringList{"[AXVE]", "a", "[AXPE]", "b", "[AXVE]", "c"} << 1
             << QStringList{"[AXPE]", "b", "[AXVE]", "c"};
@@ -95,7 +97,8 @@ private slots:
 
     void endsAnUnendedLastLineFirst()
     {
-        const SaveResult saved = saveSection("[AXPE]\r\nsavetype=1", "AXVE", newSection, {false, 0}, true);
+        const SaveResult saved =
+            saveSection("[AXPE]\r\nsavetype=1", "AXVE", newSection, {false, 0}, true);
         QCOMPARE(saved.bytes, "[AXPE]\r\nsavetype=1\r\n" + joinLines(newSection));
         QCOMPARE(saved.sectline, 3);
         QCOMPARE(splitLines(saved.bytes)[std::size_t(saved.sectline - 1)], std::string("[AXVE]"));
@@ -103,7 +106,8 @@ private slots:
 
     void twoSavesGiveTheSameBytes()
     {
-        const std::string file = joinLines({"# top", "[AXVE]", "RTCenabled=0", "[AXPE]", "savetype=1"});
+        const std::string file =
+            joinLines({"# top", "[AXVE]", "RTCenabled=0", "[AXPE]", "savetype=1"});
         const SaveResult first = saveSection(file, "AXVE", newSection, {true, 2}, true);
         const SaveResult second =
             saveSection(first.bytes, "AXVE", newSection, {true, first.sectline}, true);
@@ -130,11 +134,14 @@ private slots:
         QTest::addColumn<QStringList>("kept");
         const QStringList edited{"[NEW1]", "x", "[NEW2]", "y", "[AXVE]", "a", "[AXPE]", "b"};
         QTest::newRow("lines added above since the lookup")
-            << edited << true << 1 << false << QStringList{"[NEW1]", "x", "[NEW2]", "y", "[AXPE]", "b"};
+            << edited << true << 1 << false
+            << QStringList{"[NEW1]", "x", "[NEW2]", "y", "[AXPE]", "b"};
         QTest::newRow("record points at a foreign line, file said unchanged")
-            << edited << true << 3 << true << QStringList{"[NEW1]", "x", "[NEW2]", "y", "[AXPE]", "b"};
+            << edited << true << 3 << true
+            << QStringList{"[NEW1]", "x", "[NEW2]", "y", "[AXPE]", "b"};
         QTest::newRow("record past the end of the file")
-            << edited << true << 40 << true << QStringList{"[NEW1]", "x", "[NEW2]", "y", "[AXPE]", "b"};
+            << edited << true << 40 << true
+            << QStringList{"[NEW1]", "x", "[NEW2]", "y", "[AXPE]", "b"};
         QTest::newRow("section gone since: append only")
             << QStringList{"[NEW1]", "x", "[AXPE]", "b"} << true << 1 << false
             << QStringList{"[NEW1]", "x", "[AXPE]", "b"};
@@ -171,7 +178,8 @@ private slots:
         // Taking out the old section can bring a long file back within the limit.
         Lines lines(32770, "# filler");
         lines[0] = "[AXVE]";
-        const SaveResult replaced = saveSection(joinLines(lines), "AXVE", newSection, {true, 1}, true);
+        const SaveResult replaced =
+            saveSection(joinLines(lines), "AXVE", newSection, {true, 1}, true);
         QCOMPARE(replaced.outcome, SaveResult::Outcome::Written);
         QCOMPARE(replaced.sectline, 1);
     }

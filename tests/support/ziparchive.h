@@ -27,8 +27,8 @@ inline bool writeZip(const QString &path, const QList<ZipEntry> &entries)
         return false;
     for (const ZipEntry &entry : entries) {
         // libzip reads the data at zip_close, while `entries` is still alive.
-        zip_source_t *source = zip_source_buffer(archive, entry.data.constData(),
-                                                 zip_uint64_t(entry.data.size()), 0);
+        zip_source_t *source =
+            zip_source_buffer(archive, entry.data.constData(), zip_uint64_t(entry.data.size()), 0);
         const zip_int64_t index =
             source ? zip_file_add(archive, entry.name.constData(), source, 0) : -1;
         if (index < 0) {

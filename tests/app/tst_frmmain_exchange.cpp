@@ -1,0 +1,283 @@
+// File > Export Settings and File > Import Settings through the window.
+#include "fixtures.h"
+#include "frmmain.h"
+#include "scripteduserinterface.h"
+#include "testenvironment.h"
+
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSettings>
+
+namespace {
+
+const QByteArray ruby = "[AXVE]\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=2\r\n";
+const QByteArray sapphire = "[AXPE]\r\nRTCenabled=1\r\nflashsize=131072\r\nsavetype=3\r\n";
+const QString configFilter = QStringLiteral("VBA Config Files|*.VBC|All Files|*.*");
+
+void storeLocation(const QString &path)
+{
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tamsel"),
+                    QStringLiteral("Tamsel"));
+    store.setValue(QStringLiteral("location/vblocation"), path);
+    store.sync();
+}
+
+} // namespace
+
+class TestExchange : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir *m_dir = nullptr;
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QString ini() const { return path("vba-over.ini"); }
+
+    void open(frmMain &w, ScriptedUserInterface &ui, const QByteArray &code = "AXVE")
+    {
+        const QString rom = path(QString::fromLatin1(code) + ".gba");
+        fixtures::writeFile(rom, fixtures::romImage("TITLE " + code, code));
+        ui.answer(rom);
+        w.mnuFileOpen_Click();
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = new QTemporaryDir;
+        TestEnvironment::instance().clearStore();
+        storeLocation(ini());
+    }
+    void cleanup() { delete m_dir; }
+
+    void exportCopiesTheSection()
+    {
+        fixtures::writeFile(ini(), sapphire + ruby + "# Ruby note\r\n[A2YE]\r\nsavetype=5\r\n");
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        open(w, ui);
+        ui.answer(path("ruby.VBC"));
+        w.mnuFileExport_Click();
+        QCOMPARE(ui.dialogs.size(), 2);
+        QCOMPARE(ui.dialogs[1].kind, tamsel::UserInterface::DialogKind::Save);
+        QCOMPARE(ui.dialogs[1].title, QStringLiteral("Save Config File"));
+        QCOMPARE(ui.dialogs[1].filter, configFilter);
+        QVERIFY(ui.messages.isEmpty());
+        QCOMPARE(fixtures::readFile(path("ruby.VBC")), ruby + "# Ruby note\r\n");
+        QCOMPARE(fixtures::readFile(ini()),
+                 sapphire + ruby + "# Ruby note\r\n[A2YE]\r\nsavetype=5\r\n");
+    }
+
+    void exportWithNoGameShowsNoDialog()
+    {
+        fixtures::writeFile(ini(), ruby);
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        ui.answer(path("x.VBC"));
+        w.mnuFileExport_Click();
+        QCOMPARE(ui.messages, QStringList{"Please goto File:Open to select a game"});
+        QVERIFY(ui.dialogs.isEmpty());
+        QVERIFY(!QFile::exists(path("x.VBC")));
+    }
+
+    void exportWithoutSectionLeavesAnEmptyConfigFile()
+    {
+        fixtures::writeFile(ini(), sapphire);
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        open(w, ui);
+        fixtures::writeFile(path("old.VBC"), "stale");
+        ui.answer(path("old.VBC")); // used as given: no extension is added either
+        w.mnuFileExport_Click();
+        QVERIFY(ui.messages.isEmpty());
+        QCOMPARE(fixtures::readFile(path("old.VBC")), QByteArray());
+    }
+
+    void exportFailuresWriteNoConfigFile_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("settings file missing") << "missing"
+                                               << "No config file was written";
+        QTest::newRow("settings file is a folder") << "folder"
+                                                   << "No config file was written";
+        QTest::newRow("config is the settings file") << "same"
+                                                     << "settings file itself";
+        QTest::newRow("config folder missing") << "no folder"
+                                               << "does not exist";
+    }
+    void exportFailuresWriteNoConfigFile()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, expected);
+        fixtures::writeFile(ini(), ruby);
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        open(w, ui);
+        QString config = path("ruby.VBC");
+        if (fault == "missing")
+            QFile::remove(ini());
+        else if (fault == "folder")
+            QFile::remove(ini()), QDir().mkpath(ini());
+        else if (fault == "same")
+            config = ini();
+        else if (fault == "no folder")
+            config = path("gone/ruby.VBC");
+        ui.answer(config);
+        w.mnuFileExport_Click();
+        QCOMPARE(ui.messages.size(), 1);
+        QVERIFY2(ui.messages[0].contains(expected), qPrintable(ui.messages[0]));
+        if (fault == "same")
+            QCOMPARE(fixtures::readFile(ini()), ruby);
+        else
+            QVERIFY(!QFile::exists(config));
+    }
+
+    void importReplacesTheSectionAndLeavesTheWindow()
+    {
+        fixtures::writeFile(ini(), "# top\r\n" + ruby + sapphire);
+        fixtures::writeFile(path("ruby.VBC"),
+                            "[AXVE]\r\nRTCenabled=0\r\nflashSize=65536\r\nsavetype=0\r\n");
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        open(w, ui);
+        QCOMPARE(w.sectline, qint16(2));
+        ui.answer(path("ruby.VBC"));
+        w.mnuFileImport_Click();
+        QCOMPARE(ui.dialogs[1].kind, tamsel::UserInterface::DialogKind::Open);
+        QCOMPARE(ui.dialogs[1].title, QStringLiteral("Open"));
+        QCOMPARE(ui.dialogs[1].filter, configFilter);
+        QVERIFY(ui.messages.isEmpty());
+        QCOMPARE(fixtures::readFile(ini()),
+                 "# top\r\n" + sapphire
+                     + "[AXVE]\r\nRTCenabled=0\r\nflashSize=65536\r\nsavetype=0\r\n");
+        // The window still shows what it showed; the record follows the file.
+        QVERIFY(w.Check1->isChecked());
+        QVERIFY(w.Option3->isChecked());
+        QVERIFY(w.found);
+        QCOMPARE(w.sectline, qint16(6));
+        // A save now replaces the imported section and nothing else.
+        w.mnusave_Click();
+        QCOMPARE(fixtures::readFile(ini()), "# top\r\n" + sapphire + ruby);
+    }
+
+    void importWorksWithNoGameOpen()
+    {
+        fixtures::writeFile(ini(), ruby + sapphire);
+        fixtures::writeFile(path("s.VBC"), "[AXPE]\r\nsavetype=1\r\n");
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        ui.answer(path("s.VBC"));
+        w.mnuFileImport_Click();
+        QVERIFY(ui.messages.isEmpty());
+        QCOMPARE(fixtures::readFile(ini()), ruby + "[AXPE]\r\nsavetype=1\r\n");
+        QCOMPARE(w.Label1->text(), QStringLiteral("Game Name"));
+        QCOMPARE(w.Label2->text(), QStringLiteral("Game Code"));
+        QVERIFY(!w.Check1->isChecked() && !w.Option1->isChecked() && !w.Option7->isChecked());
+        QVERIFY(!w.found);
+    }
+
+    void importCreatesAMissingSettingsFile()
+    {
+        fixtures::writeFile(path("r.VBC"), ruby);
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        ui.answer(path("r.VBC"));
+        w.mnuFileImport_Click();
+        QVERIFY(ui.messages.isEmpty());
+        QCOMPARE(fixtures::readFile(ini()), ruby);
+    }
+
+    void importFailuresChangeNothing_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty config file") << "empty"
+                                           << "empty";
+        QTest::newRow("missing config file") << "missing"
+                                             << "r.VBC";
+        QTest::newRow("no location stored")
+            << "no location"
+            << "Click setup to choose the location of VBA-over.ini from File:Setup";
+        QTest::newRow("settings file is a folder") << "folder"
+                                                   << "folder";
+        QTest::newRow("too many lines") << "long"
+                                        << "32767";
+    }
+    void importFailuresChangeNothing()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, expected);
+        QByteArray settings = ruby + sapphire;
+        if (fault == "long")
+            settings = QByteArray("# filler\r\n").repeated(32767);
+        fixtures::writeFile(ini(), settings);
+        fixtures::writeFile(path("r.VBC"), fault == "empty"
+                                               ? QByteArray()
+                                               : QByteArray("[A2YE]\r\nsavetype=5\r\n"));
+        if (fault == "missing")
+            QFile::remove(path("r.VBC"));
+        QString location = ini();
+        if (fault == "no location")
+            location.clear();
+        if (fault == "folder")
+            location = path("folder.ini"), QDir().mkpath(location);
+        storeLocation(location);
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        ui.messages.clear();
+        ui.answer(path("r.VBC"));
+        w.mnuFileImport_Click();
+        QCOMPARE(ui.messages.size(), 1);
+        QVERIFY2(ui.messages[0].contains(expected), qPrintable(ui.messages[0]));
+        QCOMPARE(fixtures::readFile(ini()), settings);
+    }
+
+    // A game's settings move from one settings file to another through a config file.
+    void movesASectionBetweenSettingsFiles()
+    {
+        const QString other = path("other.ini");
+        fixtures::writeFile(ini(), sapphire + ruby);
+        fixtures::writeFile(other, "# mine\r\n[AXVE]\r\nRTCenabled=0\r\n[A2YE]\r\nsavetype=5\r\n");
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        open(w, ui);
+        ui.answer(path("ruby.VBC"));
+        w.mnuFileExport_Click();
+        ui.answer(other);
+        w.mnusetup_Click();
+        ui.answer(path("ruby.VBC"));
+        w.mnuFileImport_Click();
+        QVERIFY(ui.messages.isEmpty());
+        QCOMPARE(fixtures::readFile(other), "# mine\r\n[A2YE]\r\nsavetype=5\r\n" + ruby);
+        QCOMPARE(fixtures::readFile(ini()), sapphire + ruby);
+    }
+
+    void exportThenImportOfTheEmulatorsFileKeepsEveryOtherLine()
+    {
+        QFile::copy(fixtures::sharedSettingsFile(), ini());
+        QFile::setPermissions(ini(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QByteArray original = fixtures::readFile(ini());
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        open(w, ui, "AXPE");
+        ui.answer(path("s.VBC"));
+        w.mnuFileExport_Click();
+        const QByteArray config = fixtures::readFile(path("s.VBC"));
+        QVERIFY(config.startsWith("[AXPE]\r\n"));
+        ui.answer(path("s.VBC"));
+        w.mnuFileImport_Click();
+        QVERIFY(ui.messages.isEmpty());
+        // The section moved to the end; every other line is the original's, now ended by CR LF.
+        QByteArray expected = original;
+        expected.replace("\n", "\r\n");
+        const QByteArray section = config;
+        QVERIFY(expected.contains(section));
+        expected.remove(expected.indexOf(section), section.size());
+        QCOMPARE(fixtures::readFile(ini()), expected + section);
+    }
+};
+
+TAMSEL_TEST_MAIN(TestExchange)
+#include "tst_frmmain_exchange.moc"
