@@ -2,6 +2,7 @@
 // message, File > Setup, the controls' places, the menus, the status bar and the About window.
 #include "frmabout.h"
 #include "frmmain.h"
+#include "module1.h"
 #include "scripteduserinterface.h"
 #include "testenvironment.h"
 #include "twips.h"
@@ -95,6 +96,36 @@ private slots:
         QCOMPARE(w.found, false);
         QCOMPARE(w.sectline, qint16(0));
         QCOMPARE(w.rompath, QString());
+    }
+
+    void mainMakesAndShowsTheMainWindow()
+    {
+        Module1::Main();
+        QVERIFY(Module1::mainform);
+        QVERIFY(Module1::mainform->isVisible());
+        QCOMPARE(Module1::mainform->inipath, QStringLiteral("/nowhere/vba-over.ini"));
+        QPointer<frmMain> window = Module1::mainform;
+        window->mnuFileExit_Click();
+        QTRY_VERIFY(window.isNull()); // unloaded and gone
+    }
+
+    void unloadClosesOtherWindowsFirst()
+    {
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        w.show();
+        auto *first = new frmAbout(&w);
+        auto *second = new frmAbout(&w);
+        first->setModal(false);
+        second->setModal(false);
+        first->show();
+        second->show();
+        QList<QObject *> closed;
+        for (frmAbout *about : {first, second})
+            connect(about, &QDialog::finished, this, [&closed, about] { closed << about; });
+        w.close();
+        QCOMPARE(closed, (QList<QObject *>{second, first}));
+        QVERIFY(!first->isVisible() && !second->isVisible());
     }
 
     void emptyStoredLocationActsLikeAMissingOne()
