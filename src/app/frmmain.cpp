@@ -73,6 +73,13 @@ QString failure(const QString &what, const QString &path, const QString &reason,
     return QStringLiteral("%1 %2: %3. %4").arg(what, native(path), reason, outcome);
 }
 
+QString pastLastLine(const char *what)
+{
+    return QStringLiteral("the %1 would start past line %2, the last line the program can count")
+        .arg(QLatin1String(what))
+        .arg(tamsel::maxLineNumber);
+}
+
 std::size_t digest(std::string_view bytes)
 {
     return std::hash<std::string_view>{}(bytes);
@@ -558,9 +565,7 @@ void frmMain::writeset()
                     SectionRecord{found, sectline}, recordDescribes(inipath, current));
     if (result.outcome == SaveResult::Outcome::TooManyLines) {
         m_ui.showMessage(failure(QStringLiteral("Could not save to the settings file"), inipath,
-                                 QStringLiteral("the game's section would start past line %1, "
-                                                "the last line the program can count")
-                                     .arg(maxLineNumber)));
+                                 pastLastLine("game's section")));
         return;
     }
     if (const auto problem = replaceFile(inipath, result.bytes)) {
@@ -640,9 +645,7 @@ void frmMain::mnuFileImport_Click()
     const ImportResult result = importSection(splitLines(current.bytes), configLines);
     if (result.outcome == ImportResult::Outcome::TooManyLines) {
         m_ui.showMessage(failure(QStringLiteral("Could not import into the settings file"), inipath,
-                                 QStringLiteral("the imported section would start past line %1, "
-                                                "the last line the program can count")
-                                     .arg(maxLineNumber)));
+                                 pastLastLine("imported section")));
         return;
     }
     const std::string bytes = joinLines(result.lines);

@@ -28,27 +28,14 @@ ReadResult readWholeFile(const QString &path)
         result.error = FileError{number, file.errorString().toStdString()};
         return result;
     }
-    const qint64 size = file.size();
-    if (size > 0) {
-        result.bytes.resize(std::size_t(size));
-        qint64 got = 0;
-        while (got < size) {
-            const qint64 n = file.read(result.bytes.data() + got, size - got);
-            if (n < 0) {
-                result.error = FileError{error::pathFileAccess, file.errorString().toStdString()};
-                result.bytes.clear();
-                return result;
-            }
-            if (n == 0)
-                break;
-            got += n;
-        }
-        result.bytes.resize(std::size_t(got));
-    }
-    // A file that grows while it is read, or reports no size (a pipe), is read to its end.
-    char chunk[65536];
+    // One read for the size the file reports; a file that grows meanwhile, or reports no
+    // size, is read on to its end.
+    result.bytes.resize(std::size_t(qMax<qint64>(file.size(), 0)) + 1);
+    std::size_t got = 0;
     for (;;) {
-        const qint64 n = file.read(chunk, sizeof chunk);
+        if (got == result.bytes.size())
+            result.bytes.resize(got * 2 + 65536);
+        const qint64 n = file.read(result.bytes.data() + got, qint64(result.bytes.size() - got));
         if (n < 0) {
             result.error = FileError{error::pathFileAccess, file.errorString().toStdString()};
             result.bytes.clear();
@@ -56,8 +43,9 @@ ReadResult readWholeFile(const QString &path)
         }
         if (n == 0)
             break;
-        result.bytes.append(chunk, std::size_t(n));
+        got += std::size_t(n);
     }
+    result.bytes.resize(got);
     return result;
 }
 

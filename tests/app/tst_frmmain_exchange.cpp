@@ -17,39 +17,23 @@ const QByteArray ruby = "[AXVE]\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=2
 const QByteArray sapphire = "[AXPE]\r\nRTCenabled=1\r\nflashsize=131072\r\nsavetype=3\r\n";
 const QString configFilter = QStringLiteral("VBA Config Files|*.VBC|All Files|*.*");
 
-void storeLocation(const QString &path)
-{
-    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tamsel"),
-                    QStringLiteral("Tamsel"));
-    store.setValue(QStringLiteral("location/vblocation"), path);
-    store.sync();
-}
-
 } // namespace
 
 class TestExchange : public QObject {
     Q_OBJECT
 
-    QTemporaryDir *m_dir = nullptr;
-    QString path(const QString &name) const { return m_dir->filePath(name); }
-    QString ini() const { return path("vba-over.ini"); }
+    std::unique_ptr<fixtures::Workspace> m_work;
+    QString path(const QString &name) const { return m_work->path(name); }
+    QString ini() const { return m_work->ini(); }
 
     void open(frmMain &w, ScriptedUserInterface &ui, const QByteArray &code = "AXVE")
     {
-        const QString rom = path(QString::fromLatin1(code) + ".gba");
-        fixtures::writeFile(rom, fixtures::romImage("TITLE " + code, code));
-        ui.answer(rom);
-        w.mnuFileOpen_Click();
+        m_work->openGame(w, ui, code);
     }
 
 private slots:
-    void init()
-    {
-        m_dir = new QTemporaryDir;
-        TestEnvironment::instance().clearStore();
-        storeLocation(ini());
-    }
-    void cleanup() { delete m_dir; }
+    void init() { m_work = std::make_unique<fixtures::Workspace>(); }
+    void cleanup() { m_work.reset(); }
 
     void exportCopiesTheSection()
     {
@@ -223,7 +207,7 @@ private slots:
             location.clear();
         if (fault == "folder")
             location = path("folder.ini"), QDir().mkpath(location);
-        storeLocation(location);
+        fixtures::storeLocation(location);
         ScriptedUserInterface ui;
         frmMain w(ui);
         ui.messages.clear();

@@ -17,14 +17,6 @@ namespace {
 const QString movedMessage =
     QStringLiteral("VBA-over.ini has been moved, deleted, or renamed. Please click setup.");
 
-void storeLocation(const QString &path)
-{
-    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tamsel"),
-                    QStringLiteral("Tamsel"));
-    store.setValue(QStringLiteral("location/vblocation"), path);
-    store.sync();
-}
-
 // What the window shows of a game's settings: the clock, the size option, the type option.
 QString shown(const frmMain &w)
 {
@@ -43,9 +35,9 @@ QString shown(const frmMain &w)
 class TestOpen : public QObject {
     Q_OBJECT
 
-    QTemporaryDir *m_dir = nullptr;
-    QString path(const QString &name) const { return m_dir->filePath(name); }
-    QString ini() const { return path("vba-over.ini"); }
+    std::unique_ptr<fixtures::Workspace> m_work;
+    QString path(const QString &name) const { return m_work->path(name); }
+    QString ini() const { return m_work->ini(); }
 
     QString writeRom(const QString &name, const QByteArray &title, const QByteArray &code,
                      int size = 512)
@@ -55,13 +47,8 @@ class TestOpen : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        m_dir = new QTemporaryDir;
-        TestEnvironment::instance().clearStore();
-        storeLocation(ini());
-    }
-    void cleanup() { delete m_dir; }
+    void init() { m_work = std::make_unique<fixtures::Workspace>(); }
+    void cleanup() { m_work.reset(); }
 
     void showsTheRomAndItsSection()
     {
@@ -250,7 +237,7 @@ private slots:
             fixtures::writeFile(ini(), "[AXVE]\r\nRTCenabled=0\r\nflashsize=131072\r\n");
         else if (settings == "empty")
             fixtures::writeFile(ini(), QByteArray());
-        storeLocation(location);
+        fixtures::storeLocation(location);
 
         ScriptedUserInterface ui;
         frmMain w(ui);

@@ -16,45 +16,27 @@ namespace {
 
 const QByteArray ruby = "[AXVE]\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=2\r\n";
 
-QSettings store()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tamsel"),
-                     QStringLiteral("Tamsel"));
-}
-
-void storeLocation(const QString &path)
-{
-    QSettings s = store();
-    s.setValue(QStringLiteral("location/vblocation"), path);
-    s.sync();
-}
-
 } // namespace
 
 class TestSave : public QObject {
     Q_OBJECT
 
-    QTemporaryDir *m_dir = nullptr;
-    QString path(const QString &name) const { return m_dir->filePath(name); }
-    QString ini() const { return path("vba-over.ini"); }
+    std::unique_ptr<fixtures::Workspace> m_work;
+    QString path(const QString &name) const { return m_work->path(name); }
+    QString ini() const { return m_work->ini(); }
 
     void open(frmMain &w, ScriptedUserInterface &ui, const QByteArray &code = "AXVE")
     {
-        const QString rom = path(QString::fromLatin1(code) + ".gba");
-        fixtures::writeFile(rom, fixtures::romImage("TITLE " + code, code));
-        ui.answer(rom);
-        w.mnuFileOpen_Click();
+        m_work->openGame(w, ui, code);
     }
 
 private slots:
     void init()
     {
-        m_dir = new QTemporaryDir;
-        TestEnvironment::instance().clearStore();
-        storeLocation(ini());
+        m_work = std::make_unique<fixtures::Workspace>();
         QFile::remove(QDir::home().filePath("vba-over.ini"));
     }
-    void cleanup() { delete m_dir; }
+    void cleanup() { m_work.reset(); }
 
     void saveThenOpenShowsWhatWasSaved()
     {
@@ -150,7 +132,8 @@ private slots:
         QCOMPARE(w.inipath, fallback);
         QCOMPARE(fixtures::readFile(fallback),
                  QByteArray("[AXVE]\r\nRTCenabled=0\r\nflashsize=131072\r\nsavetype=2\r\n"));
-        QVERIFY(!store().contains("location/vblocation")); // the default is not stored
+        QVERIFY(!QSettings(QSettings::NativeFormat, QSettings::UserScope, "Tamsel", "Tamsel")
+                     .contains("location/vblocation")); // the default is not stored
         w.mnusave_Click();
         QCOMPARE(fixtures::readFile(fallback).count("[AXVE]"), 1);
     }
@@ -230,7 +213,7 @@ private slots:
         } else if (fault == "long") {
             fixtures::writeFile(ini(), QByteArray("# filler\r\n").repeated(32767));
         }
-        storeLocation(target);
+        fixtures::storeLocation(target);
         const QByteArray before =
             QFileInfo(target).isFile() ? fixtures::readFile(target) : QByteArray();
         const qint16 sectline = w.sectline;
@@ -246,7 +229,7 @@ private slots:
         QCOMPARE(w.sectline, sectline);
         QVERIFY(w.found);
         // No half-written file is left beside it.
-        QCOMPARE(QDir(m_dir->path())
+        QCOMPARE(QDir(m_work->path("."))
                      .entryList(QStringList{"*.ini.*", "*.tmp"}, QDir::Files | QDir::Hidden),
                  QStringList{});
     }

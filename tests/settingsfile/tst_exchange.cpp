@@ -8,26 +8,6 @@
 
 using namespace tamsel;
 
-namespace {
-
-Lines linesOf(const QStringList &list)
-{
-    Lines lines;
-    for (const QString &line : list)
-        lines.push_back(line.toLatin1().toStdString());
-    return lines;
-}
-
-QStringList listOf(const Lines &lines)
-{
-    QStringList list;
-    for (const std::string &line : lines)
-        list << QString::fromLatin1(line.data(), qsizetype(line.size()));
-    return list;
-}
-
-} // namespace
-
 class TestExchange : public QObject {
     Q_OBJECT
 
@@ -61,7 +41,7 @@ private slots:
     {
         QFETCH(QStringList, file);
         QFETCH(QStringList, config);
-        QCOMPARE(listOf(exportSection(linesOf(file), "AXVE")), config);
+        QCOMPARE(fixtures::listOf(exportSection(fixtures::linesOf(file), "AXVE")), config);
     }
 
     void importsTheSection_data()
@@ -102,9 +82,10 @@ private slots:
         QFETCH(QStringList, config);
         QFETCH(QStringList, result);
         QFETCH(int, sectline);
-        const ImportResult imported = importSection(linesOf(file), linesOf(config));
+        const ImportResult imported =
+            importSection(fixtures::linesOf(file), fixtures::linesOf(config));
         QCOMPARE(imported.outcome, ImportResult::Outcome::Written);
-        QCOMPARE(listOf(imported.lines), result);
+        QCOMPARE(fixtures::listOf(imported.lines), result);
         QCOMPARE(imported.sectline, sectline);
     }
 

@@ -3,21 +3,11 @@
 #include "settingsfile/format.h"
 #include "settingsfile/lines.h"
 
+#include "fixtures.h"
+
 #include <QtTest>
 
 using namespace tamsel;
-
-namespace {
-
-QStringList toList(const Lines &lines)
-{
-    QStringList list;
-    for (const std::string &line : lines)
-        list << QString::fromLatin1(line.data(), qsizetype(line.size()));
-    return list;
-}
-
-} // namespace
 
 class TestFormat : public QObject {
     Q_OBJECT
@@ -42,7 +32,8 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, lines);
-        QCOMPARE(toList(splitLines(std::string_view(bytes.constData(), bytes.size()))), lines);
+        QCOMPARE(fixtures::listOf(splitLines(std::string_view(bytes.constData(), bytes.size()))),
+                 lines);
     }
 
     void writesEveryLineWithCrLf()
@@ -96,7 +87,7 @@ private slots:
         QFETCH(int, type);
         QFETCH(QStringList, section);
         const GameSettings settings{clock, FlashSize(size), SaveType(type)};
-        QCOMPARE(toList(buildSection("AXVE", settings)), section);
+        QCOMPARE(fixtures::listOf(buildSection("AXVE", settings)), section);
     }
 
     void readsSettingLinesExactly_data()

@@ -8,18 +8,6 @@
 using namespace tamsel;
 using Outcome = LookupResult::Outcome;
 
-namespace {
-
-Lines linesOf(const QStringList &list)
-{
-    Lines lines;
-    for (const QString &line : list)
-        lines.push_back(line.toLatin1().toStdString());
-    return lines;
-}
-
-} // namespace
-
 class TestLookup : public QObject {
     Q_OBJECT
 
@@ -71,7 +59,7 @@ private slots:
         QFETCH(int, outcome);
         QFETCH(int, line);
         QFETCH(QStringList, settingLines);
-        const LookupResult result = lookupSection(linesOf(file), "AXVE");
+        const LookupResult result = lookupSection(fixtures::linesOf(file), "AXVE");
         QCOMPARE(int(result.outcome), outcome);
         QCOMPARE(result.line, line);
         for (int i = 0; i < 3; ++i)

@@ -3,27 +3,13 @@
 #include "settingsfile/save.h"
 #include "settingsfile/sectionremoval.h"
 
+#include "fixtures.h"
+
 #include <QtTest>
 
 using namespace tamsel;
 
 namespace {
-
-Lines linesOf(const QStringList &list)
-{
-    Lines lines;
-    for (const QString &line : list)
-        lines.push_back(line.toLatin1().toStdString());
-    return lines;
-}
-
-QStringList listOf(const Lines &lines)
-{
-    QStringList list;
-    for (const std::string &line : lines)
-        list << QString::fromLatin1(line.data(), qsizetype(line.size()));
-    return list;
-}
 
 const Lines newSection{"[AXVE]", "RTCenabled=1", "flashSize=65536", "savetype=3"};
 
@@ -71,13 +57,15 @@ private slots:
         QFETCH(QStringList, file);
         QFETCH(int, sectline);
         QFETCH(QStringList, kept);
-        QCOMPARE(listOf(removeSection(linesOf(file), std::size_t(sectline - 1), "[AXVE]")), kept);
+        QCOMPARE(fixtures::listOf(
+                     removeSection(fixtures::linesOf(file), std::size_t(sectline - 1), "[AXVE]")),
+                 kept);
 
         // A whole save: the kept lines, then the new section, with the header's line recorded.
-        const std::string bytes = joinLines(linesOf(file));
+        const std::string bytes = joinLines(fixtures::linesOf(file));
         const SaveResult saved = saveSection(bytes, "AXVE", newSection, {true, sectline}, true);
         QCOMPARE(saved.outcome, SaveResult::Outcome::Written);
-        QCOMPARE(listOf(splitLines(saved.bytes)), kept + listOf(newSection));
+        QCOMPARE(fixtures::listOf(splitLines(saved.bytes)), kept + fixtures::listOf(newSection));
         QCOMPARE(saved.sectline, int(kept.size()) + 1);
     }
 
@@ -157,9 +145,9 @@ private slots:
         QFETCH(int, sectline);
         QFETCH(bool, current);
         QFETCH(QStringList, kept);
-        const SaveResult saved =
-            saveSection(joinLines(linesOf(file)), "AXVE", newSection, {found, sectline}, current);
-        QCOMPARE(listOf(splitLines(saved.bytes)), kept + listOf(newSection));
+        const SaveResult saved = saveSection(joinLines(fixtures::linesOf(file)), "AXVE", newSection,
+                                             {found, sectline}, current);
+        QCOMPARE(fixtures::listOf(splitLines(saved.bytes)), kept + fixtures::listOf(newSection));
         QCOMPARE(saved.sectline, int(kept.size()) + 1);
     }
 

@@ -1,6 +1,11 @@
 #include "fixtures.h"
 
+#include "frmmain.h"
+#include "scripteduserinterface.h"
+#include "testenvironment.h"
+
 #include <QFile>
+#include <QSettings>
 #include <QtTest>
 
 namespace fixtures {
@@ -31,6 +36,44 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
+}
+
+tamsel::Lines linesOf(const QStringList &list)
+{
+    tamsel::Lines lines;
+    for (const QString &line : list)
+        lines.push_back(line.toLatin1().toStdString());
+    return lines;
+}
+
+QStringList listOf(const tamsel::Lines &lines)
+{
+    QStringList list;
+    for (const std::string &line : lines)
+        list << QString::fromLatin1(line.data(), qsizetype(line.size()));
+    return list;
+}
+
+void storeLocation(const QString &path)
+{
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tamsel"),
+                    QStringLiteral("Tamsel"));
+    store.setValue(QStringLiteral("location/vblocation"), path);
+    store.sync();
+}
+
+Workspace::Workspace()
+{
+    TestEnvironment::instance().clearStore();
+    storeLocation(ini());
+}
+
+void Workspace::openGame(frmMain &window, ScriptedUserInterface &ui, const QByteArray &code)
+{
+    const QString rom = path(QString::fromLatin1(code) + QStringLiteral(".gba"));
+    writeFile(rom, romImage("TITLE " + code, code));
+    ui.answer(rom);
+    window.mnuFileOpen_Click();
 }
 
 } // namespace fixtures

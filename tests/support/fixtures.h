@@ -1,9 +1,16 @@
 #pragma once
 
+#include "settingsfile/lines.h"
+
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
 
 #include <string>
+
+class frmMain;
+class ScriptedUserInterface;
 
 namespace fixtures {
 
@@ -15,5 +22,27 @@ QByteArray romImage(const QByteArray &title12, const QByteArray &code4, int size
 
 QByteArray readFile(const QString &path);
 void writeFile(const QString &path, const QByteArray &bytes);
+
+// Lines from and to Latin-1 text, one character a byte.
+tamsel::Lines linesOf(const QStringList &list);
+QStringList listOf(const tamsel::Lines &lines);
+
+// The settings file's location in the per-user store.
+void storeLocation(const QString &path);
+
+// A temporary folder with a settings file's place in it, stored as the location in use.
+class Workspace {
+public:
+    Workspace();
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QString ini() const { return path(QStringLiteral("vba-over.ini")); }
+
+    // Writes a ROM image named after its code and opens it in the window.
+    void openGame(frmMain &window, ScriptedUserInterface &ui, const QByteArray &code = "AXVE");
+
+private:
+    QTemporaryDir m_dir;
+};
 
 } // namespace fixtures
