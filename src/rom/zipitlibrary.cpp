@@ -9,11 +9,21 @@
 
 namespace tamsel {
 
+#ifndef TAMSEL_ZIPIT_INSTALL_DIR
+#define TAMSEL_ZIPIT_INSTALL_DIR "../lib/tamsel"
+#endif
+
 QStringList ZipitLibrary::defaultCandidates()
 {
-    const QString own = QCoreApplication::applicationDirPath();
-    return {own + QStringLiteral("/zipit"), own + QStringLiteral("/../lib/tamsel/zipit"),
-            QStringLiteral("zipit")};
+    return candidatesFor(QCoreApplication::applicationDirPath());
+}
+
+QStringList ZipitLibrary::candidatesFor(const QString &programFolder)
+{
+    // The install rules put zipit at TAMSEL_ZIPIT_INSTALL_DIR, relative to the program's folder.
+    const QString installed =
+        QDir::cleanPath(programFolder + QStringLiteral("/" TAMSEL_ZIPIT_INSTALL_DIR "/zipit"));
+    return {programFolder + QStringLiteral("/zipit"), installed, QStringLiteral("zipit")};
 }
 
 ZipitLibrary::ZipitLibrary(QStringList candidates) : m_candidates(std::move(candidates))

@@ -13,12 +13,16 @@ public:
     // Where to look, in order: the program's own folder, the installed library folder, and
     // finally the system's search by name.
     static QStringList defaultCandidates();
+    // The same, for a program that lives in `programFolder`.
+    static QStringList candidatesFor(const QString &programFolder);
 
     explicit ZipitLibrary(QStringList candidates = defaultCandidates());
 
     // Loads the library on the first call; false (with errorString()) when it cannot be had.
     bool load();
     QString errorString() const { return m_error; }
+    // The file that was loaded.
+    QString fileName() const { return m_library.fileName(); }
 
     // Calls ExtractFile. The two buffers are handed over writable and taken back afterwards.
     int extractFile(QByteArray &archivePath, QByteArray &entryName, const QByteArray &folder,

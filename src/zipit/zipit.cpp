@@ -34,6 +34,32 @@ bool nameIsSafe(const std::string &name)
     return true;
 }
 
+bool sameName(const char *a, const char *b, bool ignoreCase)
+{
+    if (!ignoreCase)
+        return std::strcmp(a, b) == 0;
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    for (; *a && *b; ++a, ++b) {
+        if (lower(*a) != lower(*b))
+            return false;
+    }
+    return *a == *b;
+}
+
+// The first entry whose name, as the bytes the archive stores, is `name`. The caller read
+// those bytes from the archive itself; zip_name_locate would compare with names that libzip
+// turned from CP437 into UTF-8.
+zip_int64_t locate(zip_t *archive, const std::string &name, bool ignoreCase)
+{
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *stored = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_RAW);
+        if (stored && sameName(stored, name.c_str(), ignoreCase))
+            return i;
+    }
+    return -1;
+}
+
 struct ArchiveCloser {
     void operator()(zip_t *archive) const { zip_discard(archive); }
 };
@@ -113,8 +139,7 @@ extern "C" ZIPIT_API short ExtractFile(char *archivePath, char *entryName, const
     if (!archive)
         return ZIPIT_NOT_AN_ARCHIVE;
 
-    const zip_int64_t index =
-        zip_name_locate(archive.get(), name.c_str(), ignoreCase ? ZIP_FL_NOCASE : 0);
+    const zip_int64_t index = locate(archive.get(), name, ignoreCase != 0);
     if (index < 0)
         return ZIPIT_NO_SUCH_ENTRY;
 
@@ -126,10 +151,15 @@ extern "C" ZIPIT_API short ExtractFile(char *archivePath, char *entryName, const
     if (stat.size > zip_uint64_t(ZIPIT_MAX_ENTRY_SIZE))
         return ZIPIT_TOO_LARGE;
 
-    if (ignoreCase && (stat.valid & ZIP_STAT_NAME) && std::strlen(stat.name) == name.size())
-        std::memcpy(entryName, stat.name, name.size());
+    if (ignoreCase) {
+        const char *stored = zip_get_name(archive.get(), zip_uint64_t(index), ZIP_FL_ENC_RAW);
+        if (stored && std::strlen(stored) == name.size())
+            std::memcpy(entryName, stored, name.size());
+    }
 
     const std::string stored(entryName);
+    if (!nameIsSafe(stored))
+        return ZIPIT_UNSAFE_NAME;
     fs::path target(folder);
     if (junkPaths) {
         const std::size_t last = stored.find_last_of('/');

@@ -27,23 +27,23 @@ private slots:
 
         // What follows the name in a real archive: the extra field and the entry's data.
         const QByteArray after("UT\x09\x00\x03\xff\x12", 7);
-        QTest::newRow("name then extra field") << QByteArray("game.gba" + after) << true
-                                               << QByteArray("game.gba");
+        QTest::newRow("name then extra field")
+            << QByteArray("game.gba" + after) << true << QByteArray("game.gba");
         QTest::newRow("capitals keep their case")
             << QByteArray("GAME.GBA" + after) << true << QByteArray("GAME.GBA");
-        QTest::newRow("mixed case") << QByteArray("Game.gBa" + after) << true
-                                    << QByteArray("Game.gBa");
+        QTest::newRow("mixed case")
+            << QByteArray("Game.gBa" + after) << true << QByteArray("Game.gBa");
         QTest::newRow("name goes on after .gba")
             << QByteArray("game.gba.bak" + after) << true << QByteArray("game.gba");
-        QTest::newRow("first of two .gba") << QByteArray("a.GBA.b.gba") << true
-                                           << QByteArray("a.GBA");
-        QTest::newRow("in a folder") << QByteArray("roms/game.gba" + after) << true
-                                     << QByteArray("roms/game.gba");
+        QTest::newRow("first of two .gba")
+            << QByteArray("a.GBA.b.gba") << true << QByteArray("a.GBA");
+        QTest::newRow("in a folder")
+            << QByteArray("roms/game.gba" + after) << true << QByteArray("roms/game.gba");
         QTest::newRow("nothing but .gba") << QByteArray(".gba") << true << QByteArray(".gba");
         QTest::newRow("ends at the end of the file")
             << QByteArray("x.gba") << true << QByteArray("x.gba");
-        QTest::newRow("bytes above 127 kept") << QByteArray("\xe9t\xe9.gba\x01") << true
-                                              << QByteArray("\xe9t\xe9.gba");
+        QTest::newRow("bytes above 127 kept")
+            << QByteArray("\xe9t\xe9.gba\x01") << true << QByteArray("\xe9t\xe9.gba");
         QTest::newRow("zero byte kept in the name")
             << QByteArray("a\0b.gba", 7) << true << QByteArray("a\0b.gba", 7);
         QTest::newRow("longest name searched")

@@ -1,0 +1,427 @@
+// File > Open of a ZIP archive, through the real main window: the ROM inside is identified
+// and looked up, and nothing of the archive outlives the command.
+#include "fixtures.h"
+#include "scripteduserinterface.h"
+#include "testenvironment.h"
+#include "ziparchive.h"
+
+#include "frmmain.h"
+#include "rom/zipitlibrary.h"
+#include "settingsfile/messages.h"
+#include "userstore.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDirIterator>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+using namespace tamsel;
+using fixtures::ZipEntry;
+
+Q_DECLARE_METATYPE(QList<fixtures::ZipEntry>)
+
+namespace {
+
+constexpr int maxEntrySize = 32 * 1024 * 1024;
+
+// Every section shows as the clock on, 128K and Flash; the previous game's differs.
+const QByteArray settingsText = "[AZIP]\r\nRTCenabled=1\r\nflashsize=131072\r\nsavetype=3\r\n"
+                                "[AZTE]\r\nRTCenabled=1\r\nflashsize=131072\r\nsavetype=3\r\n"
+                                "[APYE]\r\nRTCenabled=1\r\nflashsize=131072\r\nsavetype=3\r\n"
+                                "[APRV]\r\nRTCenabled=0\r\nflashSize=65536\r\nsavetype=2\r\n";
+const GameSettings inSection{true, FlashSize::K128, SaveType::Flash};
+const GameSettings previousSettings{false, FlashSize::K64, SaveType::Sram};
+
+QByteArray rom(const QByteArray &title, const QByteArray &code = "AZIP")
+{
+    return fixtures::romImage(title, code);
+}
+
+QString caption(const QByteArray &field, int length)
+{
+    return QString::fromLatin1(field.leftJustified(length, '\0', true));
+}
+
+QStringList contents(const QString &folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(folder).relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Lets a test look around while a message is up, that is, in the middle of a command.
+class WatchingUserInterface : public ScriptedUserInterface {
+public:
+    std::function<void()> whileShowing;
+    void showMessage(const QString &text) override
+    {
+        if (whileShowing)
+            whileShowing();
+        ScriptedUserInterface::showMessage(text);
+    }
+};
+
+// What a failed command must leave as it was.
+struct Shown {
+    QString title, code;
+    GameSettings settings;
+    bool found;
+    qint16 sectline;
+    bool operator==(const Shown &) const = default;
+};
+
+Shown shown(const frmMain &window)
+{
+    return {window.Label1->text(), window.Label2->text(), window.shownSettings(), window.found,
+            window.sectline};
+}
+
+} // namespace
+
+class TestOpenZip : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_work; // made afresh for each test
+    QString m_tmp; // TMPDIR during each test: the extraction must stay in here
+    QString m_ini;
+    QString m_previous;
+    QByteArray m_savedTmpdir;
+    bool m_hadTmpdir = false;
+    std::unique_ptr<WatchingUserInterface> m_ui;
+    std::unique_ptr<frmMain> m_window;
+
+    QString path(const QString &name) const { return m_work->filePath(name); }
+
+    void open(const QString &file)
+    {
+        m_ui->answer(file);
+        m_window->mnuFileOpen_Click();
+    }
+
+    // Opens an ordinary ROM image, so a failure after it has something to leave alone.
+    void openPrevious()
+    {
+        open(m_previous);
+        QCOMPARE(m_window->Label2->text(), QStringLiteral("APRV"));
+        QCOMPARE(m_window->shownSettings(), previousSettings);
+        QVERIFY(m_window->found);
+        m_ui->messages.clear();
+    }
+
+    // The work folder holds only what the test put there, and TMPDIR nothing at all.
+    void checkNothingLeft(const QStringList &made)
+    {
+        QCOMPARE(contents(m_tmp), QStringList());
+        QStringList expected = made;
+        expected << QStringLiteral("tmp") << QStringLiteral("vba-over.ini")
+                 << QStringLiteral("previous.gba");
+        expected.sort();
+        QCOMPARE(contents(m_work->path()), expected);
+    }
+
+private slots:
+    void init()
+    {
+        m_work = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_work->isValid());
+        m_tmp = path(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(m_tmp));
+        m_hadTmpdir = qEnvironmentVariableIsSet("TMPDIR");
+        m_savedTmpdir = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(m_tmp));
+        QCOMPARE(QDir::tempPath(), QFileInfo(m_tmp).absoluteFilePath());
+
+        m_ini = path(QStringLiteral("vba-over.ini"));
+        fixtures::writeFile(m_ini, settingsText);
+        m_previous = path(QStringLiteral("previous.gba"));
+        fixtures::writeFile(m_previous, rom("PREVIOUS", "APRV"));
+        TestEnvironment::instance().clearStore();
+        userstore::writeLocation(m_ini);
+
+        m_ui = std::make_unique<WatchingUserInterface>();
+        m_window = std::make_unique<frmMain>(*m_ui);
+        QCOMPARE(m_ui->messages, QStringList());
+        QCOMPARE(m_window->shownSettings(), GameSettings{});
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_ui.reset();
+        if (m_hadTmpdir)
+            qputenv("TMPDIR", m_savedTmpdir);
+        else
+            qunsetenv("TMPDIR");
+        m_work.reset();
+    }
+
+    void opensRomInsideArchive_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QList<ZipEntry>>("entries"); // empty: copy `fixture` instead
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QByteArray>("title");
+        QTest::addColumn<QByteArray>("code");
+
+        const QList<ZipEntry> none;
+        auto row = [](const char *name, const QString &file, const QList<ZipEntry> &entries) {
+            QTest::newRow(name) << file << entries << QString() << QByteArray(name).left(12)
+                                << QByteArray("AZIP");
+        };
+        row("stored", "game.zip", {{"game.gba", rom("stored"), false}});
+        row("deflated", "game.zip", {{"game.gba", rom("deflated"), true}});
+        row(".ZIP", "GAME.ZIP", {{"game.gba", rom(".ZIP")}});
+        row(".Zip", "Game.Zip", {{"game.gba", rom(".Zip")}});
+        row("entry in capitals", "game.zip", {{"GAME.GBA", rom("entry in capitals")}});
+        row("entry in a folder", "game.zip", {{"roms/game.gba", rom("entry in a folder")}});
+        row("two dots inside", "game.zip", {{"a..b.gba", rom("two dots inside")}});
+        // The first name is cut after ".gba": the entry of that shorter name is the one read.
+        row("name goes on", "game.zip",
+            {{"game.gba.txt", "not this one"}, {"game.gba", rom("name goes on")}});
+        QTest::newRow("zip tool") << "zip-tool.zip" << none
+                                  << QFINDTESTDATA("../rom/data/zip-tool.zip")
+                                  << QByteArray("ZIP TOOL") << QByteArray("AZTE");
+        QTest::newRow("python zipfile")
+            << "python-zipfile.zip" << none << QFINDTESTDATA("../rom/data/python-zipfile.zip")
+            << QByteArray("PYTHON ZIP") << QByteArray("APYE");
+    }
+    void opensRomInsideArchive()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QList<ZipEntry>, entries);
+        QFETCH(QString, fixture);
+        QFETCH(QByteArray, title);
+        QFETCH(QByteArray, code);
+        const QString archive = path(fileName);
+        if (entries.isEmpty()) {
+            QVERIFY(!fixture.isEmpty());
+            QVERIFY(QFile::copy(fixture, archive));
+        } else {
+            QVERIFY(fixtures::writeZip(archive, entries));
+        }
+        const QByteArray before = fixtures::readFile(archive);
+
+        open(archive);
+        QCOMPARE(m_ui->messages, QStringList());
+        QCOMPARE(m_window->Label1->text(), caption(title, 12));
+        QCOMPARE(m_window->Label2->text(), QString::fromLatin1(code));
+        QCOMPARE(m_window->rompath, archive);
+        // The lookup ran on the code from inside.
+        QVERIFY(m_window->found);
+        QVERIFY(m_window->Check1->isChecked());
+        QVERIFY(m_window->Option8->isChecked());
+        QVERIFY(m_window->Option4->isChecked());
+        QCOMPARE(fixtures::readFile(archive), before);
+        checkNothingLeft({fileName});
+    }
+
+    // The extracted file stays until the lookup is over, and is gone after it.
+    void removesExtractedFileAfterLookup_data()
+    {
+        QTest::addColumn<QByteArray>("code");
+        QTest::addColumn<bool>("settingsFile");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("section found") << QByteArray("AZIP") << true << true;
+        QTest::newRow("no section") << QByteArray("ANON") << true << false;
+        QTest::newRow("settings file missing") << QByteArray("AZIP") << false << false;
+    }
+    void removesExtractedFileAfterLookup()
+    {
+        QFETCH(QByteArray, code);
+        QFETCH(bool, settingsFile);
+        QFETCH(bool, found);
+        const QString archive = path(QStringLiteral("game.zip"));
+        QVERIFY(fixtures::writeZip(archive, {{"roms/game.gba", rom("LOOKUP", code)}}));
+        if (!settingsFile)
+            m_window->inipath = path(QStringLiteral("moved/vba-over.ini"));
+        QStringList duringLookup;
+        m_ui->whileShowing = [&] { duringLookup = contents(m_tmp); };
+
+        open(archive);
+        QCOMPARE(m_window->Label2->text(), QString::fromLatin1(code));
+        QCOMPARE(m_window->found, found);
+        QCOMPARE(m_window->Check1->isChecked(), found);
+        if (settingsFile) {
+            QCOMPARE(m_ui->messages, QStringList());
+        } else {
+            // The lookup's own message, shown while the extracted file was still there.
+            QCOMPARE(m_ui->messages, QStringList{QString::fromLatin1(
+                                         message::settingsFileMissing.data(),
+                                         qsizetype(message::settingsFileMissing.size()))});
+            QCOMPARE(duringLookup.size(), 3); // the private folder, roms, roms/game.gba
+            QVERIFY(duringLookup.last().endsWith(QStringLiteral("/roms/game.gba")));
+            const QFileInfo folder(m_tmp + QLatin1Char('/') + duringLookup.first());
+            QVERIFY(!folder.exists());
+        }
+        checkNothingLeft({QStringLiteral("game.zip")});
+    }
+
+    void refusesUnsafeEntryNames_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        for (const char *name :
+             {"/a.gba", "\\a.gba", "c:a.gba", "../a.gba", "a/../b.gba", "a\\..\\b.gba"})
+            QTest::newRow(name) << QByteArray(name);
+    }
+    void refusesUnsafeEntryNames()
+    {
+        QFETCH(QByteArray, name);
+        openPrevious();
+        // The name is refused before zipit is needed; the library would refuse it too.
+        m_window->setZipitCandidates({path(QStringLiteral("nowhere/zipit"))});
+        const Shown before = shown(*m_window);
+        const QString archive = path(QStringLiteral("evil.zip"));
+        QVERIFY(fixtures::writeZip(archive, {{name, rom("EVIL")}}));
+
+        open(archive);
+        QCOMPARE(m_ui->messages.size(), 1);
+        const QString text = m_ui->messages.first();
+        QVERIFY2(text.contains(native(archive)), qPrintable(text));
+        QVERIFY2(text.contains(QString::fromLatin1(name)), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("outside the extraction folder")), qPrintable(text));
+        QVERIFY(shown(*m_window) == before);
+        QCOMPARE(m_window->rompath, archive);
+        checkNothingLeft({QStringLiteral("evil.zip")});
+    }
+
+    void reportsArchivesItCannotUse_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason"); // part of the message
+        QTest::newRow("not an archive") << "junk"
+                                        << "it is not a ZIP archive";
+        QTest::newRow("cut short") << "cut"
+                                   << "damaged or cut short";
+        QTest::newRow("entry damaged") << "flip"
+                                       << "the entry is damaged";
+        QTest::newRow("first entry not a ROM") << "readme"
+                                               << "not a Game Boy Advance ROM image";
+        QTest::newRow("empty file") << "empty"
+                                    << "not a Game Boy Advance ROM image";
+        QTest::newRow("missing") << "missing"
+                                 << "Could not read the archive";
+        QTest::newRow("a folder") << "folder"
+                                  << "it is a folder";
+        QTest::newRow("ROM inside too short") << "short"
+                                              << "ends before the game code";
+        QTest::newRow("entry over 32 MiB") << "big"
+                                           << "larger than 32 MiB";
+        QTest::newRow("no entry of the cut name") << "cutname"
+                                                  << "no entry of that name";
+        QTest::newRow("zero byte in the name") << "zero"
+                                               << "outside the extraction folder";
+    }
+    void reportsArchivesItCannotUse()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        openPrevious();
+        const Shown before = shown(*m_window);
+        const QString archive = path(QStringLiteral("bad.zip"));
+        const QByteArray good = rom("GOOD");
+        if (kind == QLatin1String("junk")) {
+            fixtures::writeFile(archive, QByteArray(30, 'x') + "game.gba" + QByteArray(400, 'y'));
+        } else if (kind == QLatin1String("cut") || kind == QLatin1String("flip")) {
+            QVERIFY(fixtures::writeZip(archive, {{"game.gba", good, false}}));
+            QByteArray bytes = fixtures::readFile(archive);
+            const qsizetype data = fixtures::firstEntryDataOffset(bytes);
+            if (kind == QLatin1String("cut"))
+                bytes.truncate(data + 200);
+            else
+                bytes[data + 0xAC] = 'B'; // the stored code: the CRC no longer matches
+            fixtures::writeFile(archive, bytes);
+        } else if (kind == QLatin1String("readme")) {
+            QVERIFY(fixtures::writeZip(archive, {{"readme.txt", "hello"}}));
+        } else if (kind == QLatin1String("empty")) {
+            fixtures::writeFile(archive, QByteArray());
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(archive));
+        } else if (kind == QLatin1String("short")) {
+            QVERIFY(fixtures::writeZip(archive, {{"game.gba", good.left(0xAC)}}));
+        } else if (kind == QLatin1String("big")) {
+            QVERIFY(fixtures::writeZip(archive, {{"big.gba", QByteArray(maxEntrySize + 1, '\0')}}));
+        } else if (kind == QLatin1String("cutname")) {
+            QVERIFY(fixtures::writeZip(archive, {{"game.gba.bak", good}}));
+        } else if (kind == QLatin1String("zero")) {
+            fixtures::writeFile(archive, QByteArray(30, 'x') + QByteArray("a\0b.gba", 7));
+        }
+
+        open(archive);
+        QCOMPARE(m_ui->messages.size(), 1);
+        const QString text = m_ui->messages.first();
+        QVERIFY2(text.contains(native(archive)), qPrintable(text));
+        QVERIFY2(text.contains(reason), qPrintable(text));
+        QVERIFY(shown(*m_window) == before);
+        QCOMPARE(m_window->rompath, archive);
+        checkNothingLeft(kind == QLatin1String("missing") ? QStringList{}
+                                                          : QStringList{QStringLiteral("bad.zip")});
+    }
+
+    // The program works without zipit until an archive is opened, and loads it only then.
+    void worksWithoutTheLibrary()
+    {
+        const QString missing = path(QStringLiteral("nowhere/zipit"));
+        m_window->setZipitCandidates({missing});
+        openPrevious(); // an ordinary ROM image needs no library
+        const Shown before = shown(*m_window);
+        const QString archive = path(QStringLiteral("game.zip"));
+        QVERIFY(fixtures::writeZip(archive, {{"game.gba", rom("LATER")}}));
+
+        open(archive);
+        QCOMPARE(m_ui->messages.size(), 1);
+        const QString text = m_ui->messages.first();
+        QVERIFY2(text.contains(native(archive)), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("zipit library could not be loaded")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(native(missing)), qPrintable(text));
+        QVERIFY(shown(*m_window) == before);
+        checkNothingLeft({QStringLiteral("game.zip")});
+
+        // Once it can be found, the same window opens the archive.
+        m_ui->messages.clear();
+        m_window->setZipitCandidates(ZipitLibrary::defaultCandidates());
+        open(archive);
+        QCOMPARE(m_ui->messages, QStringList());
+        QCOMPARE(m_window->Label1->text(), caption("LATER", 12));
+        checkNothingLeft({QStringLiteral("game.zip")});
+    }
+
+    // Only the last four characters decide: an archive under another name is read as a ROM.
+    void readsOtherNamesAsRomImages_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow(".zip before .gba") << "x.zip.gba";
+        QTest::newRow(".zip inside the last part") << "x.zipx";
+    }
+    void readsOtherNamesAsRomImages()
+    {
+        QFETCH(QString, fileName);
+        const QString archive = path(fileName);
+        QVERIFY(fixtures::writeZip(archive, {{"game.gba", rom("INSIDE"), false}}));
+        const QByteArray bytes = fixtures::readFile(archive);
+
+        open(archive);
+        QCOMPARE(m_window->Label1->text(), QString::fromLatin1(bytes.mid(0xA0, 12)));
+        QCOMPARE(m_window->Label2->text(), QString::fromLatin1(bytes.mid(0xAC, 4)));
+        QVERIFY(m_window->Label1->text() != caption("INSIDE", 12));
+        QCOMPARE(m_window->rompath, archive);
+        checkNothingLeft({fileName});
+    }
+};
+
+TAMSEL_TEST_MAIN(TestOpenZip)
+#include "tst_openzip.moc"
