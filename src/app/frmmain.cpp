@@ -372,6 +372,13 @@ void frmMain::remember(const QString &file, const std::string &bytes)
     m_recordValid = true;
 }
 
+bool frmMain::readEarlier(const QString &file) const
+{
+    // A file that was there when it was read and is gone now was moved or deleted: it is not
+    // made anew with one section in it.
+    return m_recordValid && m_recordFile == file;
+}
+
 bool frmMain::recordDescribes(const QString &file, const std::optional<std::string> &bytes) const
 {
     return m_recordValid && bytes && m_recordFile == file && m_recordDigest == digest(*bytes);
@@ -553,7 +560,7 @@ void frmMain::writeset()
     std::optional<std::string> current;
     if (!read.error)
         current = read.bytes;
-    else if (read.error->number != error::fileNotFound) {
+    else if (read.error->number != error::fileNotFound || readEarlier(inipath)) {
         m_ui.showMessage(failure(QStringLiteral("Could not save to the settings file"), inipath,
                                  fromStd(read.error->reason)));
         return;
@@ -637,7 +644,7 @@ void frmMain::mnuFileImport_Click()
         return;
     }
     const ReadResult current = readWholeFile(inipath);
-    if (current.error && current.error->number != error::fileNotFound) {
+    if (current.error && (current.error->number != error::fileNotFound || readEarlier(inipath))) {
         m_ui.showMessage(failure(QStringLiteral("Could not import into the settings file"), inipath,
                                  fromStd(current.error->reason)));
         return;

@@ -95,6 +95,7 @@ private:
     std::string gameCode() const;
     void remember(const QString &file, const std::string &bytes);
     bool recordDescribes(const QString &file, const std::optional<std::string> &bytes) const;
+    bool readEarlier(const QString &file) const;
 
     tamsel::UserInterface &m_ui;
     std::unique_ptr<tamsel::ZipitLibrary> m_zipit;

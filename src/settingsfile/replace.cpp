@@ -18,7 +18,10 @@ std::optional<QString> replaceFile(const QString &path, std::string_view bytes)
             .arg(QDir::toNativeSeparators(info.absolutePath()));
 
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so a failed write (a full disk) is seen here: a write that fails only when
+    // a buffer is flushed at commit() is not reported by commit(), which then renames a
+    // short file over the old one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
     const char *p = bytes.data();
     qint64 left = qint64(bytes.size());
@@ -31,6 +34,11 @@ std::optional<QString> replaceFile(const QString &path, std::string_view bytes)
         }
         p += n;
         left -= n;
+    }
+    if (!file.flush() || file.error() != QFileDevice::NoError) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
     }
     if (!file.commit())
         return file.errorString();
