@@ -3,7 +3,20 @@
 #include <QFile>
 #include <QFileInfo>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace tamsel {
+
+namespace {
+
+constexpr auto tooShort = "it ends before the game code at offset 0xAC, "
+                          "so it is not a Game Boy Advance ROM image";
+
+} // namespace
 
 RomIdentity parseIdentity(std::string_view sixteenBytes)
 {
@@ -16,6 +29,33 @@ RomIdentity parseIdentity(std::string_view sixteenBytes)
 RomReadResult readRomIdentity(const QString &path)
 {
     RomReadResult result;
+    char bytes[identityLength];
+#ifdef Q_OS_UNIX
+    // open, one pread of the two fields, close: the file is looked at only when that fails.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int openError = errno;
+        const QFileInfo info(path);
+        if (!info.exists())
+            result.failure = QStringLiteral("the file does not exist");
+        else if (info.isDir())
+            result.failure = QStringLiteral("it is a folder, not a file");
+        else
+            result.failure = qt_error_string(openError);
+        return result;
+    }
+    ssize_t got = -1;
+    do {
+        got = ::pread(fd, bytes, identityLength, titleOffset);
+    } while (got < 0 && errno == EINTR);
+    const int readError = errno;
+    ::close(fd);
+    if (got < 0) {
+        result.failure = readError == EISDIR ? QStringLiteral("it is a folder, not a file")
+                                             : qt_error_string(readError);
+        return result;
+    }
+#else
     const QFileInfo info(path);
     if (!info.exists()) {
         result.failure = QStringLiteral("the file does not exist");
@@ -30,7 +70,6 @@ RomReadResult readRomIdentity(const QString &path)
         result.failure = file.errorString();
         return result;
     }
-    char bytes[identityLength];
     qint64 got = -1;
     if (file.seek(titleOffset))
         got = file.read(bytes, identityLength);
@@ -38,9 +77,9 @@ RomReadResult readRomIdentity(const QString &path)
         result.failure = file.errorString();
         return result;
     }
+#endif
     if (got < identityLength) {
-        result.failure = QStringLiteral("it ends before the game code at offset 0xAC, "
-                                        "so it is not a Game Boy Advance ROM image");
+        result.failure = QString::fromLatin1(tooShort);
         return result;
     }
     result.identity = parseIdentity(std::string_view(bytes, identityLength));

@@ -1,19 +1,17 @@
 #include "lines.h"
 
-#include <cstring>
-
 namespace tamsel {
 
-Lines splitLines(std::string_view bytes)
+LineViews splitLineViews(std::string_view bytes)
 {
-    Lines lines;
+    LineViews lines;
     const char *p = bytes.data();
     const char *end = p + bytes.size();
     while (p < end) {
         const char *stop = p;
         while (stop < end && *stop != '\r' && *stop != '\n')
             ++stop;
-        lines.emplace_back(p, stop);
+        lines.emplace_back(p, std::size_t(stop - p));
         if (stop == end)
             break;
         p = stop + 1;
@@ -21,6 +19,12 @@ Lines splitLines(std::string_view bytes)
             ++p;
     }
     return lines;
+}
+
+Lines splitLines(std::string_view bytes)
+{
+    const LineViews views = splitLineViews(bytes);
+    return Lines(views.begin(), views.end());
 }
 
 void appendLines(std::string &out, const Lines &lines)

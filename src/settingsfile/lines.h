@@ -9,8 +9,12 @@ namespace tamsel {
 // A line is kept as the bytes that stood in the file, without its ending.
 using Lines = std::vector<std::string>;
 
+// Lines that point into the bytes they were split from, for reading without copying.
+using LineViews = std::vector<std::string_view>;
+
 // CR LF, a lone LF and a lone CR each end a line; the last line may have no ending.
 Lines splitLines(std::string_view bytes);
+LineViews splitLineViews(std::string_view bytes);
 
 // Every line is written with CR LF after it.
 std::string joinLines(const Lines &lines);

@@ -4,20 +4,23 @@
 
 namespace tamsel {
 
-int findCodeLine(const Lines &lines, std::string_view gameCode)
+namespace {
+
+template <typename LineList> int findCodeLineIn(const LineList &lines, std::string_view gameCode)
 {
     const int limit = int(std::min<std::size_t>(lines.size(), maxLineNumber));
     for (int i = 0; i < limit; ++i) {
-        if (codeField(lines[i]) == gameCode)
+        if (codeField(lines[std::size_t(i)]) == gameCode)
             return i;
     }
     return -1;
 }
 
-LookupResult lookupSection(const Lines &lines, std::string_view gameCode)
+template <typename LineList>
+LookupResult lookupSectionIn(const LineList &lines, std::string_view gameCode)
 {
     LookupResult result;
-    const int index = findCodeLine(lines, gameCode);
+    const int index = findCodeLineIn(lines, gameCode);
     if (index < 0) {
         if (lines.size() > std::size_t(maxLineNumber)) {
             result.outcome = LookupResult::Outcome::Overflow;
@@ -35,9 +38,31 @@ LookupResult lookupSection(const Lines &lines, std::string_view gameCode)
         return result;
     }
     result.outcome = LookupResult::Outcome::Found;
-    for (int i = 0; i < 3; ++i)
-        result.settingLines[i] = lines[index + 1 + i];
+    for (std::size_t i = 0; i < 3; ++i)
+        result.settingLines[i] = std::string(lines[std::size_t(index) + 1 + i]);
     return result;
+}
+
+} // namespace
+
+int findCodeLine(const Lines &lines, std::string_view gameCode)
+{
+    return findCodeLineIn(lines, gameCode);
+}
+
+int findCodeLine(const LineViews &lines, std::string_view gameCode)
+{
+    return findCodeLineIn(lines, gameCode);
+}
+
+LookupResult lookupSection(const Lines &lines, std::string_view gameCode)
+{
+    return lookupSectionIn(lines, gameCode);
+}
+
+LookupResult lookupSection(const LineViews &lines, std::string_view gameCode)
+{
+    return lookupSectionIn(lines, gameCode);
 }
 
 } // namespace tamsel

@@ -30,8 +30,10 @@ struct LookupResult {
 // The first line whose characters 2 to 5 equal the code starts the game's section; the
 // three lines after it are its setting lines, whatever they hold.
 LookupResult lookupSection(const Lines &lines, std::string_view gameCode);
+LookupResult lookupSection(const LineViews &lines, std::string_view gameCode);
 
 // Index of the first line that the lookup would match, or -1.
 int findCodeLine(const Lines &lines, std::string_view gameCode);
+int findCodeLine(const LineViews &lines, std::string_view gameCode);
 
 } // namespace tamsel

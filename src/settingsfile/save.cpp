@@ -8,7 +8,7 @@ namespace tamsel {
 namespace {
 
 // Index of the old section's first line, or -1 when the game has none.
-int sectionStart(const Lines &lines, std::string_view gameCode, SectionRecord record,
+int sectionStart(const LineViews &lines, std::string_view gameCode, SectionRecord record,
                  bool recordCurrent)
 {
     if (recordCurrent) {
@@ -21,13 +21,22 @@ int sectionStart(const Lines &lines, std::string_view gameCode, SectionRecord re
     return findCodeLine(lines, gameCode);
 }
 
+void appendLines(std::string &out, LineViews::const_iterator first, LineViews::const_iterator last)
+{
+    for (; first != last; ++first) {
+        out += *first;
+        out += "\r\n";
+    }
+}
+
 } // namespace
 
 SaveResult saveSection(std::string_view fileBytes, std::string_view gameCode, const Lines &section,
                        SectionRecord record, bool recordCurrent)
 {
     SaveResult result;
-    const Lines lines = splitLines(fileBytes);
+    // The file is read through views into its bytes; only the kept lines are copied, once.
+    const LineViews lines = splitLineViews(fileBytes);
     const int start = sectionStart(lines, gameCode, record, recordCurrent);
 
     if (start < 0) {
@@ -44,14 +53,24 @@ SaveResult saveSection(std::string_view fileBytes, std::string_view gameCode, co
         return result;
     }
 
-    const Lines kept = removeSection(lines, std::size_t(start), sectionHeader(gameCode));
+    const std::size_t resume = sectionResume(lines, std::size_t(start), sectionHeader(gameCode));
+    const std::size_t keptCount = std::size_t(start) + (lines.size() - resume);
     result.replaced = true;
-    result.sectline = int(kept.size()) + 1;
+    result.sectline = int(keptCount) + 1;
     if (result.sectline > maxLineNumber) {
         result.outcome = SaveResult::Outcome::TooManyLines;
         return result;
     }
-    result.bytes = joinLines(kept);
+    std::size_t size = 2 * keptCount;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i < std::size_t(start) || i >= resume)
+            size += lines[i].size();
+    }
+    for (const std::string &line : section)
+        size += line.size() + 2;
+    result.bytes.reserve(size);
+    appendLines(result.bytes, lines.begin(), lines.begin() + start);
+    appendLines(result.bytes, lines.begin() + std::ptrdiff_t(resume), lines.end());
     appendLines(result.bytes, section);
     return result;
 }

@@ -6,13 +6,7 @@ Lines removeSection(const Lines &lines, std::size_t start, std::string_view head
 {
     if (start >= lines.size())
         return lines;
-    std::size_t resume = start;
-    while (resume < lines.size()) {
-        const std::string &line = lines[resume];
-        if (!line.empty() && line.front() == '[' && line != header)
-            break;
-        ++resume;
-    }
+    const std::size_t resume = sectionResume(lines, start, header);
     Lines kept;
     kept.reserve(lines.size() - (resume - start));
     kept.insert(kept.end(), lines.begin(), lines.begin() + std::ptrdiff_t(start));
