@@ -1,0 +1,324 @@
+// Input made to break the program, through the real window: huge lines, zero bytes, lone
+// carriage returns, empty ROMs, archives that are not archives, archives of 65535 entries and
+// entry names of 32767 bytes. None may crash or hang it, and every line of the settings file
+// that a command does not replace comes back as it was.
+#include "fixtures.h"
+#include "frmmain.h"
+#include "scripteduserinterface.h"
+#include "testenvironment.h"
+#include "userstore.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QRadioButton>
+#include <QtEndian>
+#include <QtTest>
+
+#include <array>
+#include <memory>
+
+namespace {
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+quint32 crc32(const QByteArray &data)
+{
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int k = 0; k < 8; ++k)
+                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : data)
+        crc = table[(crc ^ quint8(byte)) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+void put16(QByteArray &out, quint32 value)
+{
+    out += char(value & 0xFF);
+    out += char(value >> 8 & 0xFF);
+}
+void put32(QByteArray &out, quint32 value)
+{
+    put16(out, value & 0xFFFF);
+    put16(out, value >> 16);
+}
+
+struct Entry {
+    QByteArray name;
+    QByteArray data;
+};
+
+// A ZIP archive of stored (uncompressed) entries.
+QByteArray zipArchive(const QList<Entry> &entries)
+{
+    QByteArray local, central;
+    for (const Entry &e : entries) {
+        const quint32 offset = quint32(local.size());
+        const quint32 crc = crc32(e.data);
+        const auto header = [&](QByteArray &out, bool centralHeader) {
+            put32(out, centralHeader ? 0x02014b50 : 0x04034b50);
+            if (centralHeader)
+                put16(out, 20); // made by
+            put16(out, 20);     // needed
+            put16(out, 0);      // flags
+            put16(out, 0);      // stored
+            put16(out, 0);      // time
+            put16(out, 0x21);   // date
+            put32(out, crc);
+            put32(out, quint32(e.data.size()));
+            put32(out, quint32(e.data.size()));
+            put16(out, quint32(e.name.size()));
+            put16(out, 0); // extra
+            if (centralHeader) {
+                put16(out, 0); // comment
+                put16(out, 0); // disk
+                put16(out, 0); // internal attributes
+                put32(out, 0); // external attributes
+                put32(out, offset);
+            }
+            out += e.name;
+        };
+        header(local, false);
+        local += e.data;
+        header(central, true);
+    }
+    QByteArray zip = local + central;
+    put32(zip, 0x06054b50);
+    put16(zip, 0);
+    put16(zip, 0);
+    put16(zip, quint32(entries.size()));
+    put16(zip, quint32(entries.size()));
+    put32(zip, quint32(central.size()));
+    put32(zip, quint32(local.size()));
+    put16(zip, 0);
+    return zip;
+}
+
+const QByteArray axveSection = "[AXVE]\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=2\r\n";
+
+} // namespace
+
+class TestHostileInput : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_ini;
+
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    std::unique_ptr<frmMain> window(ScriptedUserInterface &ui)
+    {
+        tamsel::userstore::writeLocation(m_ini);
+        return std::make_unique<frmMain>(ui);
+    }
+
+    void open(frmMain &w, ScriptedUserInterface &ui, const QString &file)
+    {
+        ui.answer(file);
+        w.mnuFileOpen_Click();
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_ini = path(QStringLiteral("vba-over.ini"));
+        TestEnvironment::instance().clearStore();
+    }
+    void cleanup() { m_dir.reset(); }
+
+    void settingsFileOfOneHugeLine_data()
+    {
+        QTest::addColumn<QByteArray>("start");
+        QTest::newRow("a line with no code") << QByteArray("x");
+        // The code stands in characters 2 to 5, so the lookup matches the line but finds no
+        // setting lines after it.
+        QTest::newRow("a line that carries the code") << QByteArray("[AXVE]");
+    }
+    void settingsFileOfOneHugeLine()
+    {
+        QFETCH(QByteArray, start);
+        QByteArray huge = start;
+        huge.append(100 * 1024 * 1024 - huge.size(), 'y');
+        fixtures::writeFile(m_ini, huge);
+        const QString rom = path(QStringLiteral("game.gba"));
+        fixtures::writeFile(rom, fixtures::romImage("HUGE", "AXVE"));
+
+        ScriptedUserInterface ui;
+        auto w = window(ui);
+        open(*w, ui, rom);
+        QCOMPARE(w->Label2->text(), QStringLiteral("AXVE"));
+        QVERIFY(!w->found);
+        QCOMPARE(ui.messages, QStringList());
+
+        w->Check1->setChecked(true);
+        w->Option7->setChecked(true);
+        w->Option3->setChecked(true);
+        w->mnusave_Click();
+        QCOMPARE(ui.messages, QStringList());
+        const QByteArray saved = fixtures::readFile(m_ini);
+        QCOMPARE(saved.size(), huge.size() + 2 + axveSection.size());
+        QVERIFY(saved.startsWith(huge));
+        QVERIFY(saved.endsWith("\r\n" + axveSection));
+        QVERIFY(w->found);
+        QCOMPARE(w->sectline, qint16(2));
+
+        // Imported over it, the huge line stays too.
+        const QString config = path(QStringLiteral("game.VBC"));
+        fixtures::writeFile(config, "[AXVE]\r\nRTCenabled=0\r\n");
+        ui.answer(config);
+        w->mnuFileImport_Click();
+        QCOMPARE(ui.messages, QStringList());
+        const QByteArray imported = fixtures::readFile(m_ini);
+        QCOMPARE(imported.size(), huge.size() + 2 + 22);
+        QVERIFY(imported.startsWith(huge + "\r\n[AXVE]\r\nRTCenabled=0\r\n"));
+    }
+
+    void oddBytesComeBackAsTheyWere_data()
+    {
+        QTest::addColumn<QByteArray>("code");
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<QByteArray>("saved");
+        const QByteArray nul("\0", 1);
+        QTest::newRow("zero bytes in other lines")
+            << QByteArray("AXVE")
+            << "[BPEE]" + nul + "x\r\n" + nul + nul
+                   + "\r\n[AXVE]\r\nRTCenabled=1\r\nflashSize=65536\r\n"
+                     "savetype=2\r\n[A"
+                   + nul + "VE]" + nul + "\r\n"
+            << true
+            << "[BPEE]" + nul + "x\r\n" + nul + nul + "\r\n[A" + nul + "VE]" + nul + "\r\n"
+                   + axveSection;
+        QTest::newRow("zero bytes in the game code")
+            << "A" + nul + nul + "E"
+            << "; x\r\n[A" + nul + nul
+                   + "E]\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=2\r\n[Z]\r\n"
+            << true
+            << "; x\r\n[Z]\r\n[A" + nul + nul
+                   + "E]\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=2\r\n";
+        QTest::newRow("lone carriage returns")
+            << QByteArray("AXVE")
+            << QByteArray(
+                   "[BPEE]\rRTCenabled=0\r\r[AXVE]\rRTCenabled=1\rflashSize=65536\rsavetype=2\r"
+                   "[BPRE]\rx")
+            << true << "[BPEE]\r\nRTCenabled=0\r\n\r\n[BPRE]\r\nx\r\n" + axveSection;
+        QTest::newRow("only carriage returns")
+            << QByteArray("AXVE") << QByteArray(5000, '\r') << false
+            << QByteArray(5000, '\r') + "[AXVE]\r\nRTCenabled=0\r\nflashsize=131072\r\n";
+        // LF then CR is two endings: the setting lines are the empty lines between.
+        QTest::newRow("line feed then carriage return")
+            << QByteArray("AXVE")
+            << QByteArray("# a\n\r[AXVE]\n\rRTCenabled=1\n\rflashSize=65536\n\rsavetype=2\n\r# b")
+            << true
+            << QByteArray(
+                   "# a\r\n\r\n[AXVE]\r\nRTCenabled=0\r\nflashsize=131072\r\nsavetype=4\r\n");
+    }
+    void oddBytesComeBackAsTheyWere()
+    {
+        QFETCH(QByteArray, code);
+        QFETCH(QByteArray, settings);
+        QFETCH(bool, found);
+        QFETCH(QByteArray, saved);
+        fixtures::writeFile(m_ini, settings);
+        const QString rom = path(QStringLiteral("game.gba"));
+        fixtures::writeFile(rom, fixtures::romImage("ODD", code));
+
+        ScriptedUserInterface ui;
+        auto w = window(ui);
+        open(*w, ui, rom);
+        QCOMPARE(w->found, found);
+        w->mnusave_Click();
+        QCOMPARE(ui.messages, QStringList());
+        QCOMPARE(fixtures::readFile(m_ini), saved);
+    }
+
+    void unusableRomLeavesTheWindowAsItWas_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("a ROM of 0 bytes") << QStringLiteral("empty.gba") << QByteArray();
+        QTest::newRow("a ROM that ends inside the code")
+            << QStringLiteral("short.gba") << fixtures::romImage("SHORT", "AXVE").left(0xAE);
+        QTest::newRow("a .zip of 0 bytes") << QStringLiteral("empty.zip") << QByteArray();
+        QTest::newRow("a .zip that is text")
+            << QStringLiteral("text.zip")
+            << QByteArray("this is not an archive, only text\r\n").repeated(50);
+        QTest::newRow("a .zip that is text naming a ROM")
+            << QStringLiteral("named.zip") << QByteArray(40, 'x') + "game.gba and more text";
+        QTest::newRow("a .zip with a local header but no directory")
+            << QStringLiteral("cut.zip")
+            << zipArchive({{"game.gba", fixtures::romImage("CUT", "AXVE")}}).left(300);
+        QTest::newRow("an entry name of 32767 bytes with no .gba")
+            << QStringLiteral("long.zip") << zipArchive({{QByteArray(32767, 'a'), "data"}});
+        QTest::newRow("an entry name of 32767 bytes ending in .gba")
+            << QStringLiteral("longrom.zip")
+            << zipArchive({{QByteArray(32763, 'a') + ".gba", fixtures::romImage("LONG", "AXVE")}});
+        QTest::newRow("an entry name whose .gba ends past 32767 bytes")
+            << QStringLiteral("toolong.zip")
+            << zipArchive({{QByteArray(32764, 'a') + ".gba", fixtures::romImage("LONG", "AXVE")}});
+        QList<Entry> many;
+        for (int i = 0; i < 65535; ++i)
+            many.append({"e" + QByteArray::number(i) + ".txt", QByteArray::number(i)});
+        QTest::newRow("65535 entries, none a ROM")
+            << QStringLiteral("many.zip") << zipArchive(many);
+    }
+    void unusableRomLeavesTheWindowAsItWas()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        fixtures::writeFile(m_ini, axveSection);
+        const QString rom = path(name);
+        fixtures::writeFile(rom, bytes);
+
+        ScriptedUserInterface ui;
+        auto w = window(ui);
+        open(*w, ui, rom);
+        QCOMPARE(ui.messages.size(), 1);
+        QVERIFY2(ui.messages.first().contains(native(rom)), qPrintable(ui.messages.first()));
+        QCOMPARE(w->Label1->text(), QStringLiteral("Game Name"));
+        QCOMPARE(w->Label2->text(), QStringLiteral("Game Code"));
+        QVERIFY(!w->found);
+        QCOMPARE(fixtures::readFile(m_ini), axveSection);
+        QCOMPARE(fixtures::readFile(rom), bytes);
+    }
+
+    void archiveOf65535EntriesOpensItsFirstRom()
+    {
+        fixtures::writeFile(m_ini, axveSection);
+        QList<Entry> entries{{"game.gba", fixtures::romImage("MANYENTRIES", "AXVE")}};
+        for (int i = 1; i < 65535; ++i)
+            entries.append({"e" + QByteArray::number(i) + ".txt", QByteArray::number(i)});
+        const QString archive = path(QStringLiteral("many.zip"));
+        fixtures::writeFile(archive, zipArchive(entries));
+
+        ScriptedUserInterface ui;
+        auto w = window(ui);
+        open(*w, ui, archive);
+        QCOMPARE(ui.messages, QStringList());
+        QCOMPARE(w->Label1->text(), QStringLiteral("MANYENTRIES") + QChar(0));
+        QCOMPARE(w->Label2->text(), QStringLiteral("AXVE"));
+        QVERIFY(w->found);
+        QVERIFY(w->Check1->isChecked());
+        QVERIFY(w->Option3->isChecked());
+        QCOMPARE(w->rompath, archive);
+    }
+};
+
+TAMSEL_TEST_MAIN(TestHostileInput)
+
+#include "tst_hostileinput.moc"
