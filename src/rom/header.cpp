@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -32,7 +33,18 @@ RomReadResult readRomIdentity(const QString &path)
     char bytes[identityLength];
 #ifdef Q_OS_UNIX
     // open, one pread of the two fields, close: the file is looked at only when that fails.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // The name as QFile::encodeName gives it (UTF-8 here), on the stack when it fits.
+    QStringEncoder toFileName(QStringEncoder::Utf8);
+    char shortName[1024];
+    QByteArray longName;
+    const char *name = shortName;
+    if (toFileName.requiredSpace(path.size()) < qsizetype(sizeof shortName)) {
+        *toFileName.appendToBuffer(shortName, path) = '\0';
+    } else {
+        longName = QFile::encodeName(path);
+        name = longName.constData();
+    }
+    const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         const int openError = errno;
         const QFileInfo info(path);
