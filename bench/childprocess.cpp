@@ -1,0 +1,86 @@
+#include "childprocess.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+// Standard output goes to `outputFd`, or nowhere when it is negative; standard error nowhere.
+pid_t spawn(const std::vector<std::string> &argv, int outputFd)
+{
+    std::vector<char *> args;
+    for (const std::string &arg : argv)
+        args.push_back(const_cast<char *>(arg.c_str()));
+    args.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (outputFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, outputFd, 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        std::fprintf(stderr, "cannot start %s\n", args[0]);
+        std::exit(1);
+    }
+    return pid;
+}
+
+} // namespace
+
+ChildRun runChild(const std::vector<std::string> &argv)
+{
+    ChildRun run;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = spawn(argv, -1);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.peakKib = usage.ru_maxrss;
+    if (WIFEXITED(status))
+        run.exitStatus = WEXITSTATUS(status);
+    return run;
+}
+
+ChildRun runMeasuredChild(const std::string &helper, const std::vector<std::string> &argv)
+{
+    int fds[2];
+    if (pipe(fds) != 0) {
+        std::perror("pipe");
+        std::exit(1);
+    }
+    std::vector<std::string> all{helper};
+    all.insert(all.end(), argv.begin(), argv.end());
+    const pid_t pid = spawn(all, fds[1]);
+    close(fds[1]);
+    char text[256] = {};
+    std::size_t got = 0;
+    for (;;) {
+        const ssize_t n = read(fds[0], text + got, sizeof text - 1 - got);
+        if (n <= 0)
+            break;
+        got += std::size_t(n);
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ChildRun run;
+    if (std::sscanf(text, "%lf %ld %d", &run.seconds, &run.peakKib, &run.exitStatus) != 3) {
+        std::fprintf(stderr, "%s gave no measurement\n", helper.c_str());
+        std::exit(1);
+    }
+    return run;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ChildRun {
+    double seconds = 0;  // from spawning to reaping
+    long peakKib = 0;    // the child's peak resident memory
+    int exitStatus = -1; // -1 when it did not exit normally
+};
+
+// Runs a program with the current environment, its output discarded, and waits for it. The
+// peak memory is only the child's own when this process is small (see measurechild.cpp).
+ChildRun runChild(const std::vector<std::string> &argv);
+
+// Runs a program through the bench_measure_child helper beside this program.
+ChildRun runMeasuredChild(const std::string &helper, const std::vector<std::string> &argv);

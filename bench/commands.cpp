@@ -1,0 +1,400 @@
+// Each command of the program beside its floor, the least work it cannot avoid, in one run.
+// The commands run as the window runs them: frmMain with its dialogs answered by a script.
+#include "benchfixtures.h"
+#include "childprocess.h"
+#include "floors.h"
+#include "scriptedanswers.h"
+
+#include "frmmain.h"
+#include "rom/header.h"
+#include "userstore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int settingsLines = 32767;
+constexpr int settingsSections = 4000;
+constexpr std::size_t romSize = 32u << 20;
+const std::string romTitle = "BENCHMARKROM";
+const std::string entryName = "bench.gba";
+
+struct Setup {
+    std::string root, settings, rom, zip, exportConfig, importConfig, unzipDir, unzip, bin;
+    benchfixtures::SettingsFile file;
+    std::string lastCode, middleCode;
+    int lastLine = 0;
+    std::string savedBytes, exportedBytes, importConfigBytes, importedBytes;
+    ScriptedAnswers answers;
+    std::unique_ptr<frmMain> window;
+};
+Setup *setup = nullptr;
+
+void require(bool ok, const char *what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "benchmark check failed: %s\n", what);
+        if (setup)
+            for (const QString &message : setup->answers.messages)
+                std::fprintf(stderr, "  message shown: %s\n", qPrintable(message));
+        std::exit(1);
+    }
+}
+
+void requireNoMessage()
+{
+    require(setup->answers.messages.isEmpty(), "the command showed a message");
+}
+
+QString q(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+void openGame(const std::string &code)
+{
+    setup->window->Label1->setText(q(romTitle));
+    setup->window->Label2->setText(QString::fromLatin1(code.data(), qsizetype(code.size())));
+}
+
+void restoreSettings()
+{
+    benchfixtures::writeFile(setup->settings, setup->file.bytes);
+}
+
+double since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// ---- lookup ----------------------------------------------------------------------------
+
+void lookupLastSection(benchmark::State &state)
+{
+    openGame(setup->lastCode);
+    for (auto _ : state)
+        setup->window->setchk();
+    require(setup->window->found && setup->window->sectline == setup->lastLine,
+            "the lookup found the last section");
+    requireNoMessage();
+}
+
+void lookupAbsentCode(benchmark::State &state)
+{
+    openGame(std::string(benchfixtures::absentCode));
+    for (auto _ : state)
+        setup->window->setchk();
+    require(!setup->window->found && setup->window->linenum == settingsLines,
+            "the lookup examined every line and found nothing");
+    requireNoMessage();
+}
+
+void floorReadSplit(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const std::string bytes = floors::readFile(setup->settings);
+        const auto lines = floors::splitLines(bytes);
+        benchmark::DoNotOptimize(lines.data());
+        require(lines.size() == std::size_t(settingsLines), "the floor split every line");
+    }
+}
+
+// ---- Save ------------------------------------------------------------------------------
+
+void saveMiddleSection(benchmark::State &state)
+{
+    for (auto _ : state) {
+        restoreSettings();
+        openGame(setup->middleCode);
+        setup->window->setchk();
+        require(setup->window->found, "the middle section was found before saving");
+        const auto start = Clock::now();
+        setup->window->mnusave_Click();
+        state.SetIterationTime(since(start));
+    }
+    require(floors::readFile(setup->settings) == setup->savedBytes, "Save wrote the expected file");
+    requireNoMessage();
+    restoreSettings();
+}
+
+void floorSave(benchmark::State &state)
+{
+    for (auto _ : state) {
+        restoreSettings();
+        const auto start = Clock::now();
+        floors::writeBesideAndRename(setup->settings, setup->savedBytes);
+        state.SetIterationTime(since(start));
+    }
+    restoreSettings();
+}
+
+// ---- Export and Import -----------------------------------------------------------------
+
+void exportLastSection(benchmark::State &state)
+{
+    openGame(setup->lastCode);
+    setup->answers.nextPath = q(setup->exportConfig);
+    for (auto _ : state)
+        setup->window->mnuFileExport_Click();
+    require(floors::readFile(setup->exportConfig) == setup->exportedBytes,
+            "Export wrote the last section");
+    requireNoMessage();
+}
+
+void floorExport(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const std::string bytes = floors::readFile(setup->settings);
+        const auto lines = floors::splitLines(bytes);
+        benchmark::DoNotOptimize(lines.data());
+        floors::writeBesideAndRename(setup->exportConfig, setup->exportedBytes);
+    }
+}
+
+void importMiddleSection(benchmark::State &state)
+{
+    openGame(setup->middleCode);
+    setup->answers.nextPath = q(setup->importConfig);
+    for (auto _ : state) {
+        restoreSettings();
+        const auto start = Clock::now();
+        setup->window->mnuFileImport_Click();
+        state.SetIterationTime(since(start));
+    }
+    require(floors::readFile(setup->settings) == setup->importedBytes,
+            "Import wrote the expected file");
+    requireNoMessage();
+    restoreSettings();
+}
+
+void floorImport(benchmark::State &state)
+{
+    for (auto _ : state) {
+        restoreSettings();
+        const auto start = Clock::now();
+        const std::string config = floors::readFile(setup->importConfig);
+        const auto configLines = floors::splitLines(config);
+        const std::string bytes = floors::readFile(setup->settings);
+        const auto lines = floors::splitLines(bytes);
+        benchmark::DoNotOptimize(configLines.data());
+        benchmark::DoNotOptimize(lines.data());
+        floors::writeBesideAndRename(setup->settings, setup->importedBytes);
+        state.SetIterationTime(since(start));
+    }
+    restoreSettings();
+}
+
+// ---- ROM identity ----------------------------------------------------------------------
+
+void romIdentity(benchmark::State &state)
+{
+    const QString path = q(setup->rom);
+    for (auto _ : state) {
+        const tamsel::RomReadResult result = tamsel::readRomIdentity(path);
+        benchmark::DoNotOptimize(result.identity);
+    }
+    const tamsel::RomReadResult result = tamsel::readRomIdentity(path);
+    require(result.identity && result.identity->code == setup->lastCode
+                && result.identity->title == romTitle,
+            "the ROM identity was read");
+}
+
+void floorRomIdentity(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const std::string bytes = floors::readSixteenBytes(setup->rom);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+
+// ---- openzip ---------------------------------------------------------------------------
+
+void openZip(benchmark::State &state)
+{
+    setup->answers.nextPath = q(setup->zip);
+    for (auto _ : state) {
+        openGame("----");
+        setup->window->mnuFileOpen_Click();
+    }
+    require(setup->window->Label2->text() == q(setup->lastCode) && setup->window->found,
+            "openzip read the ROM in the archive and found its section");
+    requireNoMessage();
+}
+
+void floorUnzip(benchmark::State &state)
+{
+    const std::string extracted = setup->unzipDir + "/" + entryName;
+    for (auto _ : state) {
+        const ChildRun run =
+            runChild({setup->unzip, "-q", "-o", setup->zip, entryName, "-d", setup->unzipDir});
+        state.SetIterationTime(run.seconds);
+        require(run.exitStatus == 0 && fs::file_size(extracted) == romSize, "unzip extracted");
+        fs::remove(extracted);
+    }
+}
+
+// ---- start-up --------------------------------------------------------------------------
+
+void startUp(benchmark::State &state, const std::string &program)
+{
+    std::vector<double> peaks;
+    for (auto _ : state) {
+        const ChildRun run =
+            runMeasuredChild(setup->bin + "/bench_measure_child", {setup->bin + "/" + program});
+        require(run.exitStatus == 0, "the start-up program showed its window and ended");
+        state.SetIterationTime(run.seconds);
+        peaks.push_back(double(run.peakKib));
+    }
+    std::sort(peaks.begin(), peaks.end());
+    state.counters["peak_rss_kib"] = peaks.empty() ? 0 : peaks[peaks.size() / 2];
+}
+
+// ---- fixtures --------------------------------------------------------------------------
+
+void makeFixtures(Setup &s)
+{
+    s.settings = s.root + "/vba-over.ini";
+    s.rom = s.root + "/bench.gba";
+    s.zip = s.root + "/bench.zip";
+    s.exportConfig = s.root + "/exported.VBC";
+    s.importConfig = s.root + "/imported.VBC";
+    s.unzipDir = s.root + "/unzipped";
+    fs::create_directories(s.unzipDir);
+
+    s.file = benchfixtures::makeSettingsFile(settingsLines, settingsSections);
+    s.lastCode = s.file.codes.back();
+    s.lastLine = s.file.headerLines.back();
+    s.middleCode = s.file.codes[s.file.codes.size() / 2];
+    restoreSettings();
+
+    const std::string rom = benchfixtures::makeRomImage(romSize, romTitle, s.lastCode);
+    benchfixtures::writeFile(s.rom, rom);
+    benchfixtures::writeZip(s.zip, entryName, rom);
+
+    s.importConfigBytes =
+        "[" + s.middleCode + "]\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=2\r\n";
+    benchfixtures::writeFile(s.importConfig, s.importConfigBytes);
+}
+
+// What each command writes, from one run of it, checked against what it must be.
+void recordResults(Setup &s)
+{
+    // A section as Save and Import take it out: from its header up to the next line that
+    // begins with "[", so the blank and comment lines before the next header go with it.
+    const auto section = [&](const std::string &code) {
+        const std::size_t at = s.file.bytes.find("\r\n[" + code + "]\r\n") + 2;
+        const std::size_t next = s.file.bytes.find("\r\n[", at);
+        return s.file.bytes.substr(at, next == std::string::npos ? next : next + 2 - at);
+    };
+    const std::string middleSection = section(s.middleCode);
+    std::string withoutMiddle = s.file.bytes;
+    withoutMiddle.erase(withoutMiddle.find(middleSection), middleSection.size());
+
+    restoreSettings();
+    openGame(s.middleCode);
+    s.window->setchk();
+    require(s.window->found, "the middle section is found");
+    s.window->mnusave_Click();
+    s.savedBytes = floors::readFile(s.settings);
+    // The section comes back as it was read (the file is in the program's own format), now last.
+    std::size_t headerAndSettings = 0;
+    for (int i = 0; i < 4; ++i)
+        headerAndSettings = middleSection.find("\r\n", headerAndSettings) + 2;
+    require(s.savedBytes == withoutMiddle + middleSection.substr(0, headerAndSettings),
+            "Save moved the middle section to the end");
+
+    s.exportedBytes = section(s.lastCode);
+    s.importedBytes = withoutMiddle + s.importConfigBytes;
+    restoreSettings();
+    requireNoMessage();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    benchmark::Initialize(&argc, argv);
+
+    // A private home, store and temporary folder, made before any Qt code runs.
+    char root[] = "/tmp/tamsel-bench-XXXXXX";
+    if (!mkdtemp(root)) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    Setup s;
+    setup = &s;
+    s.root = root;
+    for (const char *sub : {"/home", "/home/.config", "/home/.cache", "/runtime"})
+        fs::create_directories(s.root + sub);
+    fs::permissions(s.root + "/runtime", fs::perms::owner_all);
+    setenv("HOME", (s.root + "/home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (s.root + "/home/.config").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (s.root + "/home/.cache").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (s.root + "/runtime").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Tamsel"));
+    QApplication::setApplicationName(QStringLiteral("Tamsel"));
+    s.bin = QCoreApplication::applicationDirPath().toStdString();
+    s.unzip = QStandardPaths::findExecutable(QStringLiteral("unzip")).toStdString();
+    require(!s.unzip.empty(), "the unzip command is installed");
+
+    makeFixtures(s);
+    tamsel::userstore::writeLocation(q(s.settings));
+    s.window = std::make_unique<frmMain>(s.answers);
+    s.window->inipath = q(s.settings);
+    recordResults(s);
+
+    benchmark::AddCustomContext("settings_file",
+                                std::to_string(s.file.lineCount) + " lines, "
+                                    + std::to_string(s.file.bytes.size()) + " bytes, "
+                                    + std::to_string(s.file.codes.size()) + " sections");
+    benchmark::AddCustomContext("rom", std::to_string(romSize) + " bytes; zip "
+                                           + std::to_string(fs::file_size(s.zip)) + " bytes");
+    benchmark::AddCustomContext("fixtures_folder", s.root);
+
+    using benchmark::RegisterBenchmark;
+    RegisterBenchmark("lookup_last", lookupLastSection)->UseRealTime();
+    RegisterBenchmark("lookup_absent", lookupAbsentCode)->UseRealTime();
+    RegisterBenchmark("floor_read_split", floorReadSplit)->UseRealTime();
+    RegisterBenchmark("save_middle", saveMiddleSection)->UseManualTime();
+    RegisterBenchmark("floor_save", floorSave)->UseManualTime();
+    RegisterBenchmark("export_last", exportLastSection)->UseRealTime();
+    RegisterBenchmark("floor_export", floorExport)->UseRealTime();
+    RegisterBenchmark("import_middle", importMiddleSection)->UseManualTime();
+    RegisterBenchmark("floor_import", floorImport)->UseManualTime();
+    RegisterBenchmark("rom_identity", romIdentity)->UseRealTime();
+    RegisterBenchmark("floor_rom_identity", floorRomIdentity)->UseRealTime();
+    RegisterBenchmark("openzip", openZip)->UseRealTime()->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("floor_unzip", floorUnzip)->UseManualTime()->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("startup_tamsel", startUp, std::string("bench_startup_tamsel"))
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("startup_minimal", startUp, std::string("bench_startup_minimal"))
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    s.window.reset();
+    fs::remove_all(s.root);
+    return 0;
+}

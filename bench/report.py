@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""Turns the benchmark's JSON into the table of medians, ratios and targets."""
+import json
+import sys
+
+# (command, how it is driven, case, floor, what the floor does, target, measure)
+ROWS = [
+    ("Lookup, last section", "frmMain::setchk", "lookup_last", "floor_read_split",
+     "read the file, split it into lines", 1.5, "time"),
+    ("Lookup, absent code", "frmMain::setchk", "lookup_absent", "floor_read_split",
+     "read the file, split it into lines", 1.5, "time"),
+    ("Save, middle section", "frmMain::mnusave_Click", "save_middle", "floor_save",
+     "write the same bytes beside, fdatasync, rename", 1.5, "time"),
+    ("Export, last section", "frmMain::mnuFileExport_Click", "export_last", "floor_export",
+     "read + split the settings file; write the config beside, fdatasync, rename", 1.5, "time"),
+    ("Import, middle section", "frmMain::mnuFileImport_Click", "import_middle", "floor_import",
+     "read + split both files; write the result beside, fdatasync, rename", 1.5, "time"),
+    ("ROM identity read", "tamsel::readRomIdentity", "rom_identity", "floor_rom_identity",
+     "open, one 16-byte pread, close", 1.2, "time"),
+    ("openzip, 32 MiB ROM", "frmMain::mnuFileOpen_Click on a .zip", "openzip", "floor_unzip",
+     "unzip -q -o archive entry -d folder", 1.1, "time"),
+    ("Start-up, time", "process: QApplication, Module1::Main, first paint", "startup_tamsel",
+     "startup_minimal", "process: QMainWindow with one QLabel, first paint", 1.3, "time"),
+    ("Start-up, peak memory", "same process, peak RSS", "startup_tamsel", "startup_minimal",
+     "same minimal process, peak RSS", 1.2, "peak_rss_kib"),
+]
+
+
+def fmt_time(ns):
+    if ns >= 1e6:
+        return f"{ns / 1e6:.2f} ms"
+    if ns >= 1e3:
+        return f"{ns / 1e3:.1f} µs"
+    return f"{ns:.0f} ns"
+
+
+def main():
+    with open(sys.argv[1]) as f:
+        data = json.load(f)
+    medians = {}
+    scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
+    for b in data["benchmarks"]:
+        if b.get("aggregate_name") != "median":
+            continue
+        name = b["run_name"].split("/")[0]
+        entry = dict(b)
+        entry["time_ns"] = b["real_time"] * scale[b["time_unit"]]
+        medians[name] = entry
+
+    context = data.get("context", {})
+    print(f"Settings file: {context.get('settings_file', '?')}; ROM: {context.get('rom', '?')}")
+    print()
+    print("| Command | Measured through | Median | Floor | Floor median | Ratio | Target | |")
+    print("|---|---|---:|---|---:|---:|---:|---|")
+    missed = 0
+    for command, driven, case, floor, floor_text, target, measure in ROWS:
+        if case not in medians or floor not in medians:
+            print(f"| {command} | {driven} | not run | {floor_text} | | | ≤{target} | |")
+            continue
+        if measure == "time":
+            a, b = medians[case]["time_ns"], medians[floor]["time_ns"]
+            shown_a, shown_b = fmt_time(a), fmt_time(b)
+        else:
+            a, b = medians[case][measure], medians[floor][measure]
+            shown_a, shown_b = f"{a / 1024:.1f} MiB", f"{b / 1024:.1f} MiB"
+        ratio = a / b
+        ok = ratio <= target
+        missed += not ok
+        print(f"| {command} | {driven} | {shown_a} | {floor_text} | {shown_b} | "
+              f"{ratio:.2f} | ≤{target} | {'pass' if ok else 'MISSED'} |")
+    print()
+    print("Medians of the repetitions; every case ran beside its floor in the same run, "
+          "repetitions interleaved at random.")
+    return 1 if missed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
