@@ -132,6 +132,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const Lines lines = splitLines(bytes);
     checkSplit(bytes, lines);
     checkLookup(lines, code);
+
+    // The views into the bytes are the same lines, and the lookup over them the same.
+    const LineViews views = splitLineViews(bytes);
+    FUZZ_CHECK(Lines(views.begin(), views.end()) == lines);
+    FUZZ_CHECK(findCodeLine(views, code) == findCodeLine(lines, code));
+    const LookupResult overViews = lookupSection(views, code);
+    const LookupResult overLines = lookupSection(lines, code);
+    FUZZ_CHECK(overViews.outcome == overLines.outcome && overViews.line == overLines.line
+               && overViews.linesExamined == overLines.linesExamined
+               && overViews.settingLines == overLines.settingLines);
     checkSectionRoundTrip(code, flags);
     return 0;
 }
