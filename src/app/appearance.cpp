@@ -1,24 +1,45 @@
 #include "appearance.h"
 
+#include <QCoreApplication>
+#include <QProxyStyle>
+#include <QStringList>
+
 namespace tamsel {
+
+namespace {
+
+class CompactButtonStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option,
+                    const QWidget *widget) const override
+    {
+        if (metric == PM_RadioButtonLabelSpacing || metric == PM_CheckBoxLabelSpacing)
+            return 2;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+} // namespace
 
 QFont windowFont()
 {
     QFont font;
-    font.setFamilies(
-        QStringList{QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Arial Narrow"),
-                    QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Sans Serif")});
+    font.setFamilies(QStringList{QStringLiteral("Liberation Sans Narrow"),
+                                 QStringLiteral("Arial Narrow"),
+                                 QStringLiteral("DejaVu Sans Condensed"),
+                                 QStringLiteral("Sans Serif")});
     font.setPointSizeF(7.5);
     return font;
 }
 
-QString windowStyleSheet()
+QStyle *compactButtonStyle()
 {
-    const QFont font = windowFont();
-    return QStringLiteral("* { font-family: \"%1\"; font-size: %2pt; }\n"
-                          "QRadioButton, QCheckBox { spacing: 2px; }")
-        .arg(font.family())
-        .arg(font.pointSizeF());
+    static QStyle *style = [] {
+        auto *compact = new CompactButtonStyle;
+        compact->setParent(QCoreApplication::instance());
+        return compact;
+    }();
+    return style;
 }
 
 } // namespace tamsel

@@ -17,7 +17,6 @@ frmAbout::frmAbout(QWidget *owner)
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About Tamsel"));
     setFont(tamsel::windowFont());
-    setStyleSheet(tamsel::windowStyleSheet());
     setModal(true);
     const Twips twips = Twips::forWidget(owner ? owner : this);
     setFixedSize(twips.toPixels(6210), twips.toPixels(3120));

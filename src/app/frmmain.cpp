@@ -33,8 +33,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <functional>
-
 using namespace tamsel;
 
 namespace {
@@ -80,11 +78,6 @@ QString pastLastLine(const char *what)
         .arg(tamsel::maxLineNumber);
 }
 
-std::size_t digest(std::string_view bytes)
-{
-    return std::hash<std::string_view>{}(bytes);
-}
-
 bool sameFile(const QString &a, const QString &b)
 {
     const QFileInfo fa(a), fb(b);
@@ -100,7 +93,6 @@ frmMain::frmMain(UserInterface &ui, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Tamsel"));
-    setStyleSheet(tamsel::windowStyleSheet());
     setFont(tamsel::windowFont());
     QIcon icon;
     icon.addFile(QStringLiteral(":/tamsel-16.png"), QSize(16, 16));
@@ -135,6 +127,7 @@ void frmMain::createControls()
     auto option = [&](QWidget *frame, const char *name, const char *caption, int l, int t, int w,
                       int h) {
         auto *button = new QRadioButton(QLatin1String(caption), frame);
+        button->setStyle(compactButtonStyle());
         place(button, name, l, t, w, h);
         return button;
     };
@@ -142,6 +135,7 @@ void frmMain::createControls()
     Label1 = label("Label1", noGameTitle, 120, 360, 1575, 375);
     Label2 = label("Label2", noGameCode, 120, 1080, 1695, 375);
     Check1 = new QCheckBox(QStringLiteral("Real Time Clock"), client);
+    Check1->setStyle(compactButtonStyle());
     place(Check1, "Check1", 2400, 360, 1575, 495);
 
     Frame2 = new QGroupBox(QStringLiteral("Save Size"), client);
@@ -365,11 +359,18 @@ void frmMain::showSettings(const GameSettings &s)
     select(types, 5, int(s.saveType));
 }
 
-void frmMain::remember(const QString &file, const std::string &bytes)
+// `found` and `sectline` were made on this file with exactly these bytes.
+void frmMain::remember(const QString &file, std::string bytes)
 {
     m_recordFile = file;
-    m_recordDigest = digest(bytes);
+    m_recordBytes = std::move(bytes);
     m_recordValid = true;
+}
+
+void frmMain::forget()
+{
+    m_recordValid = false;
+    m_recordBytes = std::string();
 }
 
 bool frmMain::readEarlier(const QString &file) const
@@ -379,9 +380,9 @@ bool frmMain::readEarlier(const QString &file) const
     return m_recordValid && m_recordFile == file;
 }
 
-bool frmMain::recordDescribes(const QString &file, const std::optional<std::string> &bytes) const
+bool frmMain::recordDescribes(const QString &file, std::string_view bytes) const
 {
-    return m_recordValid && bytes && m_recordFile == file && m_recordDigest == digest(*bytes);
+    return m_recordValid && m_recordFile == file && m_recordBytes == bytes;
 }
 
 // ---- File > Open -----------------------------------------------------------------------
@@ -410,17 +411,17 @@ void frmMain::mnuFileOpen_Click()
 void frmMain::setchk()
 {
     found = false;
-    const ReadResult read = readWholeFile(inipath);
+    ReadResult read = readWholeFile(inipath);
     if (read.error) {
-        m_recordValid = false;
+        forget();
         if (read.error->number == error::fileNotFound)
             m_ui.showMessage(fromStd(message::settingsFileMissing));
         else if (read.error->number != error::badFileName)
             m_ui.showMessage(fromStd(genericErrorMessage(read.error->number)));
         return;
     }
-    remember(inipath, read.bytes);
-    const LookupResult result = lookupSection(splitLines(read.bytes), gameCode());
+    const LookupResult result = lookupSection(splitLineViews(read.bytes), gameCode());
+    remember(inipath, std::move(read.bytes));
     linenum = qint16(result.linesExamined);
     switch (result.outcome) {
     case LookupResult::Outcome::Found:
@@ -557,19 +558,17 @@ void frmMain::writeset()
 {
     inipath = userstore::locationOrDefault();
     const ReadResult read = readWholeFile(inipath);
-    std::optional<std::string> current;
-    if (!read.error)
-        current = read.bytes;
-    else if (read.error->number != error::fileNotFound || readEarlier(inipath)) {
+    const bool missing = read.error && read.error->number == error::fileNotFound;
+    if (read.error && (!missing || readEarlier(inipath))) {
         m_ui.showMessage(failure(QStringLiteral("Could not save to the settings file"), inipath,
                                  fromStd(read.error->reason)));
         return;
     }
 
     const std::string code = gameCode();
-    const SaveResult result =
-        saveSection(current.value_or(std::string()), code, buildSection(code, shownSettings()),
-                    SectionRecord{found, sectline}, recordDescribes(inipath, current));
+    SaveResult result = saveSection(read.bytes, code, buildSection(code, shownSettings()),
+                                    SectionRecord{found, sectline},
+                                    !missing && recordDescribes(inipath, read.bytes));
     if (result.outcome == SaveResult::Outcome::TooManyLines) {
         m_ui.showMessage(failure(QStringLiteral("Could not save to the settings file"), inipath,
                                  pastLastLine("game's section")));
@@ -582,7 +581,7 @@ void frmMain::writeset()
     }
     found = true;
     sectline = qint16(result.sectline);
-    remember(inipath, result.bytes);
+    remember(inipath, std::move(result.bytes));
 }
 
 // ---- File > Export Settings / Import Settings -------------------------------------------
@@ -614,7 +613,7 @@ void frmMain::mnuFileExport_Click()
                                  QStringLiteral("No config file was written.")));
         return;
     }
-    const Lines config = exportSection(splitLines(read.bytes), gameCode());
+    const LineViews config = exportSection(splitLineViews(read.bytes), gameCode());
     if (const auto problem = replaceFile(path, joinLines(config)))
         m_ui.showMessage(
             failure(QStringLiteral("Could not write the config file"), path, *problem));
@@ -636,7 +635,7 @@ void frmMain::mnuFileImport_Click()
                                  fromStd(config.error->reason)));
         return;
     }
-    const Lines configLines = splitLines(config.bytes);
+    const LineViews configLines = splitLineViews(config.bytes);
     if (configLines.empty()) {
         m_ui.showMessage(
             failure(QStringLiteral("Could not import"), path,
@@ -649,13 +648,13 @@ void frmMain::mnuFileImport_Click()
                                  fromStd(current.error->reason)));
         return;
     }
-    const ImportResult result = importSection(splitLines(current.bytes), configLines);
-    if (result.outcome == ImportResult::Outcome::TooManyLines) {
+    const ImportViews result = importSection(splitLineViews(current.bytes), configLines);
+    if (result.outcome == ImportViews::Outcome::TooManyLines) {
         m_ui.showMessage(failure(QStringLiteral("Could not import into the settings file"), inipath,
                                  pastLastLine("imported section")));
         return;
     }
-    const std::string bytes = joinLines(result.lines);
+    std::string bytes = joinLines(result.lines);
     if (const auto problem = replaceFile(inipath, bytes)) {
         m_ui.showMessage(
             failure(QStringLiteral("Could not import into the settings file"), inipath, *problem));
@@ -666,5 +665,5 @@ void frmMain::mnuFileImport_Click()
     found = lookup.outcome == LookupResult::Outcome::Found;
     if (found)
         sectline = qint16(lookup.line);
-    remember(inipath, bytes);
+    remember(inipath, std::move(bytes));
 }

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <memory>
-#include <optional>
 #include <string>
 
 class QAction;
@@ -93,8 +92,9 @@ private:
     void showIdentity(const tamsel::RomIdentity &identity);
     bool gameOpen() const;
     std::string gameCode() const;
-    void remember(const QString &file, const std::string &bytes);
-    bool recordDescribes(const QString &file, const std::optional<std::string> &bytes) const;
+    void remember(const QString &file, std::string bytes);
+    void forget();
+    bool recordDescribes(const QString &file, std::string_view bytes) const;
     bool readEarlier(const QString &file) const;
 
     tamsel::UserInterface &m_ui;
@@ -103,7 +103,7 @@ private:
 
     // Which file, in which state, `found` and `sectline` describe.
     QString m_recordFile;
-    std::size_t m_recordDigest = 0;
+    std::string m_recordBytes;
     bool m_recordValid = false;
 
     QLabel *m_statusText = nullptr;

@@ -27,22 +27,43 @@ Lines splitLines(std::string_view bytes)
     return Lines(views.begin(), views.end());
 }
 
-void appendLines(std::string &out, const Lines &lines)
+namespace {
+
+template <typename LineList> void appendAll(std::string &out, const LineList &lines)
 {
     std::size_t size = out.size();
-    for (const std::string &line : lines)
+    for (const auto &line : lines)
         size += line.size() + 2;
     out.reserve(size);
-    for (const std::string &line : lines) {
+    for (const auto &line : lines) {
         out += line;
         out += "\r\n";
     }
 }
 
+} // namespace
+
+void appendLines(std::string &out, const Lines &lines)
+{
+    appendAll(out, lines);
+}
+
+void appendLines(std::string &out, const LineViews &lines)
+{
+    appendAll(out, lines);
+}
+
 std::string joinLines(const Lines &lines)
 {
     std::string out;
-    appendLines(out, lines);
+    appendAll(out, lines);
+    return out;
+}
+
+std::string joinLines(const LineViews &lines)
+{
+    std::string out;
+    appendAll(out, lines);
     return out;
 }
 

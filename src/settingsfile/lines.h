@@ -18,7 +18,9 @@ LineViews splitLineViews(std::string_view bytes);
 
 // Every line is written with CR LF after it.
 std::string joinLines(const Lines &lines);
+std::string joinLines(const LineViews &lines);
 void appendLines(std::string &out, const Lines &lines);
+void appendLines(std::string &out, const LineViews &lines);
 
 // True when the last byte ends a line (or there are no bytes at all).
 bool endsWithLineBreak(std::string_view bytes);

@@ -18,6 +18,8 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <functional>
 
@@ -336,14 +338,24 @@ private slots:
             text = frame->title();
         QCOMPARE(text, caption);
 
-        // The caption fits its box whole.
+        // The caption fits its box whole: a button's text, the room its style leaves beside the
+        // mark.
+        int room = control->width();
         if (auto *button = qobject_cast<QAbstractButton *>(control)) {
-            QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(name));
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            const bool radio = qobject_cast<QRadioButton *>(button);
+            room = button->style()
+                       ->subElementRect(radio ? QStyle::SE_RadioButtonContents
+                                              : QStyle::SE_CheckBoxContents,
+                                        &option, button)
+                       .width();
             QVERIFY(!button->isChecked());
-        } else {
-            QVERIFY2(control->fontMetrics().horizontalAdvance(text) <= control->width(),
-                     qPrintable(name));
         }
+        const int needed = control->fontMetrics().horizontalAdvance(text);
+        QVERIFY2(needed <= room,
+                 qPrintable(QStringLiteral("%1 needs %2, has %3").arg(name).arg(needed).arg(room)));
     }
 
     void focusGoesThroughSaveTypesSizesAndClock()

@@ -91,10 +91,10 @@ private slots:
 
     void refusesAnEmptyConfigAndTooManyLines()
     {
-        QCOMPARE(importSection({"a"}, {}).outcome, ImportResult::Outcome::EmptyConfig);
-        QCOMPARE(importSection(Lines(32767, "x"), {"[AXVE]"}).outcome,
+        QCOMPARE(importSection(Lines{"a"}, Lines{}).outcome, ImportResult::Outcome::EmptyConfig);
+        QCOMPARE(importSection(Lines(32767, "x"), Lines{"[AXVE]"}).outcome,
                  ImportResult::Outcome::TooManyLines);
-        QCOMPARE(importSection(Lines(32766, "x"), {"[AXVE]"}).sectline, 32767);
+        QCOMPARE(importSection(Lines(32766, "x"), Lines{"[AXVE]"}).sectline, 32767);
     }
 
     // Every section of the emulator's file, exported and imported back, leaves every other

@@ -38,9 +38,9 @@ private slots:
 
     void writesEveryLineWithCrLf()
     {
-        QCOMPARE(joinLines({"[AXVE]", "", "RTCenabled=1"}),
+        QCOMPARE(joinLines(Lines{"[AXVE]", "", "RTCenabled=1"}),
                  std::string("[AXVE]\r\n\r\nRTCenabled=1\r\n"));
-        QCOMPARE(joinLines({}), std::string());
+        QCOMPARE(joinLines(Lines{}), std::string());
         // Bytes outside ASCII are copied as they are.
         const std::string latin = "# Pok\xe9mon \xff";
         QCOMPARE(joinLines(splitLines(latin + "\n")), latin + "\r\n");

@@ -95,7 +95,7 @@ private slots:
     void twoSavesGiveTheSameBytes()
     {
         const std::string file =
-            joinLines({"# top", "[AXVE]", "RTCenabled=0", "[AXPE]", "savetype=1"});
+            joinLines(Lines{"# top", "[AXVE]", "RTCenabled=0", "[AXPE]", "savetype=1"});
         const SaveResult first = saveSection(file, "AXVE", newSection, {true, 2}, true);
         const SaveResult second =
             saveSection(first.bytes, "AXVE", newSection, {true, first.sectline}, true);
@@ -106,9 +106,9 @@ private slots:
     void keepsBytesOutsideAsciiUnchanged()
     {
         const std::string latin = "# Pok\xe9mon \xa9 \xff\xfe";
-        const std::string file = joinLines({latin, "[AXVE]", "a", "[AXPE]", latin});
+        const std::string file = joinLines(Lines{latin, "[AXVE]", "a", "[AXPE]", latin});
         const SaveResult saved = saveSection(file, "AXVE", newSection, {true, 2}, true);
-        QCOMPARE(saved.bytes, joinLines({latin, "[AXPE]", latin}) + joinLines(newSection));
+        QCOMPARE(saved.bytes, joinLines(Lines{latin, "[AXPE]", latin}) + joinLines(newSection));
     }
 
     // The record says where the section stood; when the file has changed since, or the record
