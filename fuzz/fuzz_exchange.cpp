@@ -93,6 +93,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     checkExport(lines, code, first, end);
     checkImport(lines, config);
 
+    // The forms over views into the bytes give the same lines.
+    const LineViews lineViews = splitLineViews(in.rest());
+    const LineViews configViews = splitLineViews(configBytes);
+    const LineViews exportedViews = exportSection(lineViews, code);
+    FUZZ_CHECK(Lines(exportedViews.begin(), exportedViews.end()) == exportSection(lines, code));
+    const ImportViews importedViews = importSection(lineViews, configViews);
+    const ImportResult imported = importSection(lines, config);
+    FUZZ_CHECK(int(importedViews.outcome) == int(imported.outcome));
+    FUZZ_CHECK(importedViews.sectline == imported.sectline);
+    FUZZ_CHECK(importedViews.replaced == imported.replaced);
+    FUZZ_CHECK(Lines(importedViews.lines.begin(), importedViews.lines.end()) == imported.lines);
+    FUZZ_CHECK(joinLines(importedViews.lines) == joinLines(imported.lines));
+
     // An exported section imported again: every line the import takes out comes back in the
     // config file's lines, so none is lost.
     const Lines exported = exportSection(lines, code);
