@@ -1,23 +1,42 @@
 #include "lines.h"
 
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tamsel {
+
+const char *findLineEnd(const char *p, const char *end)
+{
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: most lines of a settings file are short, and one compare of a
+    // block finds both kinds of ending.
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (end - p >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const int hits =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)));
+        if (hits)
+            return p + __builtin_ctz(unsigned(hits));
+        p += 16;
+    }
+#endif
+    while (p < end && *p != '\r' && *p != '\n')
+        ++p;
+    return p;
+}
 
 LineViews splitLineViews(std::string_view bytes)
 {
     LineViews lines;
-    const char *p = bytes.data();
-    const char *end = p + bytes.size();
-    while (p < end) {
-        const char *stop = p;
-        while (stop < end && *stop != '\r' && *stop != '\n')
-            ++stop;
-        lines.emplace_back(p, std::size_t(stop - p));
-        if (stop == end)
-            break;
-        p = stop + 1;
-        if (*stop == '\r' && p < end && *p == '\n')
-            ++p;
-    }
+    lines.reserve(std::min<std::size_t>(bytes.size() / 16 + 1, 65536));
+    LineCursor cursor(bytes);
+    std::string_view line;
+    while (cursor.next(line))
+        lines.push_back(line);
     return lines;
 }
 
@@ -48,9 +67,27 @@ void appendLines(std::string &out, const Lines &lines)
     appendAll(out, lines);
 }
 
+void appendLines(std::string &out, const std::string_view *first, const std::string_view *last)
+{
+    std::size_t size = out.size();
+    for (const std::string_view *it = first; it != last; ++it)
+        size += it->size() + 2;
+    out.reserve(size);
+    while (first != last) {
+        const char *runStart = first->data();
+        const char *runEnd = runStart + first->size();
+        for (++first;
+             first != last && first->data() == runEnd + 2 && runEnd[0] == '\r' && runEnd[1] == '\n';
+             ++first)
+            runEnd = first->data() + first->size();
+        out.append(runStart, std::size_t(runEnd - runStart));
+        out += "\r\n";
+    }
+}
+
 void appendLines(std::string &out, const LineViews &lines)
 {
-    appendAll(out, lines);
+    appendLines(out, lines.data(), lines.data() + lines.size());
 }
 
 std::string joinLines(const Lines &lines)
@@ -63,7 +100,7 @@ std::string joinLines(const Lines &lines)
 std::string joinLines(const LineViews &lines)
 {
     std::string out;
-    appendAll(out, lines);
+    appendLines(out, lines);
     return out;
 }
 

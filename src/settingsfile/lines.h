@@ -12,6 +12,42 @@ using Lines = std::vector<std::string>;
 // Lines that point into the bytes they were split from, for reading without copying.
 using LineViews = std::vector<std::string_view>;
 
+// The first CR or LF in [p, end), or end.
+const char *findLineEnd(const char *p, const char *end);
+
+// Walks the lines of a byte buffer one at a time. CR LF, a lone LF and a lone CR each end a
+// line; the last line may have no ending.
+class LineCursor {
+public:
+    explicit LineCursor(std::string_view bytes)
+        : m_p(bytes.data()), m_end(bytes.data() + bytes.size())
+    {
+    }
+
+    // The next line, or false at the end of the buffer.
+    bool next(std::string_view &line)
+    {
+        if (m_p >= m_end)
+            return false;
+        const char *stop = findLineEnd(m_p, m_end);
+        line = std::string_view(m_p, std::size_t(stop - m_p));
+        if (stop == m_end)
+            m_p = m_end;
+        else if (*stop == '\r' && stop + 1 < m_end && stop[1] == '\n')
+            m_p = stop + 2;
+        else
+            m_p = stop + 1;
+        return true;
+    }
+
+    // Where the next line starts.
+    const char *position() const { return m_p; }
+
+private:
+    const char *m_p;
+    const char *m_end;
+};
+
 // CR LF, a lone LF and a lone CR each end a line; the last line may have no ending.
 Lines splitLines(std::string_view bytes);
 LineViews splitLineViews(std::string_view bytes);
@@ -21,6 +57,9 @@ std::string joinLines(const Lines &lines);
 std::string joinLines(const LineViews &lines);
 void appendLines(std::string &out, const Lines &lines);
 void appendLines(std::string &out, const LineViews &lines);
+// Views that stand one after another in one buffer, each ended by CR LF there, are copied
+// as one run.
+void appendLines(std::string &out, const std::string_view *first, const std::string_view *last);
 
 // True when the last byte ends a line (or there are no bytes at all).
 bool endsWithLineBreak(std::string_view bytes);

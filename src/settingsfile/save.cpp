@@ -3,30 +3,97 @@
 #include "lookup.h"
 #include "sectionremoval.h"
 
+#include <algorithm>
+
 namespace tamsel {
 
 namespace {
 
-// Index of the old section's first line, or -1 when the game has none.
-int sectionStart(const LineViews &lines, std::string_view gameCode, SectionRecord record,
-                 bool recordCurrent)
+// A line found by walking the file from the top.
+struct LineWalk {
+    const char *start = nullptr; // first byte of the line
+    std::size_t index = 0;       // its number, from 0
+    bool found = false;
+};
+
+// The first of the lines that the lookup examines whose characters 2 to 5 are the code.
+LineWalk findCodeLineIn(std::string_view bytes, std::string_view gameCode)
 {
-    if (recordCurrent) {
-        if (!record.found)
-            return -1;
-        const std::size_t index = std::size_t(record.sectline - 1);
-        if (record.sectline >= 1 && index < lines.size() && codeField(lines[index]) == gameCode)
-            return int(index);
+    LineWalk walk;
+    LineCursor cursor(bytes);
+    std::string_view line;
+    for (; walk.index < std::size_t(maxLineNumber); ++walk.index) {
+        const char *at = cursor.position();
+        if (!cursor.next(line))
+            break;
+        if (codeField(line) == gameCode) {
+            walk.start = at;
+            walk.found = true;
+            break;
+        }
     }
-    return findCodeLine(lines, gameCode);
+    return walk;
 }
 
-void appendLines(std::string &out, LineViews::const_iterator first, LineViews::const_iterator last)
+// The line the record names, when it still carries the code.
+LineWalk recordedLine(std::string_view bytes, std::string_view gameCode, int sectline)
 {
-    for (; first != last; ++first) {
-        out += *first;
-        out += "\r\n";
+    LineWalk walk;
+    if (sectline < 1)
+        return walk;
+    LineCursor cursor(bytes);
+    std::string_view line;
+    for (walk.index = 0;; ++walk.index) {
+        const char *at = cursor.position();
+        if (!cursor.next(line))
+            return LineWalk{};
+        if (walk.index == std::size_t(sectline - 1)) {
+            if (codeField(line) != gameCode)
+                return LineWalk{};
+            walk.start = at;
+            walk.found = true;
+            return walk;
+        }
     }
+}
+
+// Appends the lines of `bytes` with CR LF after each and returns how many there were. A run
+// whose lines all end in CR LF already is copied as it stands.
+std::size_t appendNormalized(std::string &out, std::string_view bytes)
+{
+    std::size_t count = 0;
+    LineCursor cursor(bytes);
+    std::string_view line;
+    const char *runStart = bytes.data();
+    const char *runEnd = bytes.data(); // the run holds [runStart, runEnd), endings included
+    while (cursor.next(line)) {
+        ++count;
+        const char *after = line.data() + line.size();
+        const bool crlf = cursor.position() == after + 2; // the only two-byte ending
+        if (line.data() != runEnd || !crlf) {
+            out.append(runStart, std::size_t(runEnd - runStart));
+            runStart = runEnd = line.data();
+            if (!crlf) {
+                out.append(line);
+                out += "\r\n";
+                runStart = runEnd = cursor.position();
+                continue;
+            }
+        }
+        runEnd = cursor.position();
+    }
+    out.append(runStart, std::size_t(runEnd - runStart));
+    return count;
+}
+
+std::size_t countLines(std::string_view bytes)
+{
+    std::size_t count = 0;
+    LineCursor cursor(bytes);
+    std::string_view line;
+    while (cursor.next(line))
+        ++count;
+    return count;
 }
 
 } // namespace
@@ -35,17 +102,24 @@ SaveResult saveSection(std::string_view fileBytes, std::string_view gameCode, co
                        SectionRecord record, bool recordCurrent)
 {
     SaveResult result;
-    // The file is read through views into its bytes; only the kept lines are copied, once.
-    const LineViews lines = splitLineViews(fileBytes);
-    const int start = sectionStart(lines, gameCode, record, recordCurrent);
+    LineWalk start;
+    if (recordCurrent && record.found)
+        start = recordedLine(fileBytes, gameCode, record.sectline);
+    if (!start.found && !(recordCurrent && !record.found))
+        start = findCodeLineIn(fileBytes, gameCode);
 
-    if (start < 0) {
-        result.sectline = int(lines.size()) + 1;
+    std::size_t sectionBytes = 0;
+    for (const std::string &line : section)
+        sectionBytes += line.size() + 2;
+
+    if (!start.found) {
+        // The file stays byte for byte; the section goes after it.
+        result.sectline = int(std::min<std::size_t>(countLines(fileBytes), maxLineNumber)) + 1;
         if (result.sectline > maxLineNumber) {
             result.outcome = SaveResult::Outcome::TooManyLines;
             return result;
         }
-        result.bytes.reserve(fileBytes.size() + 64);
+        result.bytes.reserve(fileBytes.size() + 2 + sectionBytes);
         result.bytes.append(fileBytes);
         if (!endsWithLineBreak(fileBytes))
             result.bytes += "\r\n";
@@ -53,24 +127,35 @@ SaveResult saveSection(std::string_view fileBytes, std::string_view gameCode, co
         return result;
     }
 
-    const std::size_t resume = sectionResume(lines, std::size_t(start), sectionHeader(gameCode));
-    const std::size_t keptCount = std::size_t(start) + (lines.size() - resume);
+    // The old section runs from its first line up to the first line that begins with "[" and
+    // is not exactly the game's header.
+    const std::string header = sectionHeader(gameCode);
+    const std::size_t startOffset = std::size_t(start.start - fileBytes.data());
+    LineCursor cursor(fileBytes.substr(startOffset));
+    std::string_view line;
+    const char *resume = fileBytes.data() + fileBytes.size();
+    for (;;) {
+        const char *at = cursor.position();
+        if (!cursor.next(line))
+            break;
+        if (!line.empty() && line.front() == '[' && line != header) {
+            resume = at;
+            break;
+        }
+    }
+    const std::string_view before = fileBytes.substr(0, startOffset);
+    const std::string_view after = fileBytes.substr(std::size_t(resume - fileBytes.data()));
+
     result.replaced = true;
-    result.sectline = int(keptCount) + 1;
-    if (result.sectline > maxLineNumber) {
+    result.bytes.reserve(before.size() + after.size() + 2 + sectionBytes);
+    std::size_t kept = appendNormalized(result.bytes, before);
+    kept += appendNormalized(result.bytes, after);
+    result.sectline = int(std::min<std::size_t>(kept, maxLineNumber)) + 1;
+    if (kept >= std::size_t(maxLineNumber)) {
         result.outcome = SaveResult::Outcome::TooManyLines;
+        result.bytes.clear();
         return result;
     }
-    std::size_t size = 2 * keptCount;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i < std::size_t(start) || i >= resume)
-            size += lines[i].size();
-    }
-    for (const std::string &line : section)
-        size += line.size() + 2;
-    result.bytes.reserve(size);
-    appendLines(result.bytes, lines.begin(), lines.begin() + start);
-    appendLines(result.bytes, lines.begin() + std::ptrdiff_t(resume), lines.end());
     appendLines(result.bytes, section);
     return result;
 }

@@ -12,20 +12,18 @@ ReadResult readWholeFile(const QString &path)
         result.error = FileError{error::badFileName, errorDescription(error::badFileName)};
         return result;
     }
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        result.error = FileError{error::fileNotFound, errorDescription(error::fileNotFound)};
-        return result;
-    }
-    if (info.isDir()) {
-        result.error = FileError{error::pathFileAccess, "it is a folder, not a file"};
-        return result;
-    }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const int number = file.error() == QFileDevice::PermissionsError ? error::permissionDenied
-                                                                         : error::pathFileAccess;
-        result.error = FileError{number, file.errorString().toStdString()};
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        // Why it failed is looked at only now, so a read that works costs no extra look-ups.
+        const QFileInfo info(path);
+        if (!info.exists())
+            result.error = FileError{error::fileNotFound, errorDescription(error::fileNotFound)};
+        else if (info.isDir())
+            result.error = FileError{error::pathFileAccess, "it is a folder, not a file"};
+        else if (file.error() == QFileDevice::PermissionsError)
+            result.error = FileError{error::permissionDenied, file.errorString().toStdString()};
+        else
+            result.error = FileError{error::pathFileAccess, file.errorString().toStdString()};
         return result;
     }
     // One read for the size the file reports; a file that grows meanwhile, or reports no
