@@ -65,13 +65,14 @@ void checkImport(const Lines &lines, const Lines &config)
         kept.assign(lines.begin(), lines.begin() + std::ptrdiff_t(old));
         kept.insert(kept.end(), lines.begin() + std::ptrdiff_t(resume), lines.end());
     }
-    FUZZ_CHECK(result.sectline == int(kept.size()) + 1);
-    if (result.sectline > maxLineNumber) {
+    if (kept.size() + 1 > std::size_t(maxLineNumber)) {
+        // Nothing to write (the line number then means nothing).
         FUZZ_CHECK(result.outcome == ImportResult::Outcome::TooManyLines);
         FUZZ_CHECK(result.lines.empty());
         return;
     }
     FUZZ_CHECK(result.outcome == ImportResult::Outcome::Written);
+    FUZZ_CHECK(result.sectline == int(kept.size()) + 1);
     kept.insert(kept.end(), config.begin(), config.end());
     FUZZ_CHECK(result.lines == kept);
     // Written and read back, the file holds exactly those lines.
@@ -101,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const ImportViews importedViews = importSection(lineViews, configViews);
     const ImportResult imported = importSection(lines, config);
     FUZZ_CHECK(int(importedViews.outcome) == int(imported.outcome));
-    FUZZ_CHECK(importedViews.sectline == imported.sectline);
+    FUZZ_CHECK(imported.outcome != ImportResult::Outcome::Written
+               || importedViews.sectline == imported.sectline);
     FUZZ_CHECK(importedViews.replaced == imported.replaced);
     FUZZ_CHECK(Lines(importedViews.lines.begin(), importedViews.lines.end()) == imported.lines);
     FUZZ_CHECK(joinLines(importedViews.lines) == joinLines(imported.lines));

@@ -92,14 +92,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const Expected expected = expectedRewrite(lines, code, record, recordCurrent);
 
     FUZZ_CHECK(result.replaced == expected.replaced);
-    FUZZ_CHECK(result.sectline == int(expected.kept.size()) + 1);
-    if (result.sectline > maxLineNumber) {
-        // Nothing to write: the file stays as it is.
+    if (expected.kept.size() + 1 > std::size_t(maxLineNumber)) {
+        // Nothing to write: the file stays as it is (the line number then means nothing).
         FUZZ_CHECK(result.outcome == SaveResult::Outcome::TooManyLines);
         FUZZ_CHECK(result.bytes.empty());
         return 0;
     }
     FUZZ_CHECK(result.outcome == SaveResult::Outcome::Written);
+    FUZZ_CHECK(result.sectline == int(expected.kept.size()) + 1);
 
     // Every line outside the removed run is kept byte for byte and in order, the new section
     // comes last, and nothing else is added. An append keeps the file's bytes as they stand.
