@@ -1,8 +1,13 @@
 #include "appearance.h"
 
 #include <QCoreApplication>
+#include <QPixmap>
 #include <QProxyStyle>
 #include <QStringList>
+
+// XPM pictures are read without the image format plugins, which keeps start-up short.
+#include "tamsel-16.xpm"
+#include "tamsel-32.xpm"
 
 namespace tamsel {
 
@@ -40,6 +45,14 @@ QStyle *compactButtonStyle()
         return compact;
     }();
     return style;
+}
+
+QIcon windowIcon()
+{
+    QIcon icon;
+    icon.addPixmap(QPixmap(tamsel_16));
+    icon.addPixmap(QPixmap(tamsel_32));
+    return icon;
 }
 
 } // namespace tamsel

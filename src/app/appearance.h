@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QIcon>
 
 class QStyle;
 
@@ -10,5 +11,8 @@ namespace tamsel {
 // between mark and caption, so that every caption fits the box the window gives it.
 QFont windowFont();
 QStyle *compactButtonStyle();
+
+// The window icon, 16 and 32 pixels, built from pictures compiled into the program.
+QIcon windowIcon();
 
 } // namespace tamsel

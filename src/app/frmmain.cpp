@@ -94,10 +94,7 @@ frmMain::frmMain(UserInterface &ui, QWidget *parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Tamsel"));
     setFont(tamsel::windowFont());
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/tamsel-16.png"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/tamsel-32.png"), QSize(32, 32));
-    setWindowIcon(icon);
+    setWindowIcon(windowIcon());
     createControls();
     createMenus();
     createStatusBar();

@@ -92,6 +92,8 @@ private slots:
         QVERIFY(!w.isVisible());
         QCOMPARE(w.inipath, QString());
         QCOMPARE(w.windowTitle(), QStringLiteral("Tamsel"));
+        const QList<QSize> iconSizes = w.windowIcon().availableSizes();
+        QVERIFY(iconSizes.contains(QSize(16, 16)) && iconSizes.contains(QSize(32, 32)));
         w.show();
         QCOMPARE(w.frameGeometry(), QRect(px(1000), px(1000), px(6500), px(6500)));
         // Nothing else changed the members.
