@@ -29,10 +29,9 @@ public:
 QFont windowFont()
 {
     QFont font;
-    font.setFamilies(QStringList{QStringLiteral("Liberation Sans Narrow"),
-                                 QStringLiteral("Arial Narrow"),
-                                 QStringLiteral("DejaVu Sans Condensed"),
-                                 QStringLiteral("Sans Serif")});
+    font.setFamilies(
+        QStringList{QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Arial Narrow"),
+                    QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Sans Serif")});
     font.setPointSizeF(7.5);
     return font;
 }

@@ -94,7 +94,7 @@ frmMain::frmMain(UserInterface &ui, QWidget *parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Tamsel"));
     setFont(tamsel::windowFont());
-    setWindowIcon(windowIcon());
+    setWindowIcon(tamsel::windowIcon());
     createControls();
     createMenus();
     createStatusBar();
