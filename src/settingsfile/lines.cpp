@@ -29,6 +29,41 @@ const char *findLineEnd(const char *p, const char *end)
     return p;
 }
 
+std::optional<std::size_t> countCrLfLines(std::string_view bytes)
+{
+    if (bytes.empty())
+        return 0;
+    if (bytes.back() != '\n')
+        return std::nullopt;
+    const char *p = bytes.data();
+    const char *end = p + bytes.size();
+    std::size_t lines = 0;
+    bool crBefore = false; // the byte before p is a CR
+#if defined(__SSE2__)
+    // Every LF must follow a CR and every CR must come before an LF: the LF marks of a block
+    // are its CR marks moved on by one byte.
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const unsigned crs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, cr)));
+        const unsigned lfs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf)));
+        if (lfs != (((crs << 1) & 0xffffu) | (crBefore ? 1u : 0u)))
+            return std::nullopt;
+        crBefore = (crs & 0x8000u) != 0;
+        lines += std::size_t(__builtin_popcount(lfs));
+    }
+#endif
+    for (; p < end; ++p) {
+        const bool isLf = *p == '\n';
+        if (isLf != crBefore)
+            return std::nullopt;
+        lines += isLf ? 1 : 0;
+        crBefore = *p == '\r';
+    }
+    return lines;
+}
+
 LineViews splitLineViews(std::string_view bytes)
 {
     LineViews lines;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,10 @@ private:
     const char *m_p;
     const char *m_end;
 };
+
+// The number of lines in `bytes` when each of them ends in CR LF, with no lone CR or LF
+// anywhere; nothing otherwise. Such bytes are already written the way the program writes lines.
+std::optional<std::size_t> countCrLfLines(std::string_view bytes);
 
 // CR LF, a lone LF and a lone CR each end a line; the last line may have no ending.
 Lines splitLines(std::string_view bytes);

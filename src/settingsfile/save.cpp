@@ -61,6 +61,17 @@ LineWalk recordedLine(std::string_view bytes, std::string_view gameCode, int sec
 // whose lines all end in CR LF already is copied as it stands.
 std::size_t appendNormalized(std::string &out, std::string_view bytes)
 {
+    // The common case, a file the program wrote: copied as it stands, perhaps ending its last
+    // line.
+    const std::size_t lastStart = bytes.find_last_of("\r\n") + 1; // 0 when there is none
+    if (const auto ended = countCrLfLines(bytes.substr(0, lastStart))) {
+        out.append(bytes);
+        if (lastStart == bytes.size())
+            return *ended;
+        out += "\r\n";
+        return *ended + 1;
+    }
+
     std::size_t count = 0;
     LineCursor cursor(bytes);
     std::string_view line;
@@ -88,6 +99,9 @@ std::size_t appendNormalized(std::string &out, std::string_view bytes)
 
 std::size_t countLines(std::string_view bytes)
 {
+    const std::size_t lastStart = bytes.find_last_of("\r\n") + 1;
+    if (const auto ended = countCrLfLines(bytes.substr(0, lastStart)))
+        return *ended + (lastStart == bytes.size() ? 0 : 1);
     std::size_t count = 0;
     LineCursor cursor(bytes);
     std::string_view line;

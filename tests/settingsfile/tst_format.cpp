@@ -46,6 +46,37 @@ private slots:
         QCOMPARE(joinLines(splitLines(latin + "\n")), latin + "\r\n");
     }
 
+    void countsLinesThatAreAllCrLf_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("lines"); // -1: not every line ends in CR LF
+        const QByteArray line = "[AXVE] a line of some length\r\n";
+        QTest::newRow("empty") << QByteArray() << 0;
+        QTest::newRow("one") << QByteArray("a\r\n") << 1;
+        QTest::newRow("many, across blocks") << line.repeated(40) << 40;
+        QTest::newRow("blank lines") << QByteArray("\r\n\r\n\r\n") << 3;
+        QTest::newRow("unended last line") << line + "tail" << -1;
+        QTest::newRow("lone lf") << line.repeated(3) + "x\n" + line << -1;
+        QTest::newRow("lone cr") << line.repeated(3) + "x\ry\r\n" << -1;
+        QTest::newRow("lf cr") << QByteArray("a\n\r") << -1;
+        QTest::newRow("cr at a block's end, lf after it")
+            << QByteArray(15, 'x') + "\r\n" + line << 2;
+        QTest::newRow("lf at a block's start without cr") << QByteArray(16, 'x') + "\n" << -1;
+        QTest::newRow("cr cr lf") << QByteArray("a\r\r\n") << -1;
+    }
+    void countsLinesThatAreAllCrLf()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, lines);
+        const auto counted =
+            countCrLfLines(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        QCOMPARE(counted ? int(*counted) : -1, lines);
+        if (counted) // and it agrees with the reader
+            QCOMPARE(
+                std::size_t(lines),
+                splitLines(std::string_view(bytes.constData(), std::size_t(bytes.size()))).size());
+    }
+
     void tellsWhetherTheLastLineIsEnded()
     {
         QVERIFY(endsWithLineBreak(""));
