@@ -417,7 +417,11 @@ void frmMain::setchk()
             m_ui.showMessage(fromStd(genericErrorMessage(read.error->number)));
         return;
     }
-    const LookupResult result = lookupSection(splitLineViews(read.bytes), gameCode());
+    const LineViews lines = splitLineViews(read.bytes);
+    const LookupResult result = lookupSection(lines, gameCode());
+    m_sectOffset = result.line > 0
+                       ? std::size_t(lines[std::size_t(result.line - 1)].data() - read.bytes.data())
+                       : SectionRecord::unknown;
     remember(inipath, std::move(read.bytes));
     linenum = qint16(result.linesExamined);
     switch (result.outcome) {
@@ -564,7 +568,7 @@ void frmMain::writeset()
 
     const std::string code = gameCode();
     SaveResult result = saveSection(read.bytes, code, buildSection(code, shownSettings()),
-                                    SectionRecord{found, sectline},
+                                    SectionRecord{found, sectline, m_sectOffset},
                                     !missing && recordDescribes(inipath, read.bytes));
     if (result.outcome == SaveResult::Outcome::TooManyLines) {
         m_ui.showMessage(failure(QStringLiteral("Could not save to the settings file"), inipath,
@@ -578,6 +582,7 @@ void frmMain::writeset()
     }
     found = true;
     sectline = qint16(result.sectline);
+    m_sectOffset = result.offset;
     remember(inipath, std::move(result.bytes));
 }
 
@@ -662,5 +667,6 @@ void frmMain::mnuFileImport_Click()
     found = lookup.outcome == LookupResult::Outcome::Found;
     if (found)
         sectline = qint16(lookup.line);
+    m_sectOffset = SectionRecord::unknown;
     remember(inipath, std::move(bytes));
 }

@@ -104,6 +104,7 @@ private:
     // Which file, in which state, `found` and `sectline` describe.
     QString m_recordFile;
     std::string m_recordBytes;
+    std::size_t m_sectOffset = std::size_t(-1); // where line `sectline` starts in those bytes
     bool m_recordValid = false;
 
     QLabel *m_statusText = nullptr;

@@ -41,18 +41,31 @@ std::optional<std::size_t> countCrLfLines(std::string_view bytes)
     bool crBefore = false; // the byte before p is a CR
 #if defined(__SSE2__)
     // Every LF must follow a CR and every CR must come before an LF: the LF marks of a block
-    // are its CR marks moved on by one byte.
+    // are its CR marks moved on by one byte. The LFs are counted in byte lanes, summed up
+    // before a lane can overflow.
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    __m128i counts = zero;
+    int blocksCounted = 0;
     for (; end - p >= 16; p += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i lfMarks = _mm_cmpeq_epi8(block, lf);
         const unsigned crs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, cr)));
-        const unsigned lfs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf)));
+        const unsigned lfs = unsigned(_mm_movemask_epi8(lfMarks));
         if (lfs != (((crs << 1) & 0xffffu) | (crBefore ? 1u : 0u)))
             return std::nullopt;
         crBefore = (crs & 0x8000u) != 0;
-        lines += std::size_t(__builtin_popcount(lfs));
+        counts = _mm_sub_epi8(counts, lfMarks);
+        if (++blocksCounted == 255) {
+            const __m128i sums = _mm_sad_epu8(counts, zero);
+            lines += std::size_t(_mm_cvtsi128_si32(sums)) + std::size_t(_mm_extract_epi16(sums, 4));
+            counts = zero;
+            blocksCounted = 0;
+        }
     }
+    const __m128i sums = _mm_sad_epu8(counts, zero);
+    lines += std::size_t(_mm_cvtsi128_si32(sums)) + std::size_t(_mm_extract_epi16(sums, 4));
 #endif
     for (; p < end; ++p) {
         const bool isLf = *p == '\n';

@@ -57,6 +57,27 @@ LineWalk recordedLine(std::string_view bytes, std::string_view gameCode, int sec
     }
 }
 
+// The line at the offset the record gives, when a line starts there and carries the code.
+LineWalk recordedOffset(std::string_view bytes, std::string_view gameCode, SectionRecord record)
+{
+    LineWalk walk;
+    const std::size_t at = record.offset;
+    if (at == SectionRecord::unknown || at >= bytes.size())
+        return walk;
+    if (at > 0 && bytes[at - 1] != '\n' && bytes[at - 1] != '\r')
+        return walk;
+    if (at > 0 && bytes[at - 1] == '\r' && at < bytes.size() && bytes[at] == '\n')
+        return walk; // the middle of a CR LF
+    LineCursor cursor(bytes.substr(at));
+    std::string_view line;
+    if (!cursor.next(line) || codeField(line) != gameCode)
+        return walk;
+    walk.start = bytes.data() + at;
+    walk.index = std::size_t(record.sectline - 1);
+    walk.found = true;
+    return walk;
+}
+
 // Appends the lines of `bytes` with CR LF after each and returns how many there were. A run
 // whose lines all end in CR LF already is copied as it stands.
 std::size_t appendNormalized(std::string &out, std::string_view bytes)
@@ -118,6 +139,8 @@ SaveResult saveSection(std::string_view fileBytes, std::string_view gameCode, co
     SaveResult result;
     LineWalk start;
     if (recordCurrent && record.found)
+        start = recordedOffset(fileBytes, gameCode, record);
+    if (recordCurrent && record.found && !start.found)
         start = recordedLine(fileBytes, gameCode, record.sectline);
     if (!start.found && !(recordCurrent && !record.found))
         start = findCodeLineIn(fileBytes, gameCode);
@@ -137,6 +160,7 @@ SaveResult saveSection(std::string_view fileBytes, std::string_view gameCode, co
         result.bytes.append(fileBytes);
         if (!endsWithLineBreak(fileBytes))
             result.bytes += "\r\n";
+        result.offset = result.bytes.size();
         appendLines(result.bytes, section);
         return result;
     }
@@ -170,6 +194,7 @@ SaveResult saveSection(std::string_view fileBytes, std::string_view gameCode, co
         result.bytes.clear();
         return result;
     }
+    result.offset = result.bytes.size();
     appendLines(result.bytes, section);
     return result;
 }

@@ -11,16 +11,20 @@ namespace tamsel {
 
 // What the window knows of the open game's place in the settings file.
 struct SectionRecord {
+    static constexpr std::size_t unknown = std::size_t(-1);
+
     bool found = false;
     int sectline = 0;
+    std::size_t offset = unknown; // where line `sectline` starts in the bytes, when known
 };
 
 struct SaveResult {
     enum class Outcome { Written, TooManyLines };
     Outcome outcome = Outcome::Written;
-    std::string bytes;     // the whole new file
-    int sectline = 0;      // line of the header just written
-    bool replaced = false; // an old section was taken out
+    std::string bytes;      // the whole new file
+    int sectline = 0;       // line of the header just written
+    std::size_t offset = 0; // where that header starts in `bytes`
+    bool replaced = false;  // an old section was taken out
 };
 
 // The settings file after a save of `section` (header first).

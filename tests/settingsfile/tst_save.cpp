@@ -151,6 +151,34 @@ private slots:
         QCOMPARE(saved.sectline, int(kept.size()) + 1);
     }
 
+    // A record may also say where its line starts; an offset that does not stand at the
+    // start of a line carrying the code is passed over and the line number used instead.
+    void recordOffsetIsCheckedBeforeItIsUsed_data()
+    {
+        QTest::addColumn<int>("offset");
+        // "# top\r\n[AXPE]\r\nx\r\n[AXVE]\r\n..." : the game's header starts at byte 18.
+        QTest::newRow("right") << 18;
+        QTest::newRow("inside a line") << 19;
+        QTest::newRow("between CR and LF") << 17;
+        QTest::newRow("another line") << 7;
+        QTest::newRow("past the end") << 4000;
+        QTest::newRow("unknown") << int(-1);
+    }
+    void recordOffsetIsCheckedBeforeItIsUsed()
+    {
+        QFETCH(int, offset);
+        const std::string file =
+            joinLines(Lines{"# top", "[AXPE]", "x", "[AXVE]", "old", "[A2YE]", "y"});
+        QCOMPARE(file.substr(18, 6), std::string("[AXVE]"));
+        SectionRecord record{true, 4, offset < 0 ? SectionRecord::unknown : std::size_t(offset)};
+        const SaveResult saved = saveSection(file, "AXVE", newSection, record, true);
+        QCOMPARE(
+            fixtures::listOf(splitLines(saved.bytes)),
+            (QStringList{"# top", "[AXPE]", "x", "[A2YE]", "y"} + fixtures::listOf(newSection)));
+        QCOMPARE(saved.sectline, 6);
+        QCOMPARE(saved.bytes.substr(saved.offset, 8), std::string("[AXVE]\r\n"));
+    }
+
     void refusesAHeaderPastTheLastCountableLine()
     {
         const std::string full = joinLines(Lines(32767, "# filler"));
