@@ -1,4 +1,5 @@
-// Save's rewrite on any settings file, any record and any game code.
+// Save's rewrite on any settings file, any record (with or without the offset of its line)
+// and any game code.
 //
 // Input: a flags byte, the record's 16-bit line number, a settings byte, a 4-byte game code,
 // then the settings file's bytes. Built with FUZZ_AT_LINE_LIMIT, 32760 to 32775 lines go in
@@ -8,6 +9,8 @@
 #include "settingsfile/format.h"
 #include "settingsfile/lines.h"
 #include "settingsfile/save.h"
+
+#include <vector>
 
 using namespace tamsel;
 
@@ -60,6 +63,21 @@ Expected expectedRewrite(const Lines &lines, std::string_view code, SectionRecor
     return e;
 }
 
+// Where each line starts in the bytes, by the line reader's rule, found here on its own.
+std::vector<std::size_t> lineStarts(std::string_view bytes)
+{
+    std::vector<std::size_t> starts;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        starts.push_back(pos);
+        while (pos < bytes.size() && bytes[pos] != '\r' && bytes[pos] != '\n')
+            ++pos;
+        if (pos < bytes.size())
+            pos += bytes.compare(pos, 2, "\r\n") == 0 ? 2 : 1;
+    }
+    return starts;
+}
+
 GameSettings settingsFrom(std::uint8_t b)
 {
     GameSettings s;
@@ -75,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     fuzzing::Input in(data, size);
     const std::uint8_t flags = in.byte();
-    const SectionRecord record{bool(flags & 2), std::int16_t(in.word())};
+    SectionRecord record{bool(flags & 2), std::int16_t(in.word())};
     const bool recordCurrent = flags & 1;
     const GameSettings shown = settingsFrom(in.byte());
     const std::string code(in.take(4));
@@ -88,6 +106,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const Lines lines = splitLines(file);
     const Lines section = buildSection(code, shown);
+    // The window also keeps where the record's line starts, made on the same bytes.
+    const std::vector<std::size_t> starts = lineStarts(file);
+    FUZZ_CHECK(starts.size() == lines.size());
+    if (flags & 8 && record.sectline >= 1 && std::size_t(record.sectline) <= starts.size())
+        record.offset = starts[std::size_t(record.sectline - 1)];
     const SaveResult result = saveSection(file, code, section, record, recordCurrent);
     const Expected expected = expectedRewrite(lines, code, record, recordCurrent);
 
@@ -100,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     FUZZ_CHECK(result.outcome == SaveResult::Outcome::Written);
     FUZZ_CHECK(result.sectline == int(expected.kept.size()) + 1);
+    FUZZ_CHECK(result.offset == result.bytes.size() - joinLines(section).size());
 
     // Every line outside the removed run is kept byte for byte and in order, the new section
     // comes last, and nothing else is added. An append keeps the file's bytes as they stand.
@@ -117,16 +141,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const Lines written = splitLines(result.bytes);
     FUZZ_CHECK(written.size() == expected.kept.size() + section.size());
     FUZZ_CHECK(written[std::size_t(result.sectline - 1)] == sectionHeader(code));
+    FUZZ_CHECK(lineStarts(result.bytes)[std::size_t(result.sectline - 1)] == result.offset);
 
     // Saving again with the record the save left replaces that section and nothing else.
-    const SaveResult again =
-        saveSection(result.bytes, code, section, SectionRecord{true, result.sectline}, true);
+    const SaveResult again = saveSection(
+        result.bytes, code, section,
+        SectionRecord{true, result.sectline, flags & 8 ? result.offset : SectionRecord::unknown},
+        true);
     FUZZ_CHECK(again.outcome == SaveResult::Outcome::Written);
     FUZZ_CHECK(again.replaced);
     FUZZ_CHECK(again.sectline == result.sectline);
     FUZZ_CHECK(again.bytes == joinLines(written));
-    const SaveResult third =
-        saveSection(again.bytes, code, section, SectionRecord{true, again.sectline}, true);
+    const SaveResult third = saveSection(again.bytes, code, section,
+                                         SectionRecord{true, again.sectline, again.offset}, true);
     FUZZ_CHECK(third.bytes == again.bytes);
     return 0;
 }
