@@ -222,9 +222,7 @@ private slots:
         QCOMPARE(m_window->rompath, archive);
         // The lookup ran on the code from inside.
         QVERIFY(m_window->found);
-        QVERIFY(m_window->Check1->isChecked());
-        QVERIFY(m_window->Option8->isChecked());
-        QVERIFY(m_window->Option4->isChecked());
+        QCOMPARE(m_window->shownSettings(), inSection);
         QCOMPARE(fixtures::readFile(archive), before);
         checkNothingLeft({fileName});
     }
