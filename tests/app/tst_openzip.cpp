@@ -47,17 +47,6 @@ QString caption(const QByteArray &field, int length)
     return QString::fromLatin1(field.leftJustified(length, '\0', true));
 }
 
-QStringList contents(const QString &folder)
-{
-    QStringList found;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << QDir(folder).relativeFilePath(it.next());
-    found.sort();
-    return found;
-}
-
 QString native(const QString &path)
 {
     return QDir::toNativeSeparators(path);
@@ -125,12 +114,12 @@ class TestOpenZip : public QObject {
     // The work folder holds only what the test put there, and TMPDIR nothing at all.
     void checkNothingLeft(const QStringList &made)
     {
-        QCOMPARE(contents(m_tmp), QStringList());
+        QCOMPARE(fixtures::contents(m_tmp), QStringList());
         QStringList expected = made;
         expected << QStringLiteral("tmp") << QStringLiteral("vba-over.ini")
                  << QStringLiteral("previous.gba");
         expected.sort();
-        QCOMPARE(contents(m_work->path()), expected);
+        QCOMPARE(fixtures::contents(m_work->path()), expected);
     }
 
 private slots:
@@ -247,7 +236,7 @@ private slots:
         if (!settingsFile)
             m_window->inipath = path(QStringLiteral("moved/vba-over.ini"));
         QStringList duringLookup;
-        m_ui->whileShowing = [&] { duringLookup = contents(m_tmp); };
+        m_ui->whileShowing = [&] { duringLookup = fixtures::contents(m_tmp); };
 
         open(archive);
         QCOMPARE(m_window->Label2->text(), QString::fromLatin1(code));

@@ -31,18 +31,6 @@ QByteArray rom(const QByteArray &title, const QByteArray &code)
     return fixtures::romImage(title, code);
 }
 
-// Every file and folder below `folder`, as relative paths.
-QStringList contents(const QString &folder)
-{
-    QStringList found;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << QDir(folder).relativeFilePath(it.next());
-    found.sort();
-    return found;
-}
-
 } // namespace
 
 class TestZipit : public QObject {
@@ -125,7 +113,7 @@ private slots:
         QStringList expected{file};
         if (file.contains(QLatin1Char('/')))
             expected.prepend(file.section(QLatin1Char('/'), 0, 0));
-        QCOMPARE(contents(m_folder), expected);
+        QCOMPARE(fixtures::contents(m_folder), expected);
         QCOMPARE(fixtures::readFile(m_folder + QLatin1Char('/') + file), data);
     }
 
@@ -212,7 +200,7 @@ private slots:
         QStringList expected{QStringLiteral("out")};
         if (QFile::exists(m_archive))
             expected << QStringLiteral("test.zip");
-        QCOMPARE(contents(m_work.path()), expected);
+        QCOMPARE(fixtures::contents(m_work.path()), expected);
     }
 
     void refusesDamagedArchives_data()
@@ -239,7 +227,7 @@ private slots:
             name = "other.gba";
         fixtures::writeFile(m_archive, bytes);
         QCOMPARE(int(extract(m_archive, name, m_folder)), result);
-        QCOMPARE(contents(m_folder), QStringList());
+        QCOMPARE(fixtures::contents(m_folder), QStringList());
     }
 
     void capsEntrySize_data()
@@ -259,10 +247,10 @@ private slots:
         QByteArray name("big.gba");
         QCOMPARE(int(extract(m_archive, name, m_folder)), result);
         if (result == ZIPIT_OK) {
-            QCOMPARE(contents(m_folder), QStringList{"big.gba"});
+            QCOMPARE(fixtures::contents(m_folder), QStringList{"big.gba"});
             QCOMPARE(QFileInfo(m_folder + QStringLiteral("/big.gba")).size(), qint64(size));
         } else {
-            QCOMPARE(contents(m_folder), QStringList());
+            QCOMPARE(fixtures::contents(m_folder), QStringList());
         }
     }
 
@@ -292,9 +280,9 @@ private slots:
             QVERIFY(QDir().mkpath(QFileInfo(m_folder + QLatin1Char('/') + blocker).absolutePath()));
             fixtures::writeFile(m_folder + QLatin1Char('/') + blocker, "x");
         }
-        const QStringList before = contents(m_work.path());
+        const QStringList before = fixtures::contents(m_work.path());
         QCOMPARE(int(extract(m_archive, name, folder)), int(ZIPIT_CANNOT_WRITE));
-        QCOMPARE(contents(m_work.path()), before);
+        QCOMPARE(fixtures::contents(m_work.path()), before);
         if (folderIsFile)
             QFile::remove(folder);
     }
@@ -324,7 +312,7 @@ private slots:
         QDir(m_folder).removeRecursively();
         QVERIFY(QDir().mkpath(m_folder));
         QCOMPARE(extract(m_archive, name, m_folder, 1), short(ZIPIT_OK));
-        QCOMPARE(contents(m_folder), QStringList{"GAME.GBA"});
+        QCOMPARE(fixtures::contents(m_folder), QStringList{"GAME.GBA"});
     }
 
     void loaderSearchesInOrder()

@@ -4,6 +4,7 @@
 #include "scripteduserinterface.h"
 #include "testenvironment.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QSettings>
 #include <QtTest>
@@ -36,6 +37,17 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
+}
+
+QStringList contents(const QString &folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(folder).relativeFilePath(it.next());
+    found.sort();
+    return found;
 }
 
 tamsel::Lines linesOf(const QStringList &list)

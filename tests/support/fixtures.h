@@ -23,6 +23,9 @@ QByteArray romImage(const QByteArray &title12, const QByteArray &code4, int size
 QByteArray readFile(const QString &path);
 void writeFile(const QString &path, const QByteArray &bytes);
 
+// Every file and folder below `folder`, relative to it, sorted.
+QStringList contents(const QString &folder);
+
 // Lines from and to Latin-1 text, one character a byte.
 tamsel::Lines linesOf(const QStringList &list);
 QStringList listOf(const tamsel::Lines &lines);
