@@ -176,7 +176,7 @@ SaveResult saveSection(std::string_view fileBytes, std::string_view gameCode, co
         const char *at = cursor.position();
         if (!cursor.next(line))
             break;
-        if (!line.empty() && line.front() == '[' && line != header) {
+        if (endsRemovedSection(line, header)) {
             resume = at;
             break;
         }

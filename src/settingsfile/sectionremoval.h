@@ -1,30 +1,26 @@
 #pragma once
 
-#include "lines.h"
-
 #include <cstddef>
 #include <string_view>
 
 namespace tamsel {
 
-// Where a section that starts at `start` ends: the first line from `start` on that begins
-// with "[" and is not exactly `header`, or the number of lines when there is none.
+// Save and Import take a section out the same way: from its first line up to, not including,
+// the first line that begins with "[" and is not exactly `header`.
+inline bool endsRemovedSection(std::string_view line, std::string_view header)
+{
+    return !line.empty() && line.front() == '[' && line != header;
+}
+
+// Where a section that starts at `start` ends: the index of the line that ends it, or the
+// number of lines when none does.
 template <typename LineList>
 std::size_t sectionResume(const LineList &lines, std::size_t start, std::string_view header)
 {
     std::size_t resume = start;
-    while (resume < lines.size()) {
-        const std::string_view line = lines[resume];
-        if (!line.empty() && line.front() == '[' && line != header)
-            break;
+    while (resume < lines.size() && !endsRemovedSection(lines[resume], header))
         ++resume;
-    }
     return resume;
 }
-
-// The lines that stay when a section is taken out: every line before `start`, then from
-// `start` on every line is dropped up to the first one that begins with "[" and is not
-// exactly `header`; that line and all after it stay. Save and Import both remove this way.
-Lines removeSection(const Lines &lines, std::size_t start, std::string_view header);
 
 } // namespace tamsel

@@ -1,7 +1,6 @@
 // Saving a game's section: the old run taken out, every other line kept in order, the new
 // section last; and what a save does when its record is stale or the file is too long.
 #include "settingsfile/save.h"
-#include "settingsfile/sectionremoval.h"
 
 #include "fixtures.h"
 
@@ -57,16 +56,20 @@ private slots:
         QFETCH(QStringList, file);
         QFETCH(int, sectline);
         QFETCH(QStringList, kept);
-        QCOMPARE(fixtures::listOf(
-                     removeSection(fixtures::linesOf(file), std::size_t(sectline - 1), "[AXVE]")),
-                 kept);
-
-        // A whole save: the kept lines, then the new section, with the header's line recorded.
+        // The kept lines, then the new section, with the header's line recorded; found by the
+        // line number alone and by the number with the line's offset.
         const std::string bytes = joinLines(fixtures::linesOf(file));
         const SaveResult saved = saveSection(bytes, "AXVE", newSection, {true, sectline}, true);
         QCOMPARE(saved.outcome, SaveResult::Outcome::Written);
         QCOMPARE(fixtures::listOf(splitLines(saved.bytes)), kept + fixtures::listOf(newSection));
         QCOMPARE(saved.sectline, int(kept.size()) + 1);
+
+        std::size_t offset = 0;
+        for (int i = 0; i < sectline - 1; ++i)
+            offset += std::size_t(file[i].size()) + 2;
+        const SaveResult atOffset =
+            saveSection(bytes, "AXVE", newSection, {true, sectline, offset}, true);
+        QCOMPARE(atOffset.bytes, saved.bytes);
     }
 
     void appendsWhenTheGameHasNoSection()
