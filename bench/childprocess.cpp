@@ -43,12 +43,27 @@ pid_t spawn(const std::vector<std::string> &argv, int outputFd)
 ChildRun runChild(const std::vector<std::string> &argv)
 {
     ChildRun run;
+    int fds[2];
+    if (pipe(fds) != 0) {
+        std::perror("pipe");
+        std::exit(1);
+    }
     const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = spawn(argv, -1);
+    const pid_t pid = spawn(argv, fds[1]);
+    close(fds[1]);
+    // A start-up program writes one byte once its window is first painted; what it does after
+    // (closing, saving its placement) is not start-up.
+    char shown = 0;
+    const ssize_t got = read(fds[0], &shown, 1);
+    const auto firstOutput = std::chrono::steady_clock::now();
+    for (char rest[256]; read(fds[0], rest, sizeof rest) > 0;) {
+    }
+    close(fds[0]);
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto end = got == 1 ? firstOutput : std::chrono::steady_clock::now();
+    run.seconds = std::chrono::duration<double>(end - start).count();
     run.peakKib = usage.ru_maxrss;
     if (WIFEXITED(status))
         run.exitStatus = WEXITSTATUS(status);

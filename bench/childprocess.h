@@ -4,7 +4,8 @@
 #include <vector>
 
 struct ChildRun {
-    double seconds = 0;  // from spawning to reaping
+    double seconds = 0;  // from spawning to the first byte on its output, or to reaping when
+                         // it writes none
     long peakKib = 0;    // the child's peak resident memory
     int exitStatus = -1; // -1 when it did not exit normally
 };

@@ -1,9 +1,13 @@
 #include "appearance.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QIconEngine>
+#include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QStringList>
+#include <QStyleOption>
 
 // XPM pictures are read without the image format plugins, which keeps start-up short.
 #include "tamsel-16.xpm"
@@ -13,7 +17,50 @@ namespace tamsel {
 
 namespace {
 
-class CompactButtonStyle : public QProxyStyle {
+// A standard icon of the base style, made only when it is first drawn. The menu bar asks for
+// its overflow button's icon at once, and making it loads every image format plugin.
+class DeferredStandardIcon : public QIconEngine {
+public:
+    DeferredStandardIcon(const QStyle *style, QStyle::StandardPixmap which)
+        : m_style(const_cast<QStyle *>(style)), m_which(which)
+    {
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    QIconEngine *clone() const override { return new DeferredStandardIcon(m_style, m_which); }
+
+private:
+    const QIcon &icon()
+    {
+        if (!m_made && m_style) {
+            m_icon = m_style->standardIcon(m_which);
+            m_made = true;
+        }
+        return m_icon;
+    }
+
+    QPointer<QStyle> m_style;
+    QStyle::StandardPixmap m_which;
+    QIcon m_icon;
+    bool m_made = false;
+};
+
+class ProgramStyle : public QProxyStyle {
 public:
     int pixelMetric(PixelMetric metric, const QStyleOption *option,
                     const QWidget *widget) const override
@@ -21,6 +68,37 @@ public:
         if (metric == PM_RadioButtonLabelSpacing || metric == PM_CheckBoxLabelSpacing)
             return 2;
         return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    // Fusion draws a frame from a picture, and its first use loads every image format plugin;
+    // the same rounded frame is drawn here directly.
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element != PE_FrameGroupBox) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        // Below the title, as Fusion places it.
+        const int topMargin = qMax(pixelMetric(PM_ExclusiveIndicatorHeight, option, widget),
+                                   option->fontMetrics.height())
+                              + 3;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(option->palette.window().color().darker(125));
+        painter->setBrush(QColor(0, 0, 0, 10));
+        painter->drawRoundedRect(
+            QRectF(option->rect.adjusted(0, topMargin, 0, 0)).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+        painter->restore();
+    }
+
+    QIcon standardIcon(StandardPixmap which, const QStyleOption *option,
+                       const QWidget *widget) const override
+    {
+        if (which == SP_ToolBarHorizontalExtensionButton
+            || which == SP_ToolBarVerticalExtensionButton)
+            return QIcon(new DeferredStandardIcon(baseStyle(), which));
+        return QProxyStyle::standardIcon(which, option, widget);
     }
 };
 
@@ -36,14 +114,10 @@ QFont windowFont()
     return font;
 }
 
-QStyle *compactButtonStyle()
+void useProgramStyle()
 {
-    static QStyle *style = [] {
-        auto *compact = new CompactButtonStyle;
-        compact->setParent(QCoreApplication::instance());
-        return compact;
-    }();
-    return style;
+    if (!dynamic_cast<ProgramStyle *>(QApplication::style()))
+        QApplication::setStyle(new ProgramStyle);
 }
 
 QIcon windowIcon()

@@ -91,6 +91,7 @@ bool sameFile(const QString &a, const QString &b)
 frmMain::frmMain(UserInterface &ui, QWidget *parent)
     : QMainWindow(parent), m_ui(ui), m_zipitCandidates(ZipitLibrary::defaultCandidates())
 {
+    useProgramStyle();
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Tamsel"));
     setFont(tamsel::windowFont());
@@ -124,7 +125,6 @@ void frmMain::createControls()
     auto option = [&](QWidget *frame, const char *name, const char *caption, int l, int t, int w,
                       int h) {
         auto *button = new QRadioButton(QLatin1String(caption), frame);
-        button->setStyle(compactButtonStyle());
         place(button, name, l, t, w, h);
         return button;
     };
@@ -132,7 +132,6 @@ void frmMain::createControls()
     Label1 = label("Label1", noGameTitle, 120, 360, 1575, 375);
     Label2 = label("Label2", noGameCode, 120, 1080, 1695, 375);
     Check1 = new QCheckBox(QStringLiteral("Real Time Clock"), client);
-    Check1->setStyle(compactButtonStyle());
     place(Check1, "Check1", 2400, 360, 1575, 495);
 
     Frame2 = new QGroupBox(QStringLiteral("Save Size"), client);
