@@ -29,6 +29,7 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -366,7 +367,7 @@ void frmMain::remember(const QString &file, std::string bytes)
 void frmMain::forget()
 {
     m_recordValid = false;
-    m_recordBytes = std::string();
+    m_recordBytes.clear();
 }
 
 bool frmMain::readEarlier(const QString &file) const
@@ -407,8 +408,9 @@ void frmMain::mnuFileOpen_Click()
 void frmMain::setchk()
 {
     found = false;
-    ReadResult read = readWholeFile(inipath);
+    ReadResult read = readWholeFile(inipath, std::move(m_readSpare));
     if (read.error) {
+        m_readSpare = std::move(read.bytes);
         forget();
         if (read.error->number == error::fileNotFound)
             m_ui.showMessage(fromStd(message::settingsFileMissing));
@@ -421,6 +423,7 @@ void frmMain::setchk()
     m_sectOffset = result.line > 0
                        ? std::size_t(lines[std::size_t(result.line - 1)].data() - read.bytes.data())
                        : SectionRecord::unknown;
+    m_readSpare = std::move(m_recordBytes);
     remember(inipath, std::move(read.bytes));
     linenum = qint16(result.linesExamined);
     switch (result.outcome) {
@@ -557,7 +560,15 @@ void frmMain::mnusave_Click()
 void frmMain::writeset()
 {
     inipath = userstore::locationOrDefault();
-    const ReadResult read = readWholeFile(inipath);
+    ReadResult read = readWholeFile(inipath, std::move(m_readSpare));
+    SaveResult result;
+    // Whatever happens, the two large buffers are kept for the next command.
+    const auto keepBuffers = qScopeGuard([&] {
+        m_readSpare = std::move(read.bytes);
+        if (result.bytes.capacity() >= m_buildSpare.capacity())
+            m_buildSpare = std::move(result.bytes);
+    });
+
     const bool missing = read.error && read.error->number == error::fileNotFound;
     if (read.error && (!missing || readEarlier(inipath))) {
         m_ui.showMessage(failure(QStringLiteral("Could not save to the settings file"), inipath,
@@ -566,9 +577,10 @@ void frmMain::writeset()
     }
 
     const std::string code = gameCode();
-    SaveResult result = saveSection(read.bytes, code, buildSection(code, shownSettings()),
-                                    SectionRecord{found, sectline, m_sectOffset},
-                                    !missing && recordDescribes(inipath, read.bytes));
+    const bool current = !missing && recordDescribes(inipath, read.bytes);
+    result =
+        saveSection(read.bytes, code, buildSection(code, shownSettings()),
+                    SectionRecord{found, sectline, m_sectOffset}, current, std::move(m_buildSpare));
     if (result.outcome == SaveResult::Outcome::TooManyLines) {
         m_ui.showMessage(failure(QStringLiteral("Could not save to the settings file"), inipath,
                                  pastLastLine("game's section")));
@@ -582,7 +594,9 @@ void frmMain::writeset()
     found = true;
     sectline = qint16(result.sectline);
     m_sectOffset = result.offset;
+    std::string previous = std::move(m_recordBytes);
     remember(inipath, std::move(result.bytes));
+    result.bytes = std::move(previous);
 }
 
 // ---- File > Export Settings / Import Settings -------------------------------------------

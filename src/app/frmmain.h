@@ -104,6 +104,9 @@ private:
     // Which file, in which state, `found` and `sectline` describe.
     QString m_recordFile;
     std::string m_recordBytes;
+    // Room for reading and building the settings file, used again from command to command.
+    std::string m_readSpare;
+    std::string m_buildSpare;
     std::size_t m_sectOffset = std::size_t(-1); // where line `sectline` starts in those bytes
     bool m_recordValid = false;
 

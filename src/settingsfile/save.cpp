@@ -134,9 +134,11 @@ std::size_t countLines(std::string_view bytes)
 } // namespace
 
 SaveResult saveSection(std::string_view fileBytes, std::string_view gameCode, const Lines &section,
-                       SectionRecord record, bool recordCurrent)
+                       SectionRecord record, bool recordCurrent, std::string buffer)
 {
     SaveResult result;
+    result.bytes = std::move(buffer);
+    result.bytes.clear();
     LineWalk start;
     if (recordCurrent && record.found)
         start = recordedOffset(fileBytes, gameCode, record);

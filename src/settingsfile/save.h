@@ -32,8 +32,8 @@ struct SaveResult {
 // `record` is trusted only when `recordCurrent` says the file is the one it was made on,
 // unchanged; otherwise the section is found afresh by the lookup's rule. When the game has
 // no section, the file's bytes stay as they are and the section is appended, after ending a
-// last line that has no line break.
+// last line that has no line break. The new file is built in `buffer`, whose room is used again.
 SaveResult saveSection(std::string_view fileBytes, std::string_view gameCode, const Lines &section,
-                       SectionRecord record, bool recordCurrent);
+                       SectionRecord record, bool recordCurrent, std::string buffer = {});
 
 } // namespace tamsel

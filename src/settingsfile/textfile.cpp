@@ -5,9 +5,11 @@
 
 namespace tamsel {
 
-ReadResult readWholeFile(const QString &path)
+ReadResult readWholeFile(const QString &path, std::string buffer)
 {
     ReadResult result;
+    result.bytes = std::move(buffer);
+    result.bytes.clear();
     if (path.isEmpty()) {
         result.error = FileError{error::badFileName, errorDescription(error::badFileName)};
         return result;

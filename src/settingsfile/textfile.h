@@ -15,7 +15,8 @@ struct ReadResult {
 };
 
 // Reads a whole file. An empty path is error 52, a missing file 53, a folder or another
-// failure 75, no access 70.
-ReadResult readWholeFile(const QString &path);
+// failure 75, no access 70. The bytes go into `buffer`, whose room is used again, so a caller
+// that reads the same large file often need not have memory mapped and unmapped each time.
+ReadResult readWholeFile(const QString &path, std::string buffer = {});
 
 } // namespace tamsel
