@@ -17,6 +17,13 @@
 
 namespace fuzzing {
 
+// The *_limit targets put 32760 or more lines in front of every input.
+#ifdef FUZZ_AT_LINE_LIMIT
+constexpr bool atLineLimit = true;
+#else
+constexpr bool atLineLimit = false;
+#endif
+
 // Reads the fixed-size fields at the front of an input; what is left is the file's bytes.
 class Input {
 public:

@@ -14,12 +14,6 @@ using namespace tamsel;
 
 namespace {
 
-#ifdef FUZZ_AT_LINE_LIMIT
-constexpr bool atLineLimit = true;
-#else
-constexpr bool atLineLimit = false;
-#endif
-
 // Every line stands in the bytes where the one before it ended, followed by CR LF, a lone
 // CR, a lone LF or the end; nothing is left over and no line is made up after the last byte.
 void checkSplit(std::string_view bytes, const Lines &lines)
@@ -120,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view code = in.take(4);
 
     std::string bytes;
-    if (atLineLimit) {
+    if (fuzzing::atLineLimit) {
         const std::size_t filler = count & 0x8000 ? 32760 + count % 16 : count % 40000;
         const std::string_view line = count & 0x4000 ? "x\r\n" : "\n";
         bytes.reserve(filler * line.size() + in.rest().size());

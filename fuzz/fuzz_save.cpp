@@ -16,12 +16,6 @@ using namespace tamsel;
 
 namespace {
 
-#ifdef FUZZ_AT_LINE_LIMIT
-constexpr bool atLineLimit = true;
-#else
-constexpr bool atLineLimit = false;
-#endif
-
 struct Expected {
     bool replaced = false;
     Lines kept;
@@ -98,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const GameSettings shown = settingsFrom(in.byte());
     const std::string code(in.take(4));
     std::string file;
-    if (atLineLimit) {
+    if (fuzzing::atLineLimit) {
         for (int i = 0; i < 32760 + (flags >> 4); ++i)
             file += "#\r\n";
     }

@@ -472,10 +472,14 @@ void frmMain::openzip()
     }
     const QString shownName = fromBytes(*name);
     if (!entryNameAllowed(*name)) {
-        m_ui.showMessage(failure(QStringLiteral("Could not open the archive"), archivePath,
-                                 QStringLiteral("the name of its first entry, \"%1\", would lead "
-                                                "outside the extraction folder")
-                                     .arg(shownName),
+        const QString why =
+            name->find('\0') != std::string::npos
+                ? QStringLiteral("the name of its first entry holds a zero byte, so it cannot be "
+                                 "handed to the zipit library whole")
+                : QStringLiteral("the name of its first entry, \"%1\", would lead outside the "
+                                 "extraction folder")
+                      .arg(shownName);
+        m_ui.showMessage(failure(QStringLiteral("Could not open the archive"), archivePath, why,
                                  QStringLiteral("Nothing was extracted.")));
         return;
     }

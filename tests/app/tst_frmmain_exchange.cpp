@@ -240,6 +240,7 @@ private slots:
 
     void exportThenImportOfTheEmulatorsFileKeepsEveryOtherLine()
     {
+        TAMSEL_REQUIRE_SHARED_FIXTURE();
         QFile::copy(fixtures::sharedSettingsFile(), ini());
         QFile::setPermissions(ini(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         const QByteArray original = fixtures::readFile(ini());

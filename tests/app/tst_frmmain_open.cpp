@@ -281,6 +281,7 @@ private slots:
 
     void readsTheEmulatorsOwnFile()
     {
+        TAMSEL_REQUIRE_SHARED_FIXTURE();
         QFile::copy(fixtures::sharedSettingsFile(), ini());
         ScriptedUserInterface ui;
         frmMain w(ui);

@@ -310,7 +310,7 @@ private slots:
         QTest::newRow("no entry of the cut name") << "cutname"
                                                   << "no entry of that name";
         QTest::newRow("zero byte in the name") << "zero"
-                                               << "outside the extraction folder";
+                                               << "holds a zero byte";
     }
     void reportsArchivesItCannotUse()
     {

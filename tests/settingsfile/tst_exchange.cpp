@@ -101,6 +101,7 @@ private slots:
     // line byte for byte and in order, with that section last.
     void roundTripsEverySectionOfTheEmulatorsFile()
     {
+        TAMSEL_REQUIRE_SHARED_FIXTURE();
         const QByteArray bytes = fixtures::readFile(fixtures::sharedSettingsFile());
         const Lines original =
             splitLines(std::string_view(bytes.constData(), std::size_t(bytes.size())));

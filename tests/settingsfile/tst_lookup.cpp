@@ -99,6 +99,7 @@ private slots:
     // read as the exact comparisons say.
     void readsTheEmulatorsOwnFile()
     {
+        TAMSEL_REQUIRE_SHARED_FIXTURE();
         const QByteArray bytes = fixtures::readFile(fixtures::sharedSettingsFile());
         const Lines lines =
             splitLines(std::string_view(bytes.constData(), std::size_t(bytes.size())));

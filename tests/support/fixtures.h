@@ -3,6 +3,7 @@
 #include "settingsfile/lines.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -14,8 +15,15 @@ class ScriptedUserInterface;
 
 namespace fixtures {
 
-// The emulator's own settings file, as distributed.
+// The emulator's own settings file, as distributed. It lives in the shared fixtures folder
+// beside the project; a test that needs it skips, saying so, when that folder is not there.
 QString sharedSettingsFile();
+#define TAMSEL_REQUIRE_SHARED_FIXTURE()                                                            \
+    do {                                                                                           \
+        if (!QFile::exists(fixtures::sharedSettingsFile()))                                        \
+            QSKIP(qPrintable(QStringLiteral("the shared fixture %1 is not there")                  \
+                                 .arg(fixtures::sharedSettingsFile())));                           \
+    } while (false)
 
 // A ROM image of `size` bytes (at least 176) with the given title and code in its header.
 QByteArray romImage(const QByteArray &title12, const QByteArray &code4, int size = 512);
