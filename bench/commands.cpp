@@ -351,8 +351,7 @@ int main(int argc, char *argv[])
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Tamsel"));
-    QApplication::setApplicationName(QStringLiteral("Tamsel"));
+    tamsel::userstore::nameApplication();
     s.bin = QCoreApplication::applicationDirPath().toStdString();
     s.unzip = QStandardPaths::findExecutable(QStringLiteral("unzip")).toStdString();
     require(!s.unzip.empty(), "the unzip command is installed");

@@ -2,15 +2,14 @@
 #include "firstpaint.h"
 #include "frmmain.h"
 #include "module1.h"
+#include "userstore.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Tamsel"));
-    QApplication::setApplicationName(QStringLiteral("Tamsel"));
-    QApplication::setApplicationVersion(QStringLiteral("1.2"));
+    tamsel::userstore::nameApplication();
     QuitAfterFirstPaint quit;
     Module1::Main();
     Module1::mainform->installEventFilter(&quit);

@@ -2,6 +2,7 @@
 
 #include "appearance.h"
 #include "twips.h"
+#include "version.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,7 +28,7 @@ frmAbout::frmAbout(QWidget *owner)
         int left, top, width, height;
     };
     static const Text texts[] = {
-        {"Label1", "1.2", 1320, 1080, 855, 255},
+        {"Label1", TAMSEL_VERSION, 1320, 1080, 855, 255},
         {"Label2", "Version", 240, 1080, 735, 255},
         {"Label3", "Disclamer:", 120, 1560, 855, 255},
         {"Label4", "Tamsel, by the Tamsel developers", 120, 240, 2055, 495},

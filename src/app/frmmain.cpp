@@ -2,36 +2,27 @@
 
 #include "appearance.h"
 #include "frmabout.h"
+#include "messages.h"
 #include "twips.h"
 #include "userinterface.h"
 #include "userstore.h"
 
-#include "rom/archive.h"
+#include "files/errors.h"
+#include "rom/firstentry.h"
 #include "rom/header.h"
 #include "rom/zipitlibrary.h"
-#include "settingsfile/errors.h"
-#include "settingsfile/exchange.h"
-#include "settingsfile/lookup.h"
-#include "settingsfile/messages.h"
-#include "settingsfile/replace.h"
-#include "settingsfile/save.h"
-#include "settingsfile/textfile.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace tamsel;
@@ -58,33 +49,6 @@ std::string toBytes(const QString &text)
 QString fromStd(std::string_view text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-QString native(const QString &path)
-{
-    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-}
-
-// What failed, the file, why, and that nothing was changed.
-QString failure(const QString &what, const QString &path, const QString &reason,
-                const QString &outcome = QStringLiteral("Nothing was changed."))
-{
-    return QStringLiteral("%1 %2: %3. %4").arg(what, native(path), reason, outcome);
-}
-
-QString pastLastLine(const char *what)
-{
-    return QStringLiteral("the %1 would start past line %2, the last line the program can count")
-        .arg(QLatin1String(what))
-        .arg(tamsel::maxLineNumber);
-}
-
-bool sameFile(const QString &a, const QString &b)
-{
-    const QFileInfo fa(a), fb(b);
-    if (fa.exists() && fb.exists())
-        return fa.canonicalFilePath() == fb.canonicalFilePath();
-    return fa.absoluteFilePath() == fb.absoluteFilePath();
 }
 
 } // namespace
@@ -356,30 +320,36 @@ void frmMain::showSettings(const GameSettings &s)
     select(types, 5, int(s.saveType));
 }
 
-// `found` and `sectline` were made on this file with exactly these bytes.
-void frmMain::remember(const QString &file, std::string bytes)
+GameRecord frmMain::record() const
 {
-    m_recordFile = file;
-    m_recordBytes = std::move(bytes);
-    m_recordValid = true;
+    return GameRecord{found, sectline};
 }
 
-void frmMain::forget()
+void frmMain::keep(const GameRecord &r)
 {
-    m_recordValid = false;
-    m_recordBytes.clear();
+    found = r.found;
+    sectline = qint16(r.sectline);
 }
 
-bool frmMain::readEarlier(const QString &file) const
+// Shows a failure, if there is one; true when there was.
+bool frmMain::shown(const std::optional<Failure> &failure)
 {
-    // A file that was there when it was read and is gone now was moved or deleted: it is not
-    // made anew with one section in it.
-    return m_recordValid && m_recordFile == file;
+    if (failure)
+        m_ui.showMessage(failure->message());
+    return bool(failure);
 }
 
-bool frmMain::recordDescribes(const QString &file, std::string_view bytes) const
+ZipitLibrary &frmMain::zipit()
 {
-    return m_recordValid && m_recordFile == file && m_recordBytes == bytes;
+    if (!m_zipit)
+        m_zipit = std::make_unique<ZipitLibrary>(m_zipitCandidates);
+    return *m_zipit;
+}
+
+void frmMain::setZipitCandidates(const QStringList &candidates)
+{
+    m_zipitCandidates = candidates;
+    m_zipit.reset();
 }
 
 // ---- File > Open -----------------------------------------------------------------------
@@ -390,17 +360,19 @@ void frmMain::mnuFileOpen_Click()
         m_ui.chooseFile(UserInterface::DialogKind::Open, QStringLiteral("Open"), romFilter);
     if (path.isEmpty())
         return;
+    openRom(path);
+}
+
+void frmMain::openRom(const QString &path)
+{
     rompath = path;
     if (hasZipEnding(rompath)) {
         openzip();
         return;
     }
     const RomReadResult rom = readRomIdentity(rompath);
-    if (!rom.identity) {
-        m_ui.showMessage(
-            failure(QStringLiteral("Could not read the ROM image"), rompath, rom.failure));
+    if (shown(rom.failure))
         return;
-    }
     showIdentity(*rom.identity);
     setchk();
 }
@@ -408,23 +380,16 @@ void frmMain::mnuFileOpen_Click()
 void frmMain::setchk()
 {
     found = false;
-    ReadResult read = readWholeFile(inipath, std::move(m_readSpare));
-    if (read.error) {
-        m_readSpare = std::move(read.bytes);
-        forget();
-        if (read.error->number == error::fileNotFound)
+    const LookupReport report = m_file.lookup(inipath, gameCode());
+    if (report.failure) {
+        const int number = report.failure->number;
+        if (number == error::fileNotFound)
             m_ui.showMessage(fromStd(message::settingsFileMissing));
-        else if (read.error->number != error::badFileName)
-            m_ui.showMessage(fromStd(genericErrorMessage(read.error->number)));
+        else if (number != error::badFileName)
+            m_ui.showMessage(fromStd(genericErrorMessage(number)));
         return;
     }
-    const LineViews lines = splitLineViews(read.bytes);
-    const LookupResult result = lookupSection(lines, gameCode());
-    m_sectOffset = result.line > 0
-                       ? std::size_t(lines[std::size_t(result.line - 1)].data() - read.bytes.data())
-                       : SectionRecord::unknown;
-    m_readSpare = std::move(m_recordBytes);
-    remember(inipath, std::move(read.bytes));
+    const LookupResult &result = report.result;
     linenum = qint16(result.linesExamined);
     switch (result.outcome) {
     case LookupResult::Outcome::Found:
@@ -448,106 +413,21 @@ void frmMain::settings(const std::array<std::string, 3> &settingLines)
 
 void frmMain::openzip()
 {
-    const QString archivePath = rompath;
-    QByteArray head;
-    {
-        QFile archive(archivePath);
-        if (!archive.open(QIODevice::ReadOnly) || !archive.seek(entryNameOffset)) {
-            const QString reason = QFileInfo(archivePath).isDir()
-                                       ? QStringLiteral("it is a folder, not a file")
-                                       : archive.errorString();
-            m_ui.showMessage(
-                failure(QStringLiteral("Could not read the archive"), archivePath, reason));
-            return;
-        }
-        head = archive.read(maxEntryNameLength);
-    }
-    const std::optional<std::string> name =
-        findEntryName(std::string_view(head.constData(), std::size_t(head.size())));
-    if (!name) {
-        m_ui.showMessage(
-            failure(QStringLiteral("Could not open the archive"), archivePath,
-                    QStringLiteral("its first entry is not a Game Boy Advance ROM image (.gba)")));
+    // The extracted entry and its folder are removed when `entry` goes, after the lookup.
+    const ExtractedEntry entry = extractFirstEntry(rompath, zipit());
+    rompath = entry.archivePath;
+    if (shown(entry.failure))
         return;
-    }
-    const QString shownName = fromBytes(*name);
-    if (!entryNameAllowed(*name)) {
-        const QString why =
-            name->find('\0') != std::string::npos
-                ? QStringLiteral("the name of its first entry holds a zero byte, so it cannot be "
-                                 "handed to the zipit library whole")
-                : QStringLiteral("the name of its first entry, \"%1\", would lead outside the "
-                                 "extraction folder")
-                      .arg(shownName);
-        m_ui.showMessage(failure(QStringLiteral("Could not open the archive"), archivePath, why,
-                                 QStringLiteral("Nothing was extracted.")));
-        return;
-    }
-    const QByteArray encodedArchive = QFile::encodeName(archivePath);
-    const QByteArray entryBytes(name->data(), qsizetype(name->size()));
-    if (QFile::decodeName(encodedArchive) != archivePath
-        || QFile::encodeName(QFile::decodeName(entryBytes)) != entryBytes) {
-        m_ui.showMessage(failure(QStringLiteral("Could not open the archive"), archivePath,
-                                 QStringLiteral("its name or the name of its first entry cannot "
-                                                "be handed to the zipit library unchanged")));
-        return;
-    }
-
-    if (!m_zipit)
-        m_zipit = std::make_unique<ZipitLibrary>(m_zipitCandidates);
-    if (!m_zipit->load()) {
-        m_ui.showMessage(failure(QStringLiteral("Could not open the archive"), archivePath,
-                                 m_zipit->errorString()));
-        return;
-    }
-
-    // The entry goes into a private folder of its own, removed with everything in it at the end.
-    const QTemporaryDir folder;
-    if (!folder.isValid()) {
-        m_ui.showMessage(failure(
-            QStringLiteral("Could not open the archive"), archivePath,
-            QStringLiteral("no temporary folder could be made: %1").arg(folder.errorString())));
-        return;
-    }
-    QByteArray archiveBuffer = encodedArchive;
-    QByteArray entryBuffer = entryBytes;
-    const QByteArray folderBytes =
-        QFile::encodeName(QDir::toNativeSeparators(folder.path() + QLatin1Char('/')));
-    const int result = m_zipit->extractFile(archiveBuffer, entryBuffer, folderBytes, 0, 0, 1);
-    rompath = QFile::decodeName(archiveBuffer);
-
-    const std::string extractedName = entryBuffer.toStdString();
-    if (!entryNameAllowed(extractedName)) {
-        m_ui.showMessage(failure(QStringLiteral("Could not open the archive"), archivePath,
-                                 QStringLiteral("the library gave back the entry name \"%1\", "
-                                                "which leads outside the extraction folder")
-                                     .arg(fromBytes(extractedName))));
-        return;
-    }
-    if (result != 0) {
-        m_ui.showMessage(failure(QStringLiteral("Could not extract \"%1\" from the archive")
-                                     .arg(fromBytes(extractedName)),
-                                 archivePath, ZipitLibrary::describeResult(result)));
-        return;
-    }
-    const QString extracted = folder.path() + QLatin1Char('/') + QFile::decodeName(entryBuffer);
-    const RomReadResult rom = readRomIdentity(extracted);
-    if (!rom.identity) {
-        m_ui.showMessage(
-            failure(QStringLiteral("Could not read the ROM image \"%1\" in the archive")
-                        .arg(fromBytes(extractedName)),
-                    archivePath, rom.failure));
+    RomReadResult rom = readRomIdentity(entry.file);
+    if (rom.failure) {
+        rom.failure->what = QStringLiteral("Could not read the ROM image \"%1\" in the archive")
+                                .arg(entry.entryName);
+        rom.failure->path = entry.archivePath;
+        shown(rom.failure);
         return;
     }
     showIdentity(*rom.identity);
     setchk();
-    QFile::remove(extracted);
-}
-
-void frmMain::setZipitCandidates(const QStringList &candidates)
-{
-    m_zipitCandidates = candidates;
-    m_zipit.reset();
 }
 
 // ---- File > Save -----------------------------------------------------------------------
@@ -564,43 +444,9 @@ void frmMain::mnusave_Click()
 void frmMain::writeset()
 {
     inipath = userstore::locationOrDefault();
-    ReadResult read = readWholeFile(inipath, std::move(m_readSpare));
-    SaveResult result;
-    // Whatever happens, the two large buffers are kept for the next command.
-    const auto keepBuffers = qScopeGuard([&] {
-        m_readSpare = std::move(read.bytes);
-        if (result.bytes.capacity() >= m_buildSpare.capacity())
-            m_buildSpare = std::move(result.bytes);
-    });
-
-    const bool missing = read.error && read.error->number == error::fileNotFound;
-    if (read.error && (!missing || readEarlier(inipath))) {
-        m_ui.showMessage(failure(QStringLiteral("Could not save to the settings file"), inipath,
-                                 fromStd(read.error->reason)));
-        return;
-    }
-
-    const std::string code = gameCode();
-    const bool current = !missing && recordDescribes(inipath, read.bytes);
-    result =
-        saveSection(read.bytes, code, buildSection(code, shownSettings()),
-                    SectionRecord{found, sectline, m_sectOffset}, current, std::move(m_buildSpare));
-    if (result.outcome == SaveResult::Outcome::TooManyLines) {
-        m_ui.showMessage(failure(QStringLiteral("Could not save to the settings file"), inipath,
-                                 pastLastLine("game's section")));
-        return;
-    }
-    if (const auto problem = replaceFile(inipath, result.bytes)) {
-        m_ui.showMessage(
-            failure(QStringLiteral("Could not save to the settings file"), inipath, *problem));
-        return;
-    }
-    found = true;
-    sectline = qint16(result.sectline);
-    m_sectOffset = result.offset;
-    std::string previous = std::move(m_recordBytes);
-    remember(inipath, std::move(result.bytes));
-    result.bytes = std::move(previous);
+    const CommandReport report = m_file.save(inipath, gameCode(), shownSettings(), record());
+    if (!shown(report.failure))
+        keep(report.record);
 }
 
 // ---- File > Export Settings / Import Settings -------------------------------------------
@@ -619,23 +465,7 @@ void frmMain::mnuFileExport_Click()
         m_ui.showMessage(fromStd(message::chooseLocation));
         return;
     }
-    if (sameFile(path, inipath)) {
-        m_ui.showMessage(failure(QStringLiteral("Could not export to"), path,
-                                 QStringLiteral("it is the settings file itself; choose another "
-                                                "name for the config file")));
-        return;
-    }
-    const ReadResult read = readWholeFile(inipath);
-    if (read.error) {
-        m_ui.showMessage(failure(QStringLiteral("Could not read the settings file"), inipath,
-                                 fromStd(read.error->reason),
-                                 QStringLiteral("No config file was written.")));
-        return;
-    }
-    const LineViews config = exportSection(splitLineViews(read.bytes), gameCode());
-    if (const auto problem = replaceFile(path, joinLines(config)))
-        m_ui.showMessage(
-            failure(QStringLiteral("Could not write the config file"), path, *problem));
+    shown(m_file.exportSection(inipath, gameCode(), path));
 }
 
 void frmMain::mnuFileImport_Click()
@@ -648,42 +478,7 @@ void frmMain::mnuFileImport_Click()
         m_ui.showMessage(fromStd(message::chooseLocation));
         return;
     }
-    const ReadResult config = readWholeFile(path);
-    if (config.error) {
-        m_ui.showMessage(failure(QStringLiteral("Could not read the config file"), path,
-                                 fromStd(config.error->reason)));
-        return;
-    }
-    const LineViews configLines = splitLineViews(config.bytes);
-    if (configLines.empty()) {
-        m_ui.showMessage(
-            failure(QStringLiteral("Could not import"), path,
-                    QStringLiteral("the config file is empty, so it holds no section")));
-        return;
-    }
-    const ReadResult current = readWholeFile(inipath);
-    if (current.error && (current.error->number != error::fileNotFound || readEarlier(inipath))) {
-        m_ui.showMessage(failure(QStringLiteral("Could not import into the settings file"), inipath,
-                                 fromStd(current.error->reason)));
-        return;
-    }
-    const ImportViews result = importSection(splitLineViews(current.bytes), configLines);
-    if (result.outcome == ImportViews::Outcome::TooManyLines) {
-        m_ui.showMessage(failure(QStringLiteral("Could not import into the settings file"), inipath,
-                                 pastLastLine("imported section")));
-        return;
-    }
-    std::string bytes = joinLines(result.lines);
-    if (const auto problem = replaceFile(inipath, bytes)) {
-        m_ui.showMessage(
-            failure(QStringLiteral("Could not import into the settings file"), inipath, *problem));
-        return;
-    }
-    // The record now describes the file as the import left it.
-    const LookupResult lookup = lookupSection(result.lines, gameCode());
-    found = lookup.outcome == LookupResult::Outcome::Found;
-    if (found)
-        sectline = qint16(lookup.line);
-    m_sectOffset = SectionRecord::unknown;
-    remember(inipath, std::move(bytes));
+    const CommandReport report = m_file.importSection(inipath, path, gameCode(), record());
+    if (!shown(report.failure))
+        keep(report.record);
 }

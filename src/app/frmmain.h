@@ -1,7 +1,7 @@
 #pragma once
 
 #include "settingsfile/format.h"
-#include "settingsfile/lines.h"
+#include "settingsfile/settingsfile.h"
 
 #include <QMainWindow>
 
@@ -20,6 +20,7 @@ class QTimer;
 namespace tamsel {
 class UserInterface;
 class ZipitLibrary;
+struct Failure;
 struct RomIdentity;
 } // namespace tamsel
 
@@ -49,6 +50,9 @@ public:
 
     // Where zipit is looked for; the default is the program's own folder first.
     void setZipitCandidates(const QStringList &candidates);
+
+    // What File > Open does once its dialog has given a path: a ROM image, or an archive.
+    void openRom(const QString &path);
 
     // Menu commands.
     void mnuFileOpen_Click();
@@ -92,23 +96,15 @@ private:
     void showIdentity(const tamsel::RomIdentity &identity);
     bool gameOpen() const;
     std::string gameCode() const;
-    void remember(const QString &file, std::string bytes);
-    void forget();
-    bool recordDescribes(const QString &file, std::string_view bytes) const;
-    bool readEarlier(const QString &file) const;
+    tamsel::GameRecord record() const;
+    void keep(const tamsel::GameRecord &record);
+    bool shown(const std::optional<tamsel::Failure> &failure);
+    tamsel::ZipitLibrary &zipit();
 
     tamsel::UserInterface &m_ui;
+    tamsel::SettingsFile m_file;
     std::unique_ptr<tamsel::ZipitLibrary> m_zipit;
     QStringList m_zipitCandidates;
-
-    // Which file, in which state, `found` and `sectline` describe.
-    QString m_recordFile;
-    std::string m_recordBytes;
-    // Room for reading and building the settings file, used again from command to command.
-    std::string m_readSpare;
-    std::string m_buildSpare;
-    std::size_t m_sectOffset = std::size_t(-1); // where line `sectline` starts in those bytes
-    bool m_recordValid = false;
 
     QLabel *m_statusText = nullptr;
     QLabel *m_statusDate = nullptr;

@@ -1,5 +1,8 @@
 #include "userstore.h"
 
+#include "version.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
 
@@ -9,11 +12,7 @@ namespace tamsel::userstore {
 
 namespace {
 
-QSettings store()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tamsel"),
-                     QStringLiteral("Tamsel"));
-}
+const QString locationKey = QStringLiteral("location/vblocation");
 
 float readSingle(QSettings &settings, const QString &key, float fallback)
 {
@@ -23,6 +22,19 @@ float readSingle(QSettings &settings, const QString &key, float fallback)
 }
 
 } // namespace
+
+void nameApplication()
+{
+    QCoreApplication::setOrganizationName(QString::fromLatin1(organization));
+    QCoreApplication::setApplicationName(QString::fromLatin1(application));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TAMSEL_VERSION));
+}
+
+QSettings store()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                     QString::fromLatin1(organization), QString::fromLatin1(application));
+}
 
 Placement readPlacement()
 {
@@ -48,20 +60,17 @@ void writePlacement(const Placement &placement)
 
 QString readLocation()
 {
-    QSettings settings = store();
-    return settings.value(QStringLiteral("location/vblocation")).toString();
+    return store().value(locationKey).toString();
 }
 
 void writeLocation(const QString &path)
 {
-    QSettings settings = store();
-    settings.setValue(QStringLiteral("location/vblocation"), path);
+    store().setValue(locationKey, path);
 }
 
 QString locationOrDefault()
 {
-    QSettings settings = store();
-    const QString stored = settings.value(QStringLiteral("location/vblocation")).toString();
+    const QString stored = readLocation();
     return stored.isEmpty() ? defaultSettingsFile() : stored;
 }
 

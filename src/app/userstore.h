@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSettings>
 #include <QString>
 
 namespace tamsel {
@@ -7,6 +8,15 @@ namespace tamsel {
 // The per-user settings store: application "Tamsel", the window's placement under
 // "Settings" and the settings file's location under "location".
 namespace userstore {
+
+inline constexpr char organization[] = "Tamsel";
+inline constexpr char application[] = "Tamsel";
+
+// Names the running application, which is what the store is addressed by, and its version.
+void nameApplication();
+
+// The store itself, for the few places that read or write it directly.
+QSettings store();
 
 struct Placement {
     float left = 1000;

@@ -17,6 +17,15 @@ namespace {
 constexpr auto tooShort = "it ends before the game code at offset 0xAC, "
                           "so it is not a Game Boy Advance ROM image";
 
+RomReadResult unreadable(const QString &path, const QString &why)
+{
+    Failure failure;
+    failure.what = QStringLiteral("Could not read the ROM image");
+    failure.path = path;
+    failure.reason = why;
+    return RomReadResult{std::nullopt, failure};
+}
+
 } // namespace
 
 RomIdentity parseIdentity(std::string_view sixteenBytes)
@@ -49,12 +58,10 @@ RomReadResult readRomIdentity(const QString &path)
         const int openError = errno;
         const QFileInfo info(path);
         if (!info.exists())
-            result.failure = QStringLiteral("the file does not exist");
-        else if (info.isDir())
-            result.failure = QStringLiteral("it is a folder, not a file");
-        else
-            result.failure = qt_error_string(openError);
-        return result;
+            return unreadable(path, reason::doesNotExist());
+        if (info.isDir())
+            return unreadable(path, reason::isFolder());
+        return unreadable(path, qt_error_string(openError));
     }
     ssize_t got = -1;
     do {
@@ -62,45 +69,28 @@ RomReadResult readRomIdentity(const QString &path)
     } while (got < 0 && errno == EINTR);
     const int readError = errno;
     ::close(fd);
-    if (got < 0) {
-        result.failure = readError == EISDIR ? QStringLiteral("it is a folder, not a file")
-                                             : qt_error_string(readError);
-        return result;
-    }
+    if (got < 0)
+        return unreadable(path,
+                          readError == EISDIR ? reason::isFolder() : qt_error_string(readError));
 #else
     const QFileInfo info(path);
-    if (!info.exists()) {
-        result.failure = QStringLiteral("the file does not exist");
-        return result;
-    }
-    if (info.isDir()) {
-        result.failure = QStringLiteral("it is a folder, not a file");
-        return result;
-    }
+    if (!info.exists())
+        return unreadable(path, reason::doesNotExist());
+    if (info.isDir())
+        return unreadable(path, reason::isFolder());
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        result.failure = file.errorString();
-        return result;
-    }
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return unreadable(path, file.errorString());
     qint64 got = -1;
     if (file.seek(titleOffset))
         got = file.read(bytes, identityLength);
-    if (got < 0) {
-        result.failure = file.errorString();
-        return result;
-    }
+    if (got < 0)
+        return unreadable(path, file.errorString());
 #endif
-    if (got < identityLength) {
-        result.failure = QString::fromLatin1(tooShort);
-        return result;
-    }
+    if (got < identityLength)
+        return unreadable(path, QString::fromLatin1(tooShort));
     result.identity = parseIdentity(std::string_view(bytes, identityLength));
     return result;
-}
-
-bool hasZipEnding(const QString &path)
-{
-    return path.right(4).toLower() == QLatin1String(".zip");
 }
 
 } // namespace tamsel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/failure.h"
+
 #include <QString>
 
 #include <optional>
@@ -25,13 +27,10 @@ RomIdentity parseIdentity(std::string_view sixteenBytes);
 
 struct RomReadResult {
     std::optional<RomIdentity> identity;
-    QString failure; // why nothing could be read, when identity is empty
+    std::optional<Failure> failure; // why nothing could be read, when identity is empty
 };
 
 // Reads only the 16 bytes of the two fields, in one read.
 RomReadResult readRomIdentity(const QString &path);
-
-// The last four characters, turned to lower case, are ".zip".
-bool hasZipEnding(const QString &path);
 
 } // namespace tamsel

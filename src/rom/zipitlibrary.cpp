@@ -53,15 +53,15 @@ bool ZipitLibrary::load()
 }
 
 int ZipitLibrary::extractFile(QByteArray &archivePath, QByteArray &entryName,
-                              const QByteArray &folder, short junkPaths, short ignoreCase,
-                              short overwrite)
+                              const QByteArray &folder, ExtractSwitches switches)
 {
     std::vector<char> archive(archivePath.begin(), archivePath.end());
     archive.push_back('\0');
     std::vector<char> entry(entryName.begin(), entryName.end());
     entry.push_back('\0');
-    const int result = m_extractFile(archive.data(), entry.data(), folder.constData(), junkPaths,
-                                     ignoreCase, overwrite);
+    const int result =
+        m_extractFile(archive.data(), entry.data(), folder.constData(), short(switches.junkPaths),
+                      short(switches.ignoreCase), short(switches.overwrite));
     archivePath = QByteArray(archive.data());
     entryName = QByteArray(entry.data());
     return result;

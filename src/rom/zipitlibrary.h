@@ -7,6 +7,13 @@
 
 namespace tamsel {
 
+// ExtractFile's three switches.
+struct ExtractSwitches {
+    bool junkPaths = false;  // write the file under the last step of its name only
+    bool ignoreCase = false; // match the entry's name without regard to letter case
+    bool overwrite = true;   // replace a file of that name that is already there
+};
+
 // The zipit library, loaded by name the first time an archive is opened.
 class ZipitLibrary {
 public:
@@ -26,7 +33,7 @@ public:
 
     // Calls ExtractFile. The two buffers are handed over writable and taken back afterwards.
     int extractFile(QByteArray &archivePath, QByteArray &entryName, const QByteArray &folder,
-                    short junkPaths, short ignoreCase, short overwrite);
+                    ExtractSwitches switches = {});
 
     // What a result of ExtractFile means, for a message.
     static QString describeResult(int result);

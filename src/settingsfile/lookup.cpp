@@ -65,4 +65,13 @@ LookupResult lookupSection(const LineViews &lines, std::string_view gameCode)
     return lookupSectionIn(lines, gameCode);
 }
 
+LookupResult lookupSection(std::string_view fileBytes, std::string_view gameCode)
+{
+    const LineViews lines = splitLineViews(fileBytes);
+    LookupResult result = lookupSectionIn(lines, gameCode);
+    if (result.line > 0)
+        result.offset = std::size_t(lines[std::size_t(result.line - 1)].data() - fileBytes.data());
+    return result;
+}
+
 } // namespace tamsel

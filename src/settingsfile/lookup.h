@@ -19,6 +19,7 @@ struct LookupResult {
     Outcome outcome = Outcome::NotFound;
     int line = 0;          // 1-based line of the match; for Overflow, the last line counted
     int linesExamined = 0; // what the lookup's line counter reached
+    std::size_t offset = std::size_t(-1); // where line `line` starts in the file's bytes
     std::array<std::string, 3> settingLines;
 
     GameSettings settings() const
@@ -31,6 +32,8 @@ struct LookupResult {
 // three lines after it are its setting lines, whatever they hold.
 LookupResult lookupSection(const Lines &lines, std::string_view gameCode);
 LookupResult lookupSection(const LineViews &lines, std::string_view gameCode);
+// The same over the file's bytes, with the byte offset of the matched line.
+LookupResult lookupSection(std::string_view fileBytes, std::string_view gameCode);
 
 // Index of the first line that the lookup would match, or -1.
 int findCodeLine(const Lines &lines, std::string_view gameCode);

@@ -132,8 +132,8 @@ private slots:
         QCOMPARE(w.inipath, fallback);
         QCOMPARE(fixtures::readFile(fallback),
                  QByteArray("[AXVE]\r\nRTCenabled=0\r\nflashsize=131072\r\nsavetype=2\r\n"));
-        QVERIFY(!QSettings(QSettings::NativeFormat, QSettings::UserScope, "Tamsel", "Tamsel")
-                     .contains("location/vblocation")); // the default is not stored
+        QVERIFY(
+            !TestEnvironment::store().contains("location/vblocation")); // the default is not stored
         w.mnusave_Click();
         QCOMPARE(fixtures::readFile(fallback).count("[AXVE]"), 1);
     }

@@ -30,8 +30,7 @@ const QString chooseLocation =
 
 QSettings store()
 {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tamsel"),
-                     QStringLiteral("Tamsel"));
+    return TestEnvironment::store();
 }
 
 QString stored(const QString &key)

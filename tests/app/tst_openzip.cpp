@@ -6,8 +6,8 @@
 #include "ziparchive.h"
 
 #include "frmmain.h"
+#include "messages.h"
 #include "rom/zipitlibrary.h"
-#include "settingsfile/messages.h"
 #include "userstore.h"
 
 #include <QApplication>

@@ -46,9 +46,9 @@ class TestZipit : public QObject {
                   short junkPaths = 0, short ignoreCase = 0, short overwrite = 1)
     {
         m_pathAfter = QFile::encodeName(archive);
-        return short(m_zipit.extractFile(m_pathAfter, name,
-                                         QFile::encodeName(folder + QLatin1Char('/')), junkPaths,
-                                         ignoreCase, overwrite));
+        return short(
+            m_zipit.extractFile(m_pathAfter, name, QFile::encodeName(folder + QLatin1Char('/')),
+                                ExtractSwitches{junkPaths != 0, ignoreCase != 0, overwrite != 0}));
     }
 
 private slots:
@@ -164,7 +164,7 @@ private slots:
         QByteArray buffer = name;
         QCOMPARE(extract(archive, buffer, m_folder), short(ZIPIT_OK));
         const RomReadResult read = readRomIdentity(m_folder + QLatin1Char('/') + name);
-        QVERIFY2(read.identity, qPrintable(read.failure));
+        QVERIFY2(read.identity, qPrintable(read.failure ? read.failure->message() : QString()));
         QCOMPARE(QByteArray::fromStdString(read.identity->title), title);
         QCOMPARE(QByteArray::fromStdString(read.identity->code), code);
     }

@@ -1,5 +1,5 @@
 // Line reading and writing, the section as a save writes it, and the setting lines read back.
-#include "settingsfile/errors.h"
+#include "files/errors.h"
 #include "settingsfile/format.h"
 #include "settingsfile/lines.h"
 

@@ -68,8 +68,7 @@ QStringList listOf(const tamsel::Lines &lines)
 
 void storeLocation(const QString &path)
 {
-    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tamsel"),
-                    QStringLiteral("Tamsel"));
+    QSettings store = TestEnvironment::store();
     store.setValue(QStringLiteral("location/vblocation"), path);
     store.sync();
 }

@@ -27,10 +27,15 @@ QString TestEnvironment::storeFile() const
     return m_home.path() + QStringLiteral("/.config/Tamsel/Tamsel.conf");
 }
 
+QSettings TestEnvironment::store()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tamsel"),
+                     QStringLiteral("Tamsel"));
+}
+
 void TestEnvironment::clearStore() const
 {
-    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tamsel"),
-                    QStringLiteral("Tamsel"));
-    store.clear();
-    store.sync();
+    QSettings settings = store();
+    settings.clear();
+    settings.sync();
 }

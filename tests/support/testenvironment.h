@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -15,6 +16,9 @@ public:
     // The store's file: ~/.config/Tamsel/Tamsel.conf below the temporary home.
     QString storeFile() const;
 
+    // The store as the tests see it, named here and not taken from the program, so a program
+    // that used another name would be caught.
+    static QSettings store();
     // Empties the store.
     void clearStore() const;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "errors.h"
+#include "failure.h"
 
 #include <QString>
 
@@ -11,7 +11,7 @@ namespace tamsel {
 
 struct ReadResult {
     std::string bytes;
-    std::optional<FileError> error;
+    std::optional<Failure> failure; // its number: 52 empty path, 53 missing, 70 no access, 75
 };
 
 // Reads a whole file. An empty path is error 52, a missing file 53, a folder or another

@@ -1,9 +1,30 @@
-#include "textfile.h"
+#include "wholefile.h"
+
+#include "errors.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 namespace tamsel {
+
+namespace {
+
+Failure readFailure(const QString &path, int number, const QString &why)
+{
+    Failure failure;
+    failure.what = QStringLiteral("Could not read");
+    failure.path = path;
+    failure.reason = why;
+    failure.number = number;
+    return failure;
+}
+
+Failure numbered(const QString &path, int number)
+{
+    return readFailure(path, number, QString::fromStdString(errorDescription(number)));
+}
+
+} // namespace
 
 ReadResult readWholeFile(const QString &path, std::string buffer)
 {
@@ -11,7 +32,7 @@ ReadResult readWholeFile(const QString &path, std::string buffer)
     result.bytes = std::move(buffer);
     result.bytes.clear();
     if (path.isEmpty()) {
-        result.error = FileError{error::badFileName, errorDescription(error::badFileName)};
+        result.failure = numbered(path, error::badFileName);
         return result;
     }
     QFile file(path);
@@ -19,13 +40,13 @@ ReadResult readWholeFile(const QString &path, std::string buffer)
         // Why it failed is looked at only now, so a read that works costs no extra look-ups.
         const QFileInfo info(path);
         if (!info.exists())
-            result.error = FileError{error::fileNotFound, errorDescription(error::fileNotFound)};
+            result.failure = numbered(path, error::fileNotFound);
         else if (info.isDir())
-            result.error = FileError{error::pathFileAccess, "it is a folder, not a file"};
+            result.failure = readFailure(path, error::pathFileAccess, reason::isFolder());
         else if (file.error() == QFileDevice::PermissionsError)
-            result.error = FileError{error::permissionDenied, file.errorString().toStdString()};
+            result.failure = readFailure(path, error::permissionDenied, file.errorString());
         else
-            result.error = FileError{error::pathFileAccess, file.errorString().toStdString()};
+            result.failure = readFailure(path, error::pathFileAccess, file.errorString());
         return result;
     }
     // One read for the size the file reports; a file that grows meanwhile, or reports no
@@ -37,7 +58,7 @@ ReadResult readWholeFile(const QString &path, std::string buffer)
             result.bytes.resize(got * 2 + 65536);
         const qint64 n = file.read(result.bytes.data() + got, qint64(result.bytes.size() - got));
         if (n < 0) {
-            result.error = FileError{error::pathFileAccess, file.errorString().toStdString()};
+            result.failure = readFailure(path, error::pathFileAccess, file.errorString());
             result.bytes.clear();
             return result;
         }

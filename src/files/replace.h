@@ -1,5 +1,7 @@
 #pragma once
 
+#include "failure.h"
+
 #include <QString>
 
 #include <optional>
@@ -8,7 +10,7 @@
 namespace tamsel {
 
 // Writes `bytes` as the whole file at `path`: beside it first, then renamed over it, so a
-// failure at any step leaves the old file as it was. Returns the reason on failure.
-std::optional<QString> replaceFile(const QString &path, std::string_view bytes);
+// failure at any step leaves the old file as it was.
+std::optional<Failure> replaceFile(const QString &path, std::string_view bytes);
 
 } // namespace tamsel

@@ -6,42 +6,55 @@
 
 namespace tamsel {
 
-std::optional<QString> replaceFile(const QString &path, std::string_view bytes)
+namespace {
+
+Failure writeFailure(const QString &path, const QString &why)
+{
+    Failure failure;
+    failure.what = QStringLiteral("Could not write");
+    failure.path = path;
+    failure.reason = why;
+    return failure;
+}
+
+} // namespace
+
+std::optional<Failure> replaceFile(const QString &path, std::string_view bytes)
 {
     if (path.isEmpty())
-        return QStringLiteral("no file name was given");
+        return writeFailure(path, QStringLiteral("no file name was given"));
     const QFileInfo info(path);
     if (info.isDir())
-        return QStringLiteral("it is a folder, not a file");
+        return writeFailure(path, reason::isFolder());
     if (!info.absoluteDir().exists())
-        return QStringLiteral("the folder %1 does not exist")
-            .arg(QDir::toNativeSeparators(info.absolutePath()));
+        return writeFailure(path, QStringLiteral("the folder %1 does not exist")
+                                      .arg(QDir::toNativeSeparators(info.absolutePath())));
 
     QSaveFile file(path);
     // Unbuffered, so a failed write (a full disk) is seen here: a write that fails only when
     // a buffer is flushed at commit() is not reported by commit(), which then renames a
     // short file over the old one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
+        return writeFailure(path, file.errorString());
     const char *p = bytes.data();
     qint64 left = qint64(bytes.size());
     while (left > 0) {
         const qint64 n = file.write(p, left);
         if (n <= 0) {
-            const QString reason = file.errorString();
+            const QString why = file.errorString();
             file.cancelWriting();
-            return reason;
+            return writeFailure(path, why);
         }
         p += n;
         left -= n;
     }
     if (!file.flush() || file.error() != QFileDevice::NoError) {
-        const QString reason = file.errorString();
+        const QString why = file.errorString();
         file.cancelWriting();
-        return reason;
+        return writeFailure(path, why);
     }
     if (!file.commit())
-        return file.errorString();
+        return writeFailure(path, file.errorString());
     return std::nullopt;
 }
 

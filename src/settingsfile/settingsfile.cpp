@@ -1,0 +1,190 @@
+#include "settingsfile.h"
+
+#include "exchange.h"
+#include "files/errors.h"
+#include "files/replace.h"
+#include "files/wholefile.h"
+#include "save.h"
+
+#include <QFileInfo>
+#include <QScopeGuard>
+
+namespace tamsel {
+
+namespace {
+
+const QString saveFailed = QStringLiteral("Could not save to the settings file");
+const QString importFailed = QStringLiteral("Could not import into the settings file");
+
+Failure refusal(const QString &what, const QString &path, const QString &why)
+{
+    Failure failure;
+    failure.what = what;
+    failure.path = path;
+    failure.reason = why;
+    return failure;
+}
+
+QString pastLastLine(const char *what)
+{
+    return QStringLiteral("the %1 would start past line %2, the last line the program can count")
+        .arg(QLatin1String(what))
+        .arg(maxLineNumber);
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists())
+        return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return fa.absoluteFilePath() == fb.absoluteFilePath();
+}
+
+bool missing(const std::optional<Failure> &failure)
+{
+    return failure && failure->number == error::fileNotFound;
+}
+
+} // namespace
+
+// The record was made on this file with exactly these bytes; the bytes are taken over, and
+// the buffer handed back is the one they replace, for use again.
+void SettingsFile::remember(const QString &path, std::string &bytes, GameRecord record,
+                            std::size_t offset)
+{
+    m_recordFile = path;
+    std::swap(m_recordBytes, bytes);
+    m_recordValid = true;
+    m_record = record;
+    m_offset = offset;
+}
+
+void SettingsFile::forget()
+{
+    m_recordValid = false;
+    m_recordBytes.clear();
+}
+
+bool SettingsFile::readEarlier(const QString &path) const
+{
+    // A file that was there when it was read and is gone now was moved or deleted: it is not
+    // made anew with one section in it.
+    return m_recordValid && m_recordFile == path;
+}
+
+bool SettingsFile::describes(const QString &path, std::string_view bytes) const
+{
+    return m_recordValid && m_recordFile == path && m_recordBytes == bytes;
+}
+
+LookupReport SettingsFile::lookup(const QString &path, std::string_view gameCode)
+{
+    LookupReport report;
+    ReadResult read = readWholeFile(path, std::move(m_readSpare));
+    if (read.failure) {
+        m_readSpare = std::move(read.bytes);
+        forget();
+        report.failure = read.failure;
+        return report;
+    }
+    report.result = lookupSection(read.bytes, gameCode);
+    const bool found = report.result.outcome == LookupResult::Outcome::Found;
+    remember(path, read.bytes, GameRecord{found, report.result.line}, report.result.offset);
+    m_readSpare = std::move(read.bytes);
+    return report;
+}
+
+CommandReport SettingsFile::save(const QString &path, std::string_view gameCode,
+                                 const GameSettings &shown, GameRecord record)
+{
+    CommandReport report{std::nullopt, record};
+    ReadResult read = readWholeFile(path, std::move(m_readSpare));
+    SaveResult result;
+    // Whatever happens, the two large buffers are kept for the next command.
+    const auto keepBuffers = qScopeGuard([&] {
+        m_readSpare = std::move(read.bytes);
+        if (result.bytes.capacity() >= m_buildSpare.capacity())
+            m_buildSpare = std::move(result.bytes);
+    });
+
+    const bool absent = missing(read.failure);
+    if (read.failure && (!absent || readEarlier(path))) {
+        report.failure = read.failure->said(saveFailed);
+        return report;
+    }
+    const bool current = !absent && describes(path, read.bytes);
+    const std::size_t offset = record == m_record ? m_offset : SectionRecord::unknown;
+    result = saveSection(read.bytes, gameCode, buildSection(gameCode, shown),
+                         SectionRecord{record.found, record.sectline, offset}, current,
+                         std::move(m_buildSpare));
+    if (result.outcome == SaveResult::Outcome::TooManyLines) {
+        report.failure = refusal(saveFailed, path, pastLastLine("game's section"));
+        return report;
+    }
+    if (const auto failure = replaceFile(path, result.bytes)) {
+        report.failure = failure->said(saveFailed);
+        return report;
+    }
+    report.record = GameRecord{true, result.sectline};
+    remember(path, result.bytes, report.record, result.offset);
+    return report;
+}
+
+std::optional<Failure> SettingsFile::exportSection(const QString &path, std::string_view gameCode,
+                                                   const QString &configPath)
+{
+    if (sameFile(configPath, path))
+        return refusal(QStringLiteral("Could not export to"), configPath,
+                       QStringLiteral("it is the settings file itself; choose another name for "
+                                      "the config file"));
+    const ReadResult read = readWholeFile(path);
+    if (read.failure)
+        return read.failure->said(QStringLiteral("Could not read the settings file"),
+                                  QStringLiteral("No config file was written."));
+    const LineViews config = tamsel::exportSection(splitLineViews(read.bytes), gameCode);
+    if (const auto failure = replaceFile(configPath, joinLines(config)))
+        return failure->said(QStringLiteral("Could not write the config file"));
+    return std::nullopt;
+}
+
+CommandReport SettingsFile::importSection(const QString &path, const QString &configPath,
+                                          std::string_view gameCode, GameRecord record)
+{
+    CommandReport report{std::nullopt, record};
+    const ReadResult config = readWholeFile(configPath);
+    if (config.failure) {
+        report.failure = config.failure->said(QStringLiteral("Could not read the config file"));
+        return report;
+    }
+    const LineViews configLines = splitLineViews(config.bytes);
+    if (configLines.empty()) {
+        report.failure =
+            refusal(QStringLiteral("Could not import"), configPath,
+                    QStringLiteral("the config file is empty, so it holds no section"));
+        return report;
+    }
+    const ReadResult current = readWholeFile(path);
+    if (current.failure && (!missing(current.failure) || readEarlier(path))) {
+        report.failure = current.failure->said(importFailed);
+        return report;
+    }
+    const ImportViews result = tamsel::importSection(splitLineViews(current.bytes), configLines);
+    if (result.outcome == ImportViews::Outcome::TooManyLines) {
+        report.failure = refusal(importFailed, path, pastLastLine("imported section"));
+        return report;
+    }
+    std::string bytes = joinLines(result.lines);
+    if (const auto failure = replaceFile(path, bytes)) {
+        report.failure = failure->said(importFailed);
+        return report;
+    }
+    // The record now describes the file as the import left it.
+    const LookupResult lookup = lookupSection(result.lines, gameCode);
+    report.record.found = lookup.outcome == LookupResult::Outcome::Found;
+    if (report.record.found)
+        report.record.sectline = lookup.line;
+    remember(path, bytes, report.record, SectionRecord::unknown);
+    return report;
+}
+
+} // namespace tamsel
