@@ -2,26 +2,32 @@
 
 namespace tamsel {
 
+namespace {
+
+struct Description {
+    int number;
+    const char *text;
+};
+
+constexpr Description descriptions[] = {
+    {error::overflow, "Overflow"},
+    {error::badFileName, "Bad file name or number"},
+    {error::fileNotFound, "File not found"},
+    {error::pastEndOfFile, "Input past end of file"},
+    {error::permissionDenied, "Permission denied"},
+    {error::pathFileAccess, "Path/File access error"},
+    {error::pathNotFound, "Path not found"},
+};
+
+} // namespace
+
 std::string errorDescription(int number)
 {
-    switch (number) {
-    case error::overflow:
-        return "Overflow";
-    case error::badFileName:
-        return "Bad file name or number";
-    case error::fileNotFound:
-        return "File not found";
-    case error::pastEndOfFile:
-        return "Input past end of file";
-    case error::permissionDenied:
-        return "Permission denied";
-    case error::pathFileAccess:
-        return "Path/File access error";
-    case error::pathNotFound:
-        return "Path not found";
-    default:
-        return "Application-defined or object-defined error";
+    for (const Description &d : descriptions) {
+        if (d.number == number)
+            return d.text;
     }
+    return "Application-defined or object-defined error";
 }
 
 std::string genericErrorMessage(int number)

@@ -69,28 +69,26 @@ int ZipitLibrary::extractFile(QByteArray &archivePath, QByteArray &entryName,
 
 QString ZipitLibrary::describeResult(int result)
 {
-    switch (result) {
-    case ZIPIT_OK:
-        return QStringLiteral("no error");
-    case ZIPIT_BAD_ARGUMENT:
-        return QStringLiteral("the request to extract was incomplete");
-    case ZIPIT_NOT_AN_ARCHIVE:
-        return QStringLiteral("it is not a ZIP archive, or it is damaged or cut short");
-    case ZIPIT_NO_SUCH_ENTRY:
-        return QStringLiteral("the archive has no entry of that name");
-    case ZIPIT_TOO_LARGE:
-        return QStringLiteral("the entry is larger than 32 MiB, too large for a ROM image");
-    case ZIPIT_UNSAFE_NAME:
-        return QStringLiteral("the entry's name would lead outside the extraction folder");
-    case ZIPIT_EXISTS:
-        return QStringLiteral("a file of that name is already there");
-    case ZIPIT_CANNOT_WRITE:
-        return QStringLiteral("the extracted file could not be written");
-    case ZIPIT_DAMAGED:
-        return QStringLiteral("the entry is damaged or the archive is cut short");
-    default:
-        return QStringLiteral("the zipit library failed with code %1").arg(result);
+    struct Meaning {
+        int result;
+        const char *text;
+    };
+    static constexpr Meaning meanings[] = {
+        {ZIPIT_OK, "no error"},
+        {ZIPIT_BAD_ARGUMENT, "the request to extract was incomplete"},
+        {ZIPIT_NOT_AN_ARCHIVE, "it is not a ZIP archive, or it is damaged or cut short"},
+        {ZIPIT_NO_SUCH_ENTRY, "the archive has no entry of that name"},
+        {ZIPIT_TOO_LARGE, "the entry is larger than 32 MiB, too large for a ROM image"},
+        {ZIPIT_UNSAFE_NAME, "the entry's name would lead outside the extraction folder"},
+        {ZIPIT_EXISTS, "a file of that name is already there"},
+        {ZIPIT_CANNOT_WRITE, "the extracted file could not be written"},
+        {ZIPIT_DAMAGED, "the entry is damaged or the archive is cut short"},
+    };
+    for (const Meaning &m : meanings) {
+        if (m.result == result)
+            return QString::fromLatin1(m.text);
     }
+    return QStringLiteral("the zipit library failed with code %1").arg(result);
 }
 
 } // namespace tamsel
