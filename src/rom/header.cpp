@@ -14,8 +14,15 @@ namespace tamsel {
 
 namespace {
 
-constexpr auto tooShort = "it ends before the game code at offset 0xAC, "
-                          "so it is not a Game Boy Advance ROM image";
+// What a file too short for the two fields is, by how far it reaches.
+QString tooShort(qint64 got)
+{
+    return got < titleLength
+               ? QStringLiteral("it ends before the game code at offset 0xAC, so it is not a "
+                                "Game Boy Advance ROM image")
+               : QStringLiteral("it holds the title but not the whole game code at offset 0xAC, "
+                                "so it is not a Game Boy Advance ROM image");
+}
 
 RomReadResult unreadable(const QString &path, const QString &why)
 {
@@ -88,7 +95,7 @@ RomReadResult readRomIdentity(const QString &path)
         return unreadable(path, file.errorString());
 #endif
     if (got < identityLength)
-        return unreadable(path, QString::fromLatin1(tooShort));
+        return unreadable(path, tooShort(qint64(got)));
     result.identity = parseIdentity(std::string_view(bytes, identityLength));
     return result;
 }

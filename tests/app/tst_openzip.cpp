@@ -304,7 +304,7 @@ private slots:
         QTest::newRow("a folder") << "folder"
                                   << "it is a folder";
         QTest::newRow("ROM inside too short") << "short"
-                                              << "ends before the game code";
+                                              << "not the whole game code";
         QTest::newRow("entry over 32 MiB") << "big"
                                            << "larger than 32 MiB";
         QTest::newRow("no entry of the cut name") << "cutname"
