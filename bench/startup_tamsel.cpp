@@ -2,16 +2,11 @@
 #include "firstpaint.h"
 #include "frmmain.h"
 #include "module1.h"
-#include "userstore.h"
-
-#include <QApplication>
+#include "startup.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    tamsel::userstore::nameApplication();
     QuitAfterFirstPaint quit;
-    Module1::Main();
-    Module1::mainform->installEventFilter(&quit);
-    return app.exec();
+    return tamsel::runProgram(argc, argv,
+                              [&quit] { Module1::mainform->installEventFilter(&quit); });
 }

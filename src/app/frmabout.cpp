@@ -35,8 +35,10 @@ frmAbout::frmAbout(QWidget *owner)
         {"Label5", "I am not responsible for anything this program will cause.", 120, 1920, 2295,
          495},
         {"Label6", "Thanks to everyone who tried it out.", 2880, 1440, 2895, 255},
-        {"Label7", "ZIP archives are read with libzip and zlib, thanks to their authors.", 3120,
-         120, 3015, 975},
+        {"Label7",
+         "Free software under the MIT licence. ZIP archives are read with libzip and zlib, thanks "
+         "to their authors.",
+         3120, 120, 3015, 975},
     };
     for (const Text &t : texts) {
         auto *label = new QLabel(QLatin1String(t.text), this);

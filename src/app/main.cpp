@@ -1,12 +1,6 @@
-#include "module1.h"
-#include "userstore.h"
-
-#include <QApplication>
+#include "startup.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    tamsel::userstore::nameApplication();
-    Module1::Main();
-    return app.exec();
+    return tamsel::runProgram(argc, argv);
 }

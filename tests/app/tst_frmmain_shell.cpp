@@ -465,7 +465,9 @@ private slots:
                 QCOMPARE(
                     about->findChild<QLabel *>("Label5")->text(),
                     QStringLiteral("I am not responsible for anything this program will cause."));
-                QVERIFY(about->findChild<QLabel *>("Label7")->text().contains("libzip"));
+                const QString credits = about->findChild<QLabel *>("Label7")->text();
+                for (const char *named : {"libzip", "zlib", "MIT licence"})
+                    QVERIFY2(credits.contains(QLatin1String(named)), named);
                 // Escape does nothing; the main window's shortcuts do nothing meanwhile.
                 QTest::keyClick(about, Qt::Key_Escape);
                 QVERIFY(about->isVisible());

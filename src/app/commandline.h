@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tamsel {
+
+// What the command line asks for. Parsed before any window system is touched, so that the
+// answers that need no window (help, version, a wrong command line) come without one.
+struct CommandLine {
+    enum class Action {
+        Start,  // open the main window, then `file` when one is given
+        Print,  // print `text` on standard output and exit with `exitCode`
+        Refuse, // print `text` (one line) on standard error and exit with `exitCode`
+    };
+
+    Action action = Action::Start;
+    QString file; // Start: the ROM image or archive to open; empty for none
+    QString text;
+    int exitCode = 0;
+};
+
+// The arguments as the program got them, the program's own name first.
+QStringList argumentsOf(int argc, const char *const *argv);
+
+CommandLine parseCommandLine(const QStringList &arguments);
+
+// Prints what a Print or Refuse command line says and returns its exit code.
+int answer(const CommandLine &command);
+
+} // namespace tamsel

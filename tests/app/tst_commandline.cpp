@@ -1,0 +1,160 @@
+// The command line: what each form of it asks for, and that the program answers help, version
+// and a wrong command line by itself, with no display to open a window on.
+#include "commandline.h"
+#include "testenvironment.h"
+
+#include <QProcess>
+#include <QtTest>
+
+using tamsel::CommandLine;
+using Action = CommandLine::Action;
+
+Q_DECLARE_METATYPE(CommandLine::Action)
+
+namespace {
+
+const QString program = QStringLiteral("tamsel");
+
+// Runs the real program where no window can be opened: the only display it may use does not
+// exist, so a program that made its application object would fail in its own way instead.
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run runWithoutDisplay(const QStringList &arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TAMSEL_PROGRAM), arguments);
+    Run run;
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    if (process.exitStatus() == QProcess::NormalExit)
+        run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+} // namespace
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void parses_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<Action>("action");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("textStart");
+
+        QTest::newRow("nothing") << QStringList{} << Action::Start << QString() << 0 << QString();
+        QTest::newRow("a ROM") << QStringList{"game.gba"} << Action::Start << "game.gba" << 0
+                               << QString();
+        QTest::newRow("an archive with blanks") << QStringList{"/roms/my game.zip"} << Action::Start
+                                                << "/roms/my game.zip" << 0 << QString();
+        QTest::newRow("a file that looks like an option, after --")
+            << QStringList{"--", "-reverse"} << Action::Start << "-reverse" << 0 << QString();
+        QTest::newRow("--help") << QStringList{"--help"} << Action::Print << QString() << 0
+                                << "Usage: tamsel [options] [FILE]\n";
+        QTest::newRow("-h with a file") << QStringList{"-h", "game.gba"} << Action::Print
+                                        << QString() << 0 << "Usage: tamsel [options] [FILE]\n";
+        QTest::newRow("--version")
+            << QStringList{"--version"} << Action::Print << QString() << 0 << "tamsel 1.2\n";
+        QTest::newRow("-v") << QStringList{"-v"} << Action::Print << QString() << 0
+                            << "tamsel 1.2\n";
+        QTest::newRow("an unknown option") << QStringList{"--bogus", "game.gba"} << Action::Refuse
+                                           << QString() << 2 << "tamsel: Unknown option 'bogus'.";
+        QTest::newRow("Qt's own option") << QStringList{"-platform", "offscreen"} << Action::Refuse
+                                         << QString() << 2 << "tamsel: ";
+        QTest::newRow("two files") << QStringList{"a.gba", "b.zip"} << Action::Refuse << QString()
+                                   << 2 << "tamsel: One FILE at most, but 2 were given.";
+        QTest::newRow("an empty file name") << QStringList{""} << Action::Refuse << QString() << 2
+                                            << "tamsel: The FILE given is empty.";
+    }
+
+    void parses()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(Action, action);
+        QFETCH(QString, file);
+        QFETCH(int, exitCode);
+        QFETCH(QString, textStart);
+
+        const CommandLine command = tamsel::parseCommandLine(QStringList{program} + arguments);
+        QCOMPARE(command.action, action);
+        QCOMPARE(command.file, file);
+        QCOMPARE(command.exitCode, exitCode);
+        QVERIFY2(command.text.startsWith(textStart), qPrintable(command.text));
+        if (action == Action::Refuse) // one line, for standard error
+            QVERIFY2(!command.text.contains(QLatin1Char('\n')), qPrintable(command.text));
+    }
+
+    void helpListsTheOptionsAndTheFile()
+    {
+        const QString help = tamsel::parseCommandLine({program, QStringLiteral("--help")}).text;
+        for (const char *expected : {"-h, --help", "-v, --version", "FILE", "File > Open"})
+            QVERIFY2(help.contains(QLatin1String(expected)), expected);
+        QVERIFY(!help.contains(QLatin1String("<executable_name>")));
+    }
+
+    void programAnswersWithoutADisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QByteArray>("err");
+
+        QTest::newRow("--version")
+            << QStringList{"--version"} << 0 << QByteArray("tamsel 1.2\n") << QByteArray();
+        QTest::newRow("an unknown option")
+            << QStringList{"--bogus"} << 2 << QByteArray()
+            << QByteArray("tamsel: Unknown option 'bogus'. See tamsel --help.\n");
+        QTest::newRow("two files")
+            << QStringList{"a.gba", "b.gba"} << 2 << QByteArray()
+            << QByteArray("tamsel: One FILE at most, but 2 were given. See tamsel --help.\n");
+    }
+
+    void programAnswersWithoutADisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, err);
+
+        const Run run = runWithoutDisplay(arguments);
+        QCOMPARE(run.err, err);
+        QCOMPARE(run.out, out);
+        QCOMPARE(run.exitCode, exitCode);
+    }
+
+    void programPrintsItsHelpWithoutADisplay()
+    {
+        const Run run = runWithoutDisplay({QStringLiteral("--help")});
+        QCOMPARE(run.err, QByteArray());
+        QVERIFY2(run.out.startsWith("Usage: tamsel [options] [FILE]\n"), run.out.constData());
+        QCOMPARE(run.exitCode, 0);
+    }
+
+    // The check above means something only if a program that does make its application object
+    // fails there: without a display it must not get as far as a window.
+    void withoutADisplayTheWindowCannotOpen()
+    {
+        const Run run = runWithoutDisplay({});
+        QVERIFY2(run.exitCode != 0, run.err.constData());
+    }
+};
+
+TAMSEL_TEST_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
