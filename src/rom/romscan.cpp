@@ -85,6 +85,24 @@ std::size_t roundUpToWord(std::size_t n)
 
 } // namespace
 
+SaveMemory saveMemoryOf(LibraryKind kind)
+{
+    switch (kind) {
+    case LibraryKind::Eeprom:
+        return SaveMemory::Eeprom;
+    case LibraryKind::Sram:
+        return SaveMemory::Sram;
+    case LibraryKind::Flash1M:
+        return SaveMemory::Flash128K;
+    case LibraryKind::Flash512:
+    case LibraryKind::Flash:
+        return SaveMemory::Flash64K;
+    case LibraryKind::Clock:
+        break;
+    }
+    return SaveMemory::None;
+}
+
 std::vector<LibraryKind> saveLibraryKinds(const RomScan &scan)
 {
     std::vector<LibraryKind> kinds;

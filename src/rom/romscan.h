@@ -59,6 +59,9 @@ struct RomScan {
 };
 inline constexpr std::size_t maxListedNames = 64;
 
+// The save memory a kind stands for; None for Clock.
+SaveMemory saveMemoryOf(LibraryKind kind);
+
 // The kinds found that name a save library (every kind but Clock), in the order they appear.
 std::vector<LibraryKind> saveLibraryKinds(const RomScan &scan);
 
