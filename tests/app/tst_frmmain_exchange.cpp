@@ -11,13 +11,23 @@
 #include <QRadioButton>
 #include <QSettings>
 
+#include <functional>
+
 namespace {
 
 const QByteArray ruby = "[AXVE]\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=2\r\n";
 const QByteArray sapphire = "[AXPE]\r\nRTCenabled=1\r\nflashsize=131072\r\nsavetype=3\r\n";
 const QString configFilter = QStringLiteral("VBA Config Files|*.VBC|All Files|*.*");
 
+// Breaks a working export in the workspace and gives the config file to choose.
+using ArrangeExport = std::function<QString(const fixtures::Workspace &)>;
+// Breaks a working import in the workspace: its settings file, config file or location.
+using ArrangeImport = std::function<void(const fixtures::Workspace &)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(ArrangeExport)
+Q_DECLARE_METATYPE(ArrangeImport)
 
 class TestExchange : public QObject {
     Q_OBJECT
@@ -80,39 +90,42 @@ private slots:
 
     void exportFailuresWriteNoConfigFile_data()
     {
-        QTest::addColumn<QString>("fault");
+        QTest::addColumn<ArrangeExport>("arrange");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("settings file missing") << "missing"
-                                               << "No config file was written";
-        QTest::newRow("settings file is a folder") << "folder"
-                                                   << "No config file was written";
-        QTest::newRow("config is the settings file") << "same"
-                                                     << "settings file itself";
-        QTest::newRow("config folder missing") << "no folder"
+        QTest::newRow("settings file missing")
+            << ArrangeExport([](const fixtures::Workspace &work) {
+                   QFile::remove(work.ini());
+                   return work.path("ruby.VBC");
+               })
+            << "No config file was written";
+        QTest::newRow("settings file is a folder")
+            << ArrangeExport([](const fixtures::Workspace &work) {
+                   QFile::remove(work.ini());
+                   QDir().mkpath(work.ini());
+                   return work.path("ruby.VBC");
+               })
+            << "No config file was written";
+        QTest::newRow("config is the settings file")
+            << ArrangeExport([](const fixtures::Workspace &work) { return work.ini(); })
+            << "settings file itself";
+        QTest::newRow("config folder missing") << ArrangeExport(
+            [](const fixtures::Workspace &work) { return work.path("gone/ruby.VBC"); })
                                                << "does not exist";
     }
     void exportFailuresWriteNoConfigFile()
     {
-        QFETCH(QString, fault);
+        QFETCH(ArrangeExport, arrange);
         QFETCH(QString, expected);
         fixtures::writeFile(ini(), ruby);
         ScriptedUserInterface ui;
         frmMain w(ui);
         open(w, ui);
-        QString config = path("ruby.VBC");
-        if (fault == "missing")
-            QFile::remove(ini());
-        else if (fault == "folder")
-            QFile::remove(ini()), QDir().mkpath(ini());
-        else if (fault == "same")
-            config = ini();
-        else if (fault == "no folder")
-            config = path("gone/ruby.VBC");
+        const QString config = arrange(*m_work);
         ui.answer(config);
         w.mnuFileExport_Click();
         QCOMPARE(ui.messages.size(), 1);
         QVERIFY2(ui.messages[0].contains(expected), qPrintable(ui.messages[0]));
-        if (fault == "same")
+        if (config == ini())
             QCOMPARE(fixtures::readFile(ini()), ruby);
         else
             QVERIFY(!QFile::exists(config));
@@ -175,39 +188,36 @@ private slots:
 
     void importFailuresChangeNothing_data()
     {
-        QTest::addColumn<QString>("fault");
+        QTest::addColumn<ArrangeImport>("arrange");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("empty config file") << "empty"
-                                           << "empty";
-        QTest::newRow("missing config file") << "missing"
-                                             << "r.VBC";
-        QTest::newRow("no location stored")
-            << "no location"
-            << "Click setup to choose the location of VBA-over.ini from File:Setup";
-        QTest::newRow("settings file is a folder") << "folder"
-                                                   << "folder";
-        QTest::newRow("too many lines") << "long"
-                                        << "32767";
+        QTest::newRow("empty config file") << ArrangeImport([](const fixtures::Workspace &work) {
+            fixtures::writeFile(work.path("r.VBC"), QByteArray());
+        }) << "empty";
+        QTest::newRow("missing config file") << ArrangeImport([](const fixtures::Workspace &work) {
+            QFile::remove(work.path("r.VBC"));
+        }) << "r.VBC";
+        QTest::newRow("no location stored") << ArrangeImport([](const fixtures::Workspace &) {
+            fixtures::storeLocation(QString());
+        }) << "Click setup to choose the location of VBA-over.ini from File:Setup";
+        QTest::newRow("settings file is a folder")
+            << ArrangeImport([](const fixtures::Workspace &work) {
+                   QDir().mkpath(work.path("folder.ini"));
+                   fixtures::storeLocation(work.path("folder.ini"));
+               })
+            << "folder";
+        QTest::newRow("too many lines") << ArrangeImport([](const fixtures::Workspace &work) {
+            fixtures::writeFile(work.ini(), QByteArray("# filler\r\n").repeated(32767));
+        }) << "32767";
     }
     void importFailuresChangeNothing()
     {
-        QFETCH(QString, fault);
+        QFETCH(ArrangeImport, arrange);
         QFETCH(QString, expected);
-        QByteArray settings = ruby + sapphire;
-        if (fault == "long")
-            settings = QByteArray("# filler\r\n").repeated(32767);
-        fixtures::writeFile(ini(), settings);
-        fixtures::writeFile(path("r.VBC"), fault == "empty"
-                                               ? QByteArray()
-                                               : QByteArray("[A2YE]\r\nsavetype=5\r\n"));
-        if (fault == "missing")
-            QFile::remove(path("r.VBC"));
-        QString location = ini();
-        if (fault == "no location")
-            location.clear();
-        if (fault == "folder")
-            location = path("folder.ini"), QDir().mkpath(location);
-        fixtures::storeLocation(location);
+        fixtures::writeFile(ini(), ruby + sapphire);
+        fixtures::writeFile(path("r.VBC"), "[A2YE]\r\nsavetype=5\r\n");
+        fixtures::storeLocation(ini());
+        arrange(*m_work);
+        const QByteArray settings = fixtures::readFile(ini());
         ScriptedUserInterface ui;
         frmMain w(ui);
         ui.messages.clear();

@@ -12,7 +12,14 @@
 #include <QRadioButton>
 #include <QSettings>
 
+#include <functional>
+
 namespace {
+
+// Makes the file a row opens in place of a ROM image.
+using MakeFile = std::function<void(const QString &path)>;
+// Arranges the settings file at `ini` and gives the location to store.
+using ArrangeSettings = std::function<QString(const QString &ini)>;
 
 const QString movedMessage =
     QStringLiteral("VBA-over.ini has been moved, deleted, or renamed. Please click setup.");
@@ -31,6 +38,9 @@ QString shown(const frmMain &w)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(MakeFile)
+Q_DECLARE_METATYPE(ArrangeSettings)
 
 class TestOpen : public QObject {
     Q_OBJECT
@@ -169,20 +179,21 @@ private slots:
 
     void unreadableRomChangesNothing_data()
     {
-        QTest::addColumn<QString>("kind");
+        QTest::addColumn<MakeFile>("make");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("100-byte file") << "short"
-                                       << "ends before";
-        QTest::newRow("0-byte file") << "empty"
-                                     << "ends before";
-        QTest::newRow("folder") << "folder"
+        QTest::newRow("100-byte file")
+            << MakeFile([](const QString &bad) { fixtures::writeFile(bad, QByteArray(100, 'x')); })
+            << "ends before";
+        QTest::newRow("0-byte file")
+            << MakeFile([](const QString &bad) { fixtures::writeFile(bad, QByteArray()); })
+            << "ends before";
+        QTest::newRow("folder") << MakeFile([](const QString &bad) { QDir().mkpath(bad); })
                                 << "folder";
-        QTest::newRow("missing") << "missing"
-                                 << "does not exist";
+        QTest::newRow("missing") << MakeFile([](const QString &) {}) << "does not exist";
     }
     void unreadableRomChangesNothing()
     {
-        QFETCH(QString, kind);
+        QFETCH(MakeFile, make);
         QFETCH(QString, reason);
         fixtures::writeFile(ini(), "[AXVE]\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=2\r\n");
         ScriptedUserInterface ui;
@@ -191,12 +202,7 @@ private slots:
         w.mnuFileOpen_Click();
 
         const QString bad = path("bad.gba");
-        if (kind == "short")
-            fixtures::writeFile(bad, QByteArray(100, 'x'));
-        else if (kind == "empty")
-            fixtures::writeFile(bad, QByteArray());
-        else if (kind == "folder")
-            QDir().mkpath(bad);
+        make(bad);
         fixtures::writeFile(ini(), "[AXVE]\r\nRTCenabled=0\r\nflashSize=65536\r\nsavetype=0\r\n");
         ui.answer(bad);
         w.mnuFileOpen_Click();
@@ -212,32 +218,35 @@ private slots:
 
     void lookupFailures_data()
     {
-        QTest::addColumn<QString>("settings");
+        QTest::addColumn<ArrangeSettings>("arrange");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("missing settings file") << "missing" << QStringList{movedMessage};
-        QTest::newRow("no location stored") << "empty path" << QStringList{};
-        QTest::newRow("a folder") << "folder" << QStringList{"Error75\r\nPath/File access error"};
-        QTest::newRow("32768 lines without a match") << "long" << QStringList{"Error6\r\nOverflow"};
-        QTest::newRow("fewer than three setting lines") << "short section" << QStringList{};
-        QTest::newRow("empty file") << "empty" << QStringList{};
+        QTest::newRow("missing settings file")
+            << ArrangeSettings([](const QString &ini) { return ini; }) << QStringList{movedMessage};
+        QTest::newRow("no location stored")
+            << ArrangeSettings([](const QString &) { return QString(); }) << QStringList{};
+        QTest::newRow("a folder") << ArrangeSettings([](const QString &ini) {
+            QDir().mkpath(ini);
+            return ini;
+        }) << QStringList{"Error75\r\nPath/File access error"};
+        QTest::newRow("32768 lines without a match") << ArrangeSettings([](const QString &ini) {
+            fixtures::writeFile(ini, QByteArray("# filler\r\n").repeated(32768)
+                                         + "[AXVE]\r\na\r\nb\r\nc\r\n");
+            return ini;
+        }) << QStringList{"Error6\r\nOverflow"};
+        QTest::newRow("fewer than three setting lines") << ArrangeSettings([](const QString &ini) {
+            fixtures::writeFile(ini, "[AXVE]\r\nRTCenabled=0\r\nflashsize=131072\r\n");
+            return ini;
+        }) << QStringList{};
+        QTest::newRow("empty file") << ArrangeSettings([](const QString &ini) {
+            fixtures::writeFile(ini, QByteArray());
+            return ini;
+        }) << QStringList{};
     }
     void lookupFailures()
     {
-        QFETCH(QString, settings);
+        QFETCH(ArrangeSettings, arrange);
         QFETCH(QStringList, messages);
-        QString location = ini();
-        if (settings == "empty path")
-            location.clear();
-        else if (settings == "folder")
-            QDir().mkpath(ini());
-        else if (settings == "long")
-            fixtures::writeFile(ini(), QByteArray("# filler\r\n").repeated(32768)
-                                           + "[AXVE]\r\na\r\nb\r\nc\r\n");
-        else if (settings == "short section")
-            fixtures::writeFile(ini(), "[AXVE]\r\nRTCenabled=0\r\nflashsize=131072\r\n");
-        else if (settings == "empty")
-            fixtures::writeFile(ini(), QByteArray());
-        fixtures::storeLocation(location);
+        fixtures::storeLocation(arrange(ini()));
 
         ScriptedUserInterface ui;
         frmMain w(ui);
@@ -297,18 +306,27 @@ private slots:
     void junkSettingsFilesAreReadWithoutHarm_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("nul bytes") << QByteArray("\0\0[AXVE]\0\r\n\0", 13);
-        QTest::newRow("no line endings") << QByteArray(300000, 'x');
+        QTest::addColumn<bool>("found"); // when true, the section found is checked too
+        QTest::addColumn<qint16>("sectline");
+        QTest::addColumn<QString>("settings");
+        QTest::newRow("nul bytes")
+            << QByteArray("\0\0[AXVE]\0\r\n\0", 13) << false << qint16(0) << QString();
+        QTest::newRow("no line endings")
+            << QByteArray(300000, 'x') << false << qint16(0) << QString();
         QTest::newRow("lone cr") << QByteArray(
-            "[AXPE]\ra\rb\rc\r[AXVE]\rRTCenabled=1\rflashSize=65536\rsavetype=3");
+            "[AXPE]\ra\rb\rc\r[AXVE]\rRTCenabled=1\rflashSize=65536\rsavetype=3")
+                                 << true << qint16(5) << QStringLiteral("clock 64K 4");
         QByteArray junk(65536, '\0');
         for (int i = 0; i < junk.size(); ++i)
             junk[i] = char((i * 7919) % 251);
-        QTest::newRow("binary junk") << junk;
+        QTest::newRow("binary junk") << junk << false << qint16(0) << QString();
     }
     void junkSettingsFilesAreReadWithoutHarm()
     {
         QFETCH(QByteArray, bytes);
+        QFETCH(bool, found);
+        QFETCH(qint16, sectline);
+        QFETCH(QString, settings);
         fixtures::writeFile(ini(), bytes);
         ScriptedUserInterface ui;
         frmMain w(ui);
@@ -316,10 +334,10 @@ private slots:
         w.mnuFileOpen_Click();
         QVERIFY(ui.messages.isEmpty());
         QCOMPARE(fixtures::readFile(ini()), bytes);
-        if (QTest::currentDataTag() == QLatin1String("lone cr")) {
+        if (found) {
             QVERIFY(w.found);
-            QCOMPARE(w.sectline, qint16(5));
-            QCOMPARE(shown(w), QStringLiteral("clock 64K 4"));
+            QCOMPARE(w.sectline, sectline);
+            QCOMPARE(shown(w), settings);
         }
     }
 };

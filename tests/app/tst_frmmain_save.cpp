@@ -12,11 +12,18 @@
 #include <QRadioButton>
 #include <QSettings>
 
+#include <functional>
+
 namespace {
 
 const QByteArray ruby = "[AXVE]\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=2\r\n";
 
+// Breaks a working save in the workspace and gives the location to store.
+using ArrangeSave = std::function<QString(const fixtures::Workspace &)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(ArrangeSave)
 
 class TestSave : public QObject {
     Q_OBJECT
@@ -183,36 +190,34 @@ private slots:
 
     void failedSaveLeavesEverythingAsItWas_data()
     {
-        QTest::addColumn<QString>("fault");
+        QTest::addColumn<ArrangeSave>("arrange");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("a folder where the file should be") << "folder"
-                                                           << "folder";
-        QTest::newRow("the parent is a file") << "parent is a file"
-                                              << "does not exist";
-        QTest::newRow("the folder is missing") << "missing folder"
-                                               << "does not exist";
-        QTest::newRow("too many lines") << "long"
-                                        << "32767";
+        QTest::newRow("a folder where the file should be")
+            << ArrangeSave([](const fixtures::Workspace &work) {
+                   QDir().mkpath(work.path("folder.ini") + "/inside");
+                   return work.path("folder.ini");
+               })
+            << "folder";
+        QTest::newRow("the parent is a file") << ArrangeSave([](const fixtures::Workspace &work) {
+            return work.ini() + "/vba-over.ini";
+        }) << "does not exist";
+        QTest::newRow("the folder is missing") << ArrangeSave([](const fixtures::Workspace &work) {
+            return work.path("gone/vba-over.ini");
+        }) << "does not exist";
+        QTest::newRow("too many lines") << ArrangeSave([](const fixtures::Workspace &work) {
+            fixtures::writeFile(work.ini(), QByteArray("# filler\r\n").repeated(32767));
+            return work.ini();
+        }) << "32767";
     }
     void failedSaveLeavesEverythingAsItWas()
     {
-        QFETCH(QString, fault);
+        QFETCH(ArrangeSave, arrange);
         QFETCH(QString, reason);
         fixtures::writeFile(ini(), ruby);
         ScriptedUserInterface ui;
         frmMain w(ui);
         open(w, ui);
-        QString target = ini();
-        if (fault == "folder") {
-            target = path("folder.ini");
-            QDir().mkpath(target + "/inside");
-        } else if (fault == "parent is a file") {
-            target = ini() + "/vba-over.ini";
-        } else if (fault == "missing folder") {
-            target = path("gone/vba-over.ini");
-        } else if (fault == "long") {
-            fixtures::writeFile(ini(), QByteArray("# filler\r\n").repeated(32767));
-        }
+        const QString target = arrange(*m_work);
         fixtures::storeLocation(target);
         const QByteArray before =
             QFileInfo(target).isFile() ? fixtures::readFile(target) : QByteArray();

@@ -23,11 +23,12 @@
 using namespace tamsel;
 using fixtures::ZipEntry;
 
-Q_DECLARE_METATYPE(QList<fixtures::ZipEntry>)
-
 namespace {
 
 constexpr int maxEntrySize = 32 * 1024 * 1024;
+
+// Makes the file a row opens as an archive; false when that fails.
+using MakeArchive = std::function<bool(const QString &path)>;
 
 // Every section shows as the clock on, 128K and Flash; the previous game's differs.
 const QByteArray settingsText = "[AZIP]\r\nRTCenabled=1\r\nflashsize=131072\r\nsavetype=3\r\n"
@@ -80,6 +81,9 @@ Shown shown(const frmMain &window)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(QList<fixtures::ZipEntry>)
+Q_DECLARE_METATYPE(MakeArchive)
 
 class TestOpenZip : public QObject {
     Q_OBJECT
@@ -287,65 +291,66 @@ private slots:
 
     void reportsArchivesItCannotUse_data()
     {
-        QTest::addColumn<QString>("kind");
+        QTest::addColumn<MakeArchive>("make");
         QTest::addColumn<QString>("reason"); // part of the message
-        QTest::newRow("not an archive") << "junk"
-                                        << "it is not a ZIP archive";
-        QTest::newRow("cut short") << "cut"
-                                   << "damaged or cut short";
-        QTest::newRow("entry damaged") << "flip"
-                                       << "the entry is damaged";
-        QTest::newRow("first entry not a ROM") << "readme"
-                                               << "not a Game Boy Advance ROM image";
-        QTest::newRow("empty file") << "empty"
-                                    << "not a Game Boy Advance ROM image";
-        QTest::newRow("missing") << "missing"
+        // The archive of one stored ROM image, changed by `change` at the entry's data.
+        auto damaged = [](std::function<void(QByteArray &, qsizetype data)> change) {
+            return MakeArchive([change](const QString &archive) {
+                if (!fixtures::writeZip(archive, {{"game.gba", rom("GOOD"), false}}))
+                    return false;
+                QByteArray bytes = fixtures::readFile(archive);
+                change(bytes, fixtures::firstEntryDataOffset(bytes));
+                fixtures::writeFile(archive, bytes);
+                return true;
+            });
+        };
+        auto zipOf = [](const QList<ZipEntry> &entries) {
+            return MakeArchive(
+                [entries](const QString &archive) { return fixtures::writeZip(archive, entries); });
+        };
+        auto fileOf = [](const QByteArray &bytes) {
+            return MakeArchive([bytes](const QString &archive) {
+                fixtures::writeFile(archive, bytes);
+                return true;
+            });
+        };
+        QTest::newRow("not an archive")
+            << fileOf(QByteArray(30, 'x') + "game.gba" + QByteArray(400, 'y'))
+            << "it is not a ZIP archive";
+        QTest::newRow("cut short")
+            << damaged([](QByteArray &bytes, qsizetype data) { bytes.truncate(data + 200); })
+            << "damaged or cut short";
+        QTest::newRow("entry damaged") << damaged([](QByteArray &bytes, qsizetype data) {
+            bytes[data + 0xAC] = 'B'; // the stored code: the CRC no longer matches
+        }) << "the entry is damaged";
+        QTest::newRow("first entry not a ROM")
+            << zipOf({{"readme.txt", "hello"}}) << "not a Game Boy Advance ROM image";
+        QTest::newRow("empty file") << fileOf(QByteArray()) << "not a Game Boy Advance ROM image";
+        QTest::newRow("missing") << MakeArchive([](const QString &) { return true; })
                                  << "Could not read the archive";
-        QTest::newRow("a folder") << "folder"
-                                  << "it is a folder";
-        QTest::newRow("ROM inside too short") << "short"
-                                              << "not the whole game code";
-        QTest::newRow("entry over 32 MiB") << "big"
-                                           << "larger than 32 MiB";
-        QTest::newRow("no entry of the cut name") << "cutname"
-                                                  << "no entry of that name";
-        QTest::newRow("zero byte in the name") << "zero"
-                                               << "holds a zero byte";
+        QTest::newRow("a folder") << MakeArchive([](const QString &archive) {
+            return QDir().mkpath(archive);
+        }) << "it is a folder";
+        QTest::newRow("ROM inside too short")
+            << zipOf({{"game.gba", rom("GOOD").left(0xAC)}}) << "not the whole game code";
+        // Made when the row runs: 32 MiB of zeros.
+        QTest::newRow("entry over 32 MiB") << MakeArchive([](const QString &archive) {
+            return fixtures::writeZip(archive, {{"big.gba", QByteArray(maxEntrySize + 1, '\0')}});
+        }) << "larger than 32 MiB";
+        QTest::newRow("no entry of the cut name")
+            << zipOf({{"game.gba.bak", rom("GOOD")}}) << "no entry of that name";
+        QTest::newRow("zero byte in the name")
+            << fileOf(QByteArray(30, 'x') + QByteArray("a\0b.gba", 7)) << "holds a zero byte";
     }
     void reportsArchivesItCannotUse()
     {
-        QFETCH(QString, kind);
+        QFETCH(MakeArchive, make);
         QFETCH(QString, reason);
         openPrevious();
         const Shown before = shown(*m_window);
         const QString archive = path(QStringLiteral("bad.zip"));
-        const QByteArray good = rom("GOOD");
-        if (kind == QLatin1String("junk")) {
-            fixtures::writeFile(archive, QByteArray(30, 'x') + "game.gba" + QByteArray(400, 'y'));
-        } else if (kind == QLatin1String("cut") || kind == QLatin1String("flip")) {
-            QVERIFY(fixtures::writeZip(archive, {{"game.gba", good, false}}));
-            QByteArray bytes = fixtures::readFile(archive);
-            const qsizetype data = fixtures::firstEntryDataOffset(bytes);
-            if (kind == QLatin1String("cut"))
-                bytes.truncate(data + 200);
-            else
-                bytes[data + 0xAC] = 'B'; // the stored code: the CRC no longer matches
-            fixtures::writeFile(archive, bytes);
-        } else if (kind == QLatin1String("readme")) {
-            QVERIFY(fixtures::writeZip(archive, {{"readme.txt", "hello"}}));
-        } else if (kind == QLatin1String("empty")) {
-            fixtures::writeFile(archive, QByteArray());
-        } else if (kind == QLatin1String("folder")) {
-            QVERIFY(QDir().mkpath(archive));
-        } else if (kind == QLatin1String("short")) {
-            QVERIFY(fixtures::writeZip(archive, {{"game.gba", good.left(0xAC)}}));
-        } else if (kind == QLatin1String("big")) {
-            QVERIFY(fixtures::writeZip(archive, {{"big.gba", QByteArray(maxEntrySize + 1, '\0')}}));
-        } else if (kind == QLatin1String("cutname")) {
-            QVERIFY(fixtures::writeZip(archive, {{"game.gba.bak", good}}));
-        } else if (kind == QLatin1String("zero")) {
-            fixtures::writeFile(archive, QByteArray(30, 'x') + QByteArray("a\0b.gba", 7));
-        }
+        QVERIFY(make(archive));
+        const bool made = QFileInfo::exists(archive);
 
         open(archive);
         QCOMPARE(m_ui->messages.size(), 1);
@@ -354,8 +359,7 @@ private slots:
         QVERIFY2(text.contains(reason), qPrintable(text));
         QVERIFY(shown(*m_window) == before);
         QCOMPARE(m_window->rompath, archive);
-        checkNothingLeft(kind == QLatin1String("missing") ? QStringList{}
-                                                          : QStringList{QStringLiteral("bad.zip")});
+        checkNothingLeft(made ? QStringList{QStringLiteral("bad.zip")} : QStringList{});
     }
 
     // The program works without zipit until an archive is opened, and loads it only then.

@@ -32,6 +32,9 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
+// The two commands that rewrite the settings file.
+enum class Command { Save, Import };
+
 bool isRoot()
 {
     return ::geteuid() == 0;
@@ -90,6 +93,8 @@ void fillUp(const QString &folder)
 
 } // namespace
 
+Q_DECLARE_METATYPE(Command)
+
 class TestDiskFaults : public QObject {
     Q_OBJECT
 
@@ -109,16 +114,20 @@ private:
     }
 
     // Runs Save or Import; Import reads the config file written beside the ROM.
-    void runCommand(frmMain &window, ScriptedUserInterface &ui, const QString &command)
+    void runCommand(frmMain &window, ScriptedUserInterface &ui, Command command)
     {
         window.Check1->setChecked(true);
-        if (command == QLatin1String("save")) {
+        switch (command) {
+        case Command::Save:
             window.mnusave_Click();
-        } else {
+            break;
+        case Command::Import: {
             const QString config = m_dir->filePath(QStringLiteral("game.VBC"));
             fixtures::writeFile(config, configBytes);
             ui.answer(config);
             window.mnuFileImport_Click();
+            break;
+        }
         }
     }
 
@@ -143,15 +152,15 @@ private slots:
 
     void commands_data()
     {
-        QTest::addColumn<QString>("command");
-        QTest::newRow("save") << QStringLiteral("save");
-        QTest::newRow("import") << QStringLiteral("import");
+        QTest::addColumn<Command>("command");
+        QTest::newRow("save") << Command::Save;
+        QTest::newRow("import") << Command::Import;
     }
 
     void diskFullKeepsTheFile_data() { commands_data(); }
     void diskFullKeepsTheFile()
     {
-        QFETCH(QString, command);
+        QFETCH(Command, command);
         if (!isRoot())
             QSKIP("mounting a small tmpfs needs root");
         const QString folder = m_dir->filePath(QStringLiteral("small"));
@@ -182,7 +191,7 @@ private slots:
     void readOnlyMountKeepsTheFile_data() { commands_data(); }
     void readOnlyMountKeepsTheFile()
     {
-        QFETCH(QString, command);
+        QFETCH(Command, command);
         if (!isRoot())
             QSKIP("a read-only bind mount needs root");
         const QString source = m_dir->filePath(QStringLiteral("source"));
@@ -209,7 +218,7 @@ private slots:
     void fileDeletedAfterOpenIsNotMadeAnew_data() { commands_data(); }
     void fileDeletedAfterOpenIsNotMadeAnew()
     {
-        QFETCH(QString, command);
+        QFETCH(Command, command);
         const QString ini = m_dir->filePath(QStringLiteral("vba-over.ini"));
         fixtures::writeFile(ini, settingsBytes);
         ScriptedUserInterface ui;
@@ -225,7 +234,7 @@ private slots:
     void fileReplacedByAFolderIsLeftAlone_data() { commands_data(); }
     void fileReplacedByAFolderIsLeftAlone()
     {
-        QFETCH(QString, command);
+        QFETCH(Command, command);
         const QString ini = m_dir->filePath(QStringLiteral("vba-over.ini"));
         fixtures::writeFile(ini, settingsBytes);
         ScriptedUserInterface ui;

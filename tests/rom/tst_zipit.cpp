@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <filesystem>
+#include <functional>
 
 using namespace tamsel;
 using fixtures::ZipEntry;
@@ -31,7 +32,12 @@ QByteArray rom(const QByteArray &title, const QByteArray &code)
     return fixtures::romImage(title, code);
 }
 
+// Damages an archive of one stored entry, whose data starts at `data`, or the name asked for.
+using Damage = std::function<void(QByteArray &archive, qsizetype data, QByteArray &name)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Damage)
 
 class TestZipit : public QObject {
     Q_OBJECT
@@ -205,26 +211,30 @@ private slots:
 
     void refusesDamagedArchives_data()
     {
-        QTest::addColumn<QString>("damage");
+        QTest::addColumn<Damage>("damage");
         QTest::addColumn<int>("result");
-        QTest::newRow("cut short") << "cut" << int(ZIPIT_NOT_AN_ARCHIVE);
-        QTest::newRow("entry data changed") << "flip" << int(ZIPIT_DAMAGED);
-        QTest::newRow("no entry of that name") << "rename" << int(ZIPIT_NO_SUCH_ENTRY);
+        QTest::newRow("cut short") << Damage([](QByteArray &archive, qsizetype data, QByteArray &) {
+            archive.truncate(data + 100);
+        }) << int(ZIPIT_NOT_AN_ARCHIVE);
+        QTest::newRow("entry data changed")
+            << Damage([](QByteArray &archive, qsizetype data, QByteArray &) {
+                   // A stored entry: the title.
+                   archive[data + 0xA0] = char(archive[data + 0xA0] ^ 0x20);
+               })
+            << int(ZIPIT_DAMAGED);
+        QTest::newRow("no entry of that name")
+            << Damage([](QByteArray &, qsizetype, QByteArray &name) { name = "other.gba"; })
+            << int(ZIPIT_NO_SUCH_ENTRY);
     }
     void refusesDamagedArchives()
     {
-        QFETCH(QString, damage);
+        QFETCH(Damage, damage);
         QFETCH(int, result);
         QVERIFY(fixtures::writeZip(m_archive, {{"game.gba", rom("GAME", "AGME"), false}}));
         QByteArray bytes = fixtures::readFile(m_archive);
         const qsizetype data = fixtures::firstEntryDataOffset(bytes);
         QByteArray name("game.gba");
-        if (damage == QLatin1String("cut"))
-            bytes.truncate(data + 100);
-        else if (damage == QLatin1String("flip"))
-            bytes[data + 0xA0] = char(bytes[data + 0xA0] ^ 0x20); // a stored entry: the title
-        else
-            name = "other.gba";
+        damage(bytes, data, name);
         fixtures::writeFile(m_archive, bytes);
         QCOMPARE(int(extract(m_archive, name, m_folder)), result);
         QCOMPARE(fixtures::contents(m_folder), QStringList());
