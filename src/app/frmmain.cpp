@@ -320,6 +320,32 @@ void frmMain::showSettings(const GameSettings &s)
     select(types, 5, int(s.saveType));
 }
 
+// Tab and Shift+Tab stop once in each option group, at its chosen option (the first when none
+// is chosen); the arrow keys move within the group. While the focus moves, only that option of
+// each group takes it from Tab.
+bool frmMain::focusNextPrevChild(bool next)
+{
+    QRadioButton *const options[] = {Option1, Option2, Option3, Option4, Option5, Option7, Option8};
+    const std::pair<int, int> groups[] = {{0, 5}, {5, 7}}; // Frame1's and Frame2's, as ranges
+    Qt::FocusPolicy kept[std::size(options)];
+    for (const auto &[first, end] : groups) {
+        int stop = first;
+        for (int i = first; i < end; ++i) {
+            if (options[i]->isChecked())
+                stop = i;
+        }
+        for (int i = first; i < end; ++i) {
+            kept[i] = options[i]->focusPolicy();
+            if (i != stop)
+                options[i]->setFocusPolicy(Qt::FocusPolicy(kept[i] & ~Qt::TabFocus));
+        }
+    }
+    const bool moved = QMainWindow::focusNextPrevChild(next);
+    for (std::size_t i = 0; i < std::size(options); ++i)
+        options[i]->setFocusPolicy(kept[i]);
+    return moved;
+}
+
 GameRecord frmMain::record() const
 {
     return GameRecord{found, sectline};
