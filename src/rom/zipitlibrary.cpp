@@ -39,9 +39,14 @@ bool ZipitLibrary::load()
         m_library.setFileName(candidate);
         if (m_library.load()) {
             m_extractFile = reinterpret_cast<ExtractFileFn>(m_library.resolve("ExtractFile"));
-            if (m_extractFile)
+            m_inflateEntry = reinterpret_cast<InflateEntryFn>(m_library.resolve("InflateEntry"));
+            if (m_extractFile && m_inflateEntry)
                 return true;
-            tried << m_library.fileName() + QStringLiteral(" has no ExtractFile");
+            tried << m_library.fileName()
+                         + QString::fromLatin1(m_extractFile ? " has no InflateEntry"
+                                                             : " has no ExtractFile");
+            m_extractFile = nullptr;
+            m_inflateEntry = nullptr;
             m_library.unload();
         } else {
             tried << QDir::toNativeSeparators(candidate);
@@ -67,6 +72,23 @@ int ZipitLibrary::extractFile(QByteArray &archivePath, QByteArray &entryName,
     return result;
 }
 
+int ZipitLibrary::inflateEntry(const QByteArray &archivePath, const QByteArray &entryName,
+                               char *buffer, long capacity, long &size,
+                               const std::function<bool(std::string_view piece)> &onPiece)
+{
+    using Callback = std::function<bool(std::string_view)>;
+    auto trampoline = [](void *context, const char *piece, long length) {
+        return (*static_cast<const Callback *>(context))(
+                   std::string_view(piece, std::size_t(length)))
+                   ? 0
+                   : 1;
+    };
+    // QByteArray's data is always zero-terminated.
+    return m_inflateEntry(archivePath.constData(), entryName.constData(), buffer, capacity, &size,
+                          onPiece ? +trampoline : nullptr,
+                          const_cast<void *>(static_cast<const void *>(&onPiece)));
+}
+
 QString ZipitLibrary::describeResult(int result)
 {
     struct Meaning {
@@ -83,6 +105,8 @@ QString ZipitLibrary::describeResult(int result)
         {ZIPIT_EXISTS, "a file of that name is already there"},
         {ZIPIT_CANNOT_WRITE, "the extracted file could not be written"},
         {ZIPIT_DAMAGED, "the entry is damaged or the archive is cut short"},
+        {ZIPIT_NOT_A_FILE, "it is not a regular file"},
+        {ZIPIT_STOPPED, "reading the entry was stopped"},
     };
     for (const Meaning &m : meanings) {
         if (m.result == result)

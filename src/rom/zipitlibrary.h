@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <string_view>
+
 namespace tamsel {
 
 // ExtractFile's three switches.
@@ -35,15 +38,25 @@ public:
     int extractFile(QByteArray &archivePath, QByteArray &entryName, const QByteArray &folder,
                     ExtractSwitches switches = {});
 
-    // What a result of ExtractFile means, for a message.
+    // Calls InflateEntry: the entry whose stored name is `entryName` inflated into `buffer`
+    // (`capacity` bytes), nothing written to disk; `size` receives the bytes inflated.
+    // `onPiece`, when given, sees each piece as it comes and returns false to stop.
+    int inflateEntry(const QByteArray &archivePath, const QByteArray &entryName, char *buffer,
+                     long capacity, long &size,
+                     const std::function<bool(std::string_view piece)> &onPiece = {});
+
+    // What a result of ExtractFile or InflateEntry means, for a message.
     static QString describeResult(int result);
 
 private:
     using ExtractFileFn = short (*)(char *, char *, const char *, short, short, short);
+    using InflateEntryFn = short (*)(const char *, const char *, char *, long, long *,
+                                     int (*)(void *, const char *, long), void *);
 
     QStringList m_candidates;
     QLibrary m_library;
     ExtractFileFn m_extractFile = nullptr;
+    InflateEntryFn m_inflateEntry = nullptr;
     QString m_error;
 };
 

@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,12 @@
 #include <memory>
 #include <string>
 #include <system_error>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -66,6 +73,61 @@ struct ArchiveCloser {
 struct EntryCloser {
     void operator()(zip_file_t *entry) const { zip_fclose(entry); }
 };
+
+// The entry's size as the archive states it; ZIPIT_OK, or why it is refused.
+short statedSize(zip_t *archive, zip_uint64_t index, zip_uint64_t &size)
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+        return ZIPIT_DAMAGED;
+    if (stat.size > zip_uint64_t(ZIPIT_MAX_ENTRY_SIZE))
+        return ZIPIT_TOO_LARGE;
+    size = stat.size;
+    return ZIPIT_OK;
+}
+
+// The archive, opened only when it is a regular file: opening a FIFO without O_NONBLOCK waits
+// for a writer, and reading a device may never end. libzip then reads the checked descriptor.
+std::unique_ptr<zip_t, ArchiveCloser> openRegularArchive(const char *path, short &result)
+{
+    result = ZIPIT_NOT_AN_ARCHIVE;
+    int error = 0;
+#ifdef _WIN32
+    std::error_code ec;
+    if (!fs::exists(fs::path(path), ec))
+        return nullptr;
+    if (!fs::is_regular_file(fs::path(path), ec)) {
+        result = ZIPIT_NOT_A_FILE;
+        return nullptr;
+    }
+    std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open(path, ZIP_RDONLY, &error));
+#else
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat info {};
+    const bool known = ::fstat(fd, &info) == 0;
+    if (!known || !S_ISREG(info.st_mode)) {
+        if (known)
+            result = ZIPIT_NOT_A_FILE;
+        ::close(fd);
+        return nullptr;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    // On success libzip owns the descriptor; on failure it leaves it to the caller.
+    std::unique_ptr<zip_t, ArchiveCloser> archive(zip_fdopen(fd, 0, &error));
+    if (!archive)
+        ::close(fd);
+#endif
+    if (archive)
+        result = ZIPIT_OK;
+    return archive;
+}
 
 short writeEntry(zip_t *archive, zip_uint64_t index, zip_uint64_t size, const fs::path &target,
                  bool overwrite)
@@ -143,13 +205,9 @@ extern "C" ZIPIT_API short ExtractFile(char *archivePath, char *entryName, const
     if (index < 0)
         return ZIPIT_NO_SUCH_ENTRY;
 
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(archive.get(), zip_uint64_t(index), 0, &stat) != 0
-        || !(stat.valid & ZIP_STAT_SIZE))
-        return ZIPIT_DAMAGED;
-    if (stat.size > zip_uint64_t(ZIPIT_MAX_ENTRY_SIZE))
-        return ZIPIT_TOO_LARGE;
+    zip_uint64_t size = 0;
+    if (const short refused = statedSize(archive.get(), zip_uint64_t(index), size))
+        return refused;
 
     if (ignoreCase) {
         const char *stored = zip_get_name(archive.get(), zip_uint64_t(index), ZIP_FL_ENC_RAW);
@@ -167,5 +225,52 @@ extern "C" ZIPIT_API short ExtractFile(char *archivePath, char *entryName, const
     } else {
         target /= stored;
     }
-    return writeEntry(archive.get(), zip_uint64_t(index), stat.size, target, overwrite != 0);
+    return writeEntry(archive.get(), zip_uint64_t(index), size, target, overwrite != 0);
+}
+
+extern "C" ZIPIT_API short InflateEntry(const char *archivePath, const char *entryName,
+                                        char *buffer, long capacity, long *size,
+                                        ZipitPieceFn onPiece, void *context)
+{
+    if (size)
+        *size = 0;
+    if (!archivePath || !entryName || !*entryName || (!buffer && capacity != 0) || capacity < 0)
+        return ZIPIT_BAD_ARGUMENT;
+
+    short result = ZIPIT_OK;
+    const std::unique_ptr<zip_t, ArchiveCloser> archive = openRegularArchive(archivePath, result);
+    if (!archive)
+        return result;
+    const zip_int64_t index = locate(archive.get(), entryName, false);
+    if (index < 0)
+        return ZIPIT_NO_SUCH_ENTRY;
+    zip_uint64_t stated = 0;
+    if (const short refused = statedSize(archive.get(), zip_uint64_t(index), stated))
+        return refused;
+    if (stated > zip_uint64_t(capacity))
+        return ZIPIT_TOO_LARGE;
+
+    std::unique_ptr<zip_file_t, EntryCloser> entry(
+        zip_fopen_index(archive.get(), zip_uint64_t(index), 0));
+    if (!entry)
+        return ZIPIT_DAMAGED;
+    // Straight into the caller's buffer, a piece at a time, up to the stated size; then one
+    // more read, which must find the end (and lets libzip compare the checksum).
+    constexpr zip_uint64_t pieceSize = 256 * 1024;
+    zip_uint64_t done = 0;
+    while (done < stated) {
+        const zip_uint64_t want = std::min(pieceSize, stated - done);
+        const zip_int64_t n = zip_fread(entry.get(), buffer + done, want);
+        if (n <= 0)
+            return ZIPIT_DAMAGED;
+        done += zip_uint64_t(n);
+        if (size)
+            *size = long(done);
+        if (onPiece && onPiece(context, buffer + done - zip_uint64_t(n), long(n)) != 0)
+            return ZIPIT_STOPPED;
+    }
+    char past;
+    if (zip_fread(entry.get(), &past, 1) != 0)
+        return ZIPIT_DAMAGED;
+    return ZIPIT_OK;
 }

@@ -15,6 +15,26 @@
  * so a failed extraction leaves no file behind. An entry larger than ZIPIT_MAX_ENTRY_SIZE
  * bytes, as the archive states it, is refused before anything is written; so is a name
  * that begins with "/" or "\", holds a ":" or has a ".." step.
+ *
+ *   short InflateEntry(const char *archivePath, const char *entryName, char *buffer,
+ *                      long capacity, long *size, ZipitPieceFn onPiece, void *context);
+ *
+ * Inflates one entry into the caller's memory; nothing is written to disk.
+ * archivePath  as for ExtractFile. It is opened only when it is a regular file, so a FIFO
+ *              or a device never blocks the call.
+ * entryName    the entry's name, matched exactly with the bytes the archive stores.
+ * buffer       receives the entry's bytes; capacity is its size. An entry larger than
+ *              capacity or than ZIPIT_MAX_ENTRY_SIZE, as the archive states it, is refused
+ *              before anything is inflated. A buffer of ZIPIT_MAX_ENTRY_SIZE bytes takes any
+ *              entry; the pages past the entry's end are never touched.
+ * size         when not null, receives the number of bytes inflated into buffer, the whole
+ *              entry on ZIPIT_OK.
+ * onPiece      when not null, called after each piece is inflated, in order, with the piece
+ *              (where it lies in buffer) and its length, so the caller can work on the entry
+ *              as it comes; returning nonzero stops the inflation with ZIPIT_STOPPED.
+ * Results: ZIPIT_OK, ZIPIT_BAD_ARGUMENT, ZIPIT_NOT_AN_ARCHIVE, ZIPIT_NOT_A_FILE,
+ * ZIPIT_NO_SUCH_ENTRY, ZIPIT_TOO_LARGE, ZIPIT_DAMAGED (also when the bytes do not match the
+ * stated size or checksum), ZIPIT_STOPPED.
  */
 #ifndef ZIPIT_H
 #define ZIPIT_H
@@ -36,8 +56,12 @@ enum {
     ZIPIT_UNSAFE_NAME = 5,
     ZIPIT_EXISTS = 6,       /* the file exists and overwrite is 0 */
     ZIPIT_CANNOT_WRITE = 7, /* the folder or the file could not be made or written */
-    ZIPIT_DAMAGED = 8       /* the entry could not be read or decompressed whole */
+    ZIPIT_DAMAGED = 8,      /* the entry could not be read or decompressed whole */
+    ZIPIT_NOT_A_FILE = 9,   /* InflateEntry: the archive path is not a regular file */
+    ZIPIT_STOPPED = 10      /* InflateEntry: the caller's onPiece asked to stop */
 };
+
+typedef int (*ZipitPieceFn)(void *context, const char *piece, long size);
 
 #ifdef __cplusplus
 extern "C" {
@@ -45,6 +69,9 @@ extern "C" {
 
 ZIPIT_API short ExtractFile(char *archivePath, char *entryName, const char *folder, short junkPaths,
                             short ignoreCase, short overwrite);
+
+ZIPIT_API short InflateEntry(const char *archivePath, const char *entryName, char *buffer,
+                             long capacity, long *size, ZipitPieceFn onPiece, void *context);
 
 #ifdef __cplusplus
 }

@@ -105,10 +105,7 @@ private slots:
         QFETCH(QList<ZipEntry>, entries);
         QFETCH(QByteArray, name);
         QVERIFY(fixtures::writeZip(m_archive, entries));
-        QByteArray data;
-        for (const ZipEntry &entry : entries)
-            if (entry.name == name)
-                data = entry.data;
+        const QByteArray data = fixtures::entryData(entries, name);
 
         QByteArray buffer = name;
         QCOMPARE(extract(m_archive, buffer, m_folder), short(ZIPIT_OK));

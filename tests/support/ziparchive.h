@@ -51,6 +51,15 @@ inline bool writeZip(const QString &path, const QList<ZipEntry> &entries)
     return true;
 }
 
+// The data of the entry named `name`; empty when there is none.
+inline QByteArray entryData(const QList<ZipEntry> &entries, const QByteArray &name)
+{
+    for (const ZipEntry &entry : entries)
+        if (entry.name == name)
+            return entry.data;
+    return {};
+}
+
 // Where the first entry's data starts: after the 30-byte local header, its name and extra field.
 inline qsizetype firstEntryDataOffset(const QByteArray &archive)
 {
