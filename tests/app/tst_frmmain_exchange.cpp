@@ -251,8 +251,7 @@ private slots:
     void exportThenImportOfTheEmulatorsFileKeepsEveryOtherLine()
     {
         TAMSEL_REQUIRE_SHARED_FIXTURE();
-        QFile::copy(fixtures::sharedSettingsFile(), ini());
-        QFile::setPermissions(ini(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        fixtures::copySharedSettingsFile(ini());
         const QByteArray original = fixtures::readFile(ini());
         ScriptedUserInterface ui;
         frmMain w(ui);

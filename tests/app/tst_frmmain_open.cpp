@@ -49,13 +49,6 @@ class TestOpen : public QObject {
     QString path(const QString &name) const { return m_work->path(name); }
     QString ini() const { return m_work->ini(); }
 
-    QString writeRom(const QString &name, const QByteArray &title, const QByteArray &code,
-                     int size = 512)
-    {
-        fixtures::writeFile(path(name), fixtures::romImage(title, code, size));
-        return path(name);
-    }
-
 private slots:
     void init() { m_work = std::make_unique<fixtures::Workspace>(); }
     void cleanup() { m_work.reset(); }
@@ -66,7 +59,7 @@ private slots:
                                    "flashSize=65536\r\nsavetype=2\r\n[AXPE]\r\n");
         ScriptedUserInterface ui;
         frmMain w(ui);
-        ui.answer(writeRom("ruby.gba", "POKEMON RUBY", "AXVE"));
+        ui.answer(fixtures::writeRom(path("ruby.gba"), "POKEMON RUBY", "AXVE"));
         w.mnuFileOpen_Click();
 
         QCOMPARE(ui.dialogs.size(), 1);
@@ -105,7 +98,7 @@ private slots:
                             header + "\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=0\r\n");
         ScriptedUserInterface ui;
         frmMain w(ui);
-        ui.answer(writeRom("game.gba", title, code));
+        ui.answer(fixtures::writeRom(path("game.gba"), title, code));
         w.mnuFileOpen_Click();
         QCOMPARE(w.Label1->text().size(), 12);
         QCOMPARE(w.Label1->text().toLatin1(), title.leftJustified(12, '\0'));
@@ -119,7 +112,7 @@ private slots:
         fixtures::writeFile(ini(), "[AXVE]\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=2\r\n");
         ScriptedUserInterface ui;
         frmMain w(ui);
-        ui.answer(writeRom("ruby.gba", "POKEMON RUBY", "AXVE"));
+        ui.answer(fixtures::writeRom(path("ruby.gba"), "POKEMON RUBY", "AXVE"));
         w.mnuFileOpen_Click();
         const QString before = shown(w);
         ui.answer(QString());
@@ -136,9 +129,9 @@ private slots:
                                    "[BPEE]\r\nRTCenabled=0\r\nflashsize=131072\r\nsavetype=3\r\n");
         ScriptedUserInterface ui;
         frmMain w(ui);
-        ui.answer(writeRom("ruby.gba", "POKEMON RUBY", "AXVE"));
+        ui.answer(fixtures::writeRom(path("ruby.gba"), "POKEMON RUBY", "AXVE"));
         w.mnuFileOpen_Click();
-        ui.answer(writeRom("emerald.gba", "POKEMON EMER", "BPEE"));
+        ui.answer(fixtures::writeRom(path("emerald.gba"), "POKEMON EMER", "BPEE"));
         w.mnuFileOpen_Click();
         QCOMPARE(w.Label1->text(), QStringLiteral("POKEMON EMER"));
         QCOMPARE(w.Label2->text(), QStringLiteral("BPEE"));
@@ -151,9 +144,9 @@ private slots:
         fixtures::writeFile(ini(), "[AXVE]\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=2\r\n");
         ScriptedUserInterface ui;
         frmMain w(ui);
-        ui.answer(writeRom("ruby.gba", "POKEMON RUBY", "AXVE"));
+        ui.answer(fixtures::writeRom(path("ruby.gba"), "POKEMON RUBY", "AXVE"));
         w.mnuFileOpen_Click();
-        ui.answer(writeRom("other.gba", "OTHER GAME", "ZZZZ"));
+        ui.answer(fixtures::writeRom(path("other.gba"), "OTHER GAME", "ZZZZ"));
         w.mnuFileOpen_Click();
         QCOMPARE(w.Label2->text(), QStringLiteral("ZZZZ"));
         QCOMPARE(shown(w), QStringLiteral("clock 64K 3"));
@@ -167,11 +160,11 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         // ".zip" before the last four characters: a ROM image.
-        ui.answer(writeRom("game.zip.gba", "POKEMON RUBY", "AXVE"));
+        ui.answer(fixtures::writeRom(path("game.zip.gba"), "POKEMON RUBY", "AXVE"));
         w.mnuFileOpen_Click();
         QCOMPARE(w.Label2->text(), QStringLiteral("AXVE"));
         // Any other name under "All Files" is a ROM image as well.
-        ui.answer(writeRom("dump.bin", "OTHER", "AXPE"));
+        ui.answer(fixtures::writeRom(path("dump.bin"), "OTHER", "AXPE"));
         w.mnuFileOpen_Click();
         QCOMPARE(w.Label2->text(), QStringLiteral("AXPE"));
         QVERIFY(ui.messages.isEmpty());
@@ -198,7 +191,7 @@ private slots:
         fixtures::writeFile(ini(), "[AXVE]\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=2\r\n");
         ScriptedUserInterface ui;
         frmMain w(ui);
-        ui.answer(writeRom("ruby.gba", "POKEMON RUBY", "AXVE"));
+        ui.answer(fixtures::writeRom(path("ruby.gba"), "POKEMON RUBY", "AXVE"));
         w.mnuFileOpen_Click();
 
         const QString bad = path("bad.gba");
@@ -255,7 +248,7 @@ private slots:
         w.Option7->setChecked(true);
         w.Option2->setChecked(true);
         w.found = true;
-        ui.answer(writeRom("ruby.gba", "POKEMON RUBY", "AXVE"));
+        ui.answer(fixtures::writeRom(path("ruby.gba"), "POKEMON RUBY", "AXVE"));
         w.mnuFileOpen_Click();
         QCOMPARE(ui.messages, messages);
         QVERIFY(!w.found);
@@ -269,7 +262,7 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         QFile::remove(ini());
-        ui.answer(writeRom("ruby.gba", "POKEMON RUBY", "AXVE"));
+        ui.answer(fixtures::writeRom(path("ruby.gba"), "POKEMON RUBY", "AXVE"));
         w.mnuFileOpen_Click();
         QCOMPARE(ui.messages, QStringList{movedMessage});
         QVERIFY(!w.found);
@@ -281,9 +274,9 @@ private slots:
                                    "[AXPE]\r\nrtcenabled=1\r\nflashSize=65536 \r\nsavetype=0\r\n");
         ScriptedUserInterface ui;
         frmMain w(ui);
-        ui.answer(writeRom("ruby.gba", "POKEMON RUBY", "AXVE"));
+        ui.answer(fixtures::writeRom(path("ruby.gba"), "POKEMON RUBY", "AXVE"));
         w.mnuFileOpen_Click();
-        ui.answer(writeRom("sapphire.gba", "POKEMON SAPP", "AXPE"));
+        ui.answer(fixtures::writeRom(path("sapphire.gba"), "POKEMON SAPP", "AXPE"));
         w.mnuFileOpen_Click();
         QCOMPARE(shown(w), QStringLiteral("no-clock 128K 1"));
     }
@@ -291,10 +284,10 @@ private slots:
     void readsTheEmulatorsOwnFile()
     {
         TAMSEL_REQUIRE_SHARED_FIXTURE();
-        QFile::copy(fixtures::sharedSettingsFile(), ini());
+        fixtures::copySharedSettingsFile(ini());
         ScriptedUserInterface ui;
         frmMain w(ui);
-        ui.answer(writeRom("ruby.gba", "POKEMON RUBY", "AXVE"));
+        ui.answer(fixtures::writeRom(path("ruby.gba"), "POKEMON RUBY", "AXVE"));
         w.mnuFileOpen_Click();
         QVERIFY(w.found);
         QCOMPARE(w.sectline, qint16(25));
@@ -330,7 +323,7 @@ private slots:
         fixtures::writeFile(ini(), bytes);
         ScriptedUserInterface ui;
         frmMain w(ui);
-        ui.answer(writeRom("ruby.gba", "POKEMON RUBY", "AXVE"));
+        ui.answer(fixtures::writeRom(path("ruby.gba"), "POKEMON RUBY", "AXVE"));
         w.mnuFileOpen_Click();
         QVERIFY(ui.messages.isEmpty());
         QCOMPARE(fixtures::readFile(ini()), bytes);

@@ -3,7 +3,6 @@
 #include "fixtures.h"
 #include "scripteduserinterface.h"
 #include "testenvironment.h"
-#include "ziparchive.h"
 
 #include "frmmain.h"
 #include "messages.h"
@@ -37,11 +36,6 @@ const QByteArray settingsText = "[AZIP]\r\nRTCenabled=1\r\nflashsize=131072\r\ns
                                 "[APRV]\r\nRTCenabled=0\r\nflashSize=65536\r\nsavetype=2\r\n";
 const GameSettings inSection{true, FlashSize::K128, SaveType::Flash};
 const GameSettings previousSettings{false, FlashSize::K64, SaveType::Sram};
-
-QByteArray rom(const QByteArray &title, const QByteArray &code = "AZIP")
-{
-    return fixtures::romImage(title, code);
-}
 
 QString caption(const QByteArray &field, int length)
 {
@@ -141,7 +135,7 @@ private slots:
         m_ini = path(QStringLiteral("vba-over.ini"));
         fixtures::writeFile(m_ini, settingsText);
         m_previous = path(QStringLiteral("previous.gba"));
-        fixtures::writeFile(m_previous, rom("PREVIOUS", "APRV"));
+        fixtures::writeRom(m_previous, "PREVIOUS", "APRV");
         TestEnvironment::instance().clearStore();
         userstore::writeLocation(m_ini);
 
@@ -175,16 +169,20 @@ private slots:
             QTest::newRow(name) << file << entries << QString() << QByteArray(name).left(12)
                                 << QByteArray("AZIP");
         };
-        row("stored", "game.zip", {{"game.gba", rom("stored"), false}});
-        row("deflated", "game.zip", {{"game.gba", rom("deflated"), true}});
-        row(".ZIP", "GAME.ZIP", {{"game.gba", rom(".ZIP")}});
-        row(".Zip", "Game.Zip", {{"game.gba", rom(".Zip")}});
-        row("entry in capitals", "game.zip", {{"GAME.GBA", rom("entry in capitals")}});
-        row("entry in a folder", "game.zip", {{"roms/game.gba", rom("entry in a folder")}});
-        row("two dots inside", "game.zip", {{"a..b.gba", rom("two dots inside")}});
+        row("stored", "game.zip", {{"game.gba", fixtures::romImage("stored", "AZIP"), false}});
+        row("deflated", "game.zip", {{"game.gba", fixtures::romImage("deflated", "AZIP"), true}});
+        row(".ZIP", "GAME.ZIP", {{"game.gba", fixtures::romImage(".ZIP", "AZIP")}});
+        row(".Zip", "Game.Zip", {{"game.gba", fixtures::romImage(".Zip", "AZIP")}});
+        row("entry in capitals", "game.zip",
+            {{"GAME.GBA", fixtures::romImage("entry in capitals", "AZIP")}});
+        row("entry in a folder", "game.zip",
+            {{"roms/game.gba", fixtures::romImage("entry in a folder", "AZIP")}});
+        row("two dots inside", "game.zip",
+            {{"a..b.gba", fixtures::romImage("two dots inside", "AZIP")}});
         // The first name is cut after ".gba": the entry of that shorter name is the one read.
         row("name goes on", "game.zip",
-            {{"game.gba.txt", "not this one"}, {"game.gba", rom("name goes on")}});
+            {{"game.gba.txt", "not this one"},
+             {"game.gba", fixtures::romImage("name goes on", "AZIP")}});
         QTest::newRow("zip tool") << "zip-tool.zip" << none
                                   << QFINDTESTDATA("../rom/data/zip-tool.zip")
                                   << QByteArray("ZIP TOOL") << QByteArray("AZTE");
@@ -236,7 +234,8 @@ private slots:
         QFETCH(bool, settingsFile);
         QFETCH(bool, found);
         const QString archive = path(QStringLiteral("game.zip"));
-        QVERIFY(fixtures::writeZip(archive, {{"roms/game.gba", rom("LOOKUP", code)}}));
+        QVERIFY(
+            fixtures::writeZip(archive, {{"roms/game.gba", fixtures::romImage("LOOKUP", code)}}));
         if (!settingsFile)
             m_window->inipath = path(QStringLiteral("moved/vba-over.ini"));
         QStringList duringLookup;
@@ -276,7 +275,7 @@ private slots:
         m_window->setZipitCandidates({path(QStringLiteral("nowhere/zipit"))});
         const Shown before = shown(*m_window);
         const QString archive = path(QStringLiteral("evil.zip"));
-        QVERIFY(fixtures::writeZip(archive, {{name, rom("EVIL")}}));
+        QVERIFY(fixtures::writeZip(archive, {{name, fixtures::romImage("EVIL", "AZIP")}}));
 
         open(archive);
         QCOMPARE(m_ui->messages.size(), 1);
@@ -296,7 +295,8 @@ private slots:
         // The archive of one stored ROM image, changed by `change` at the entry's data.
         auto damaged = [](std::function<void(QByteArray &, qsizetype data)> change) {
             return MakeArchive([change](const QString &archive) {
-                if (!fixtures::writeZip(archive, {{"game.gba", rom("GOOD"), false}}))
+                if (!fixtures::writeZip(archive,
+                                        {{"game.gba", fixtures::romImage("GOOD", "AZIP"), false}}))
                     return false;
                 QByteArray bytes = fixtures::readFile(archive);
                 change(bytes, fixtures::firstEntryDataOffset(bytes));
@@ -332,13 +332,15 @@ private slots:
             return QDir().mkpath(archive);
         }) << "it is a folder";
         QTest::newRow("ROM inside too short")
-            << zipOf({{"game.gba", rom("GOOD").left(0xAC)}}) << "not the whole game code";
+            << zipOf({{"game.gba", fixtures::romImage("GOOD", "AZIP").left(0xAC)}})
+            << "not the whole game code";
         // Made when the row runs: 32 MiB of zeros.
         QTest::newRow("entry over 32 MiB") << MakeArchive([](const QString &archive) {
             return fixtures::writeZip(archive, {{"big.gba", QByteArray(maxEntrySize + 1, '\0')}});
         }) << "larger than 32 MiB";
         QTest::newRow("no entry of the cut name")
-            << zipOf({{"game.gba.bak", rom("GOOD")}}) << "no entry of that name";
+            << zipOf({{"game.gba.bak", fixtures::romImage("GOOD", "AZIP")}})
+            << "no entry of that name";
         QTest::newRow("zero byte in the name")
             << fileOf(QByteArray(30, 'x') + QByteArray("a\0b.gba", 7)) << "holds a zero byte";
     }
@@ -370,7 +372,7 @@ private slots:
         openPrevious(); // an ordinary ROM image needs no library
         const Shown before = shown(*m_window);
         const QString archive = path(QStringLiteral("game.zip"));
-        QVERIFY(fixtures::writeZip(archive, {{"game.gba", rom("LATER")}}));
+        QVERIFY(fixtures::writeZip(archive, {{"game.gba", fixtures::romImage("LATER", "AZIP")}}));
 
         open(archive);
         QCOMPARE(m_ui->messages.size(), 1);
@@ -402,7 +404,8 @@ private slots:
     {
         QFETCH(QString, fileName);
         const QString archive = path(fileName);
-        QVERIFY(fixtures::writeZip(archive, {{"game.gba", rom("INSIDE"), false}}));
+        QVERIFY(fixtures::writeZip(archive,
+                                   {{"game.gba", fixtures::romImage("INSIDE", "AZIP"), false}}));
         const QByteArray bytes = fixtures::readFile(archive);
 
         open(archive);

@@ -145,7 +145,7 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         m_rom = m_dir->filePath(QStringLiteral("game.gba"));
-        fixtures::writeFile(m_rom, fixtures::romImage("FAULTS", "AXVE"));
+        fixtures::writeRom(m_rom, "FAULTS", "AXVE");
         TestEnvironment::instance().clearStore();
     }
     void cleanup() { m_dir.reset(); }

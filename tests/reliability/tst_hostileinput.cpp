@@ -13,10 +13,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QRadioButton>
-#include <QtEndian>
 #include <QtTest>
 
-#include <array>
 #include <memory>
 
 namespace {
@@ -24,86 +22,6 @@ namespace {
 QString native(const QString &path)
 {
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-}
-
-quint32 crc32(const QByteArray &data)
-{
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t{};
-        for (quint32 i = 0; i < 256; ++i) {
-            quint32 c = i;
-            for (int k = 0; k < 8; ++k)
-                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char byte : data)
-        crc = table[(crc ^ quint8(byte)) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
-}
-
-void put16(QByteArray &out, quint32 value)
-{
-    out += char(value & 0xFF);
-    out += char(value >> 8 & 0xFF);
-}
-void put32(QByteArray &out, quint32 value)
-{
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
-}
-
-struct Entry {
-    QByteArray name;
-    QByteArray data;
-};
-
-// A ZIP archive of stored (uncompressed) entries.
-QByteArray zipArchive(const QList<Entry> &entries)
-{
-    QByteArray local, central;
-    for (const Entry &e : entries) {
-        const quint32 offset = quint32(local.size());
-        const quint32 crc = crc32(e.data);
-        const auto header = [&](QByteArray &out, bool centralHeader) {
-            put32(out, centralHeader ? 0x02014b50 : 0x04034b50);
-            if (centralHeader)
-                put16(out, 20); // made by
-            put16(out, 20);     // needed
-            put16(out, 0);      // flags
-            put16(out, 0);      // stored
-            put16(out, 0);      // time
-            put16(out, 0x21);   // date
-            put32(out, crc);
-            put32(out, quint32(e.data.size()));
-            put32(out, quint32(e.data.size()));
-            put16(out, quint32(e.name.size()));
-            put16(out, 0); // extra
-            if (centralHeader) {
-                put16(out, 0); // comment
-                put16(out, 0); // disk
-                put16(out, 0); // internal attributes
-                put32(out, 0); // external attributes
-                put32(out, offset);
-            }
-            out += e.name;
-        };
-        header(local, false);
-        local += e.data;
-        header(central, true);
-    }
-    QByteArray zip = local + central;
-    put32(zip, 0x06054b50);
-    put16(zip, 0);
-    put16(zip, 0);
-    put16(zip, quint32(entries.size()));
-    put16(zip, quint32(entries.size()));
-    put32(zip, quint32(central.size()));
-    put32(zip, quint32(local.size()));
-    put16(zip, 0);
-    return zip;
 }
 
 const QByteArray axveSection = "[AXVE]\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=2\r\n";
@@ -156,7 +74,7 @@ private slots:
         huge.append(100 * 1024 * 1024 - huge.size(), 'y');
         fixtures::writeFile(m_ini, huge);
         const QString rom = path(QStringLiteral("game.gba"));
-        fixtures::writeFile(rom, fixtures::romImage("HUGE", "AXVE"));
+        fixtures::writeRom(rom, "HUGE", "AXVE");
 
         ScriptedUserInterface ui;
         auto w = window(ui);
@@ -236,7 +154,7 @@ private slots:
         QFETCH(QByteArray, saved);
         fixtures::writeFile(m_ini, settings);
         const QString rom = path(QStringLiteral("game.gba"));
-        fixtures::writeFile(rom, fixtures::romImage("ODD", code));
+        fixtures::writeRom(rom, "ODD", code);
 
         ScriptedUserInterface ui;
         auto w = window(ui);
@@ -262,20 +180,23 @@ private slots:
             << QStringLiteral("named.zip") << QByteArray(40, 'x') + "game.gba and more text";
         QTest::newRow("a .zip with a local header but no directory")
             << QStringLiteral("cut.zip")
-            << zipArchive({{"game.gba", fixtures::romImage("CUT", "AXVE")}}).left(300);
+            << fixtures::storedZip({{"game.gba", fixtures::romImage("CUT", "AXVE")}}).left(300);
         QTest::newRow("an entry name of 32767 bytes with no .gba")
-            << QStringLiteral("long.zip") << zipArchive({{QByteArray(32767, 'a'), "data"}});
+            << QStringLiteral("long.zip")
+            << fixtures::storedZip({{QByteArray(32767, 'a'), "data"}});
         QTest::newRow("an entry name of 32767 bytes ending in .gba")
             << QStringLiteral("longrom.zip")
-            << zipArchive({{QByteArray(32763, 'a') + ".gba", fixtures::romImage("LONG", "AXVE")}});
+            << fixtures::storedZip(
+                   {{QByteArray(32763, 'a') + ".gba", fixtures::romImage("LONG", "AXVE")}});
         QTest::newRow("an entry name whose .gba ends past 32767 bytes")
             << QStringLiteral("toolong.zip")
-            << zipArchive({{QByteArray(32764, 'a') + ".gba", fixtures::romImage("LONG", "AXVE")}});
-        QList<Entry> many;
+            << fixtures::storedZip(
+                   {{QByteArray(32764, 'a') + ".gba", fixtures::romImage("LONG", "AXVE")}});
+        QList<fixtures::ZipEntry> many;
         for (int i = 0; i < 65535; ++i)
             many.append({"e" + QByteArray::number(i) + ".txt", QByteArray::number(i)});
         QTest::newRow("65535 entries, none a ROM")
-            << QStringLiteral("many.zip") << zipArchive(many);
+            << QStringLiteral("many.zip") << fixtures::storedZip(many);
     }
     void unusableRomLeavesTheWindowAsItWas()
     {
@@ -300,11 +221,11 @@ private slots:
     void archiveOf65535EntriesOpensItsFirstRom()
     {
         fixtures::writeFile(m_ini, axveSection);
-        QList<Entry> entries{{"game.gba", fixtures::romImage("MANYENTRIES", "AXVE")}};
+        QList<fixtures::ZipEntry> entries{{"game.gba", fixtures::romImage("MANYENTRIES", "AXVE")}};
         for (int i = 1; i < 65535; ++i)
             entries.append({"e" + QByteArray::number(i) + ".txt", QByteArray::number(i)});
         const QString archive = path(QStringLiteral("many.zip"));
-        fixtures::writeFile(archive, zipArchive(entries));
+        fixtures::writeFile(archive, fixtures::storedZip(entries));
 
         ScriptedUserInterface ui;
         auto w = window(ui);

@@ -107,7 +107,7 @@ private slots:
         QVERIFY(QDir().mkpath(m_folder));
         m_ini = m_folder + QStringLiteral("/vba-over.ini");
         m_rom = m_dir.filePath(QStringLiteral("game.gba"));
-        fixtures::writeFile(m_rom, fixtures::romImage("KILLTEST", gameCode));
+        fixtures::writeRom(m_rom, "KILLTEST", gameCode);
 
         // About 4 MB in 30000 lines, the game's section in the middle, so a save rewrites.
         QByteArray bytes;

@@ -2,7 +2,6 @@
 // piece, on archives made here with libzip; its refusals; nothing written to disk.
 #include "fixtures.h"
 #include "testenvironment.h"
-#include "ziparchive.h"
 
 #include "rom/romscan.h"
 #include "rom/zipitlibrary.h"

@@ -57,7 +57,7 @@ private slots:
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const QString path = folder.filePath(QStringLiteral("big.gba"));
-        fixtures::writeFile(path, fixtures::romImage("POKEMON RUBY", "AXVE", 4 << 20));
+        fixtures::writeRom(path, "POKEMON RUBY", "AXVE", 4 << 20);
 
         // Warm up once, so nothing the first call loads lazily is counted.
         QVERIFY(readRomIdentity(path).identity);

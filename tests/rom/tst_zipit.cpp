@@ -2,7 +2,6 @@
 // and by other tools, its refusals, and the loader's search.
 #include "fixtures.h"
 #include "testenvironment.h"
-#include "ziparchive.h"
 
 #include "rom/archive.h"
 #include "rom/header.h"
@@ -26,11 +25,6 @@ Q_DECLARE_METATYPE(QList<fixtures::ZipEntry>)
 namespace {
 
 constexpr int maxEntrySize = 32 * 1024 * 1024;
-
-QByteArray rom(const QByteArray &title, const QByteArray &code)
-{
-    return fixtures::romImage(title, code);
-}
 
 // Damages an archive of one stored entry, whose data starts at `data`, or the name asked for.
 using Damage = std::function<void(QByteArray &archive, qsizetype data, QByteArray &name)>;
@@ -81,7 +75,7 @@ private slots:
         QTest::addColumn<QList<ZipEntry>>("entries");
         QTest::addColumn<QByteArray>("name");
 
-        const QByteArray game = rom("GAME", "AGME");
+        const QByteArray game = fixtures::romImage("GAME", "AGME");
         QTest::newRow("stored") << QList<ZipEntry>{{"game.gba", game, false}}
                                 << QByteArray("game.gba");
         QTest::newRow("deflated") << QList<ZipEntry>{{"game.gba", game, true}}
@@ -125,7 +119,7 @@ private slots:
     void findsNamesByTheirStoredBytes()
     {
         const QByteArray name("\x82t\x82.gba"); // "été.gba" in CP437
-        QVERIFY(fixtures::writeZip(m_archive, {{name, rom("GAME", "AGME")}}));
+        QVERIFY(fixtures::writeZip(m_archive, {{name, fixtures::romImage("GAME", "AGME")}}));
         QByteArray buffer = name;
         QCOMPARE(extract(m_archive, buffer, m_folder), short(ZIPIT_OK));
         QCOMPARE(buffer, name);
@@ -133,7 +127,8 @@ private slots:
         const std::filesystem::path written =
             std::filesystem::path(QFile::encodeName(m_folder).toStdString()) / name.toStdString();
         QVERIFY(std::filesystem::is_regular_file(written));
-        QCOMPARE(std::filesystem::file_size(written), std::uintmax_t(rom("GAME", "AGME").size()));
+        QCOMPARE(std::filesystem::file_size(written),
+                 std::uintmax_t(fixtures::romImage("GAME", "AGME").size()));
         std::filesystem::remove(written);
     }
 
@@ -196,7 +191,7 @@ private slots:
             fixtures::writeFile(m_archive, archive);
         else if (result == ZIPIT_UNSAFE_NAME)
             // The archive holds the entry, so only the name check stands in the way.
-            QVERIFY(fixtures::writeZip(m_archive, {{name, rom("EVIL", "AEVL")}}));
+            QVERIFY(fixtures::writeZip(m_archive, {{name, fixtures::romImage("EVIL", "AEVL")}}));
         QByteArray buffer = name;
         QCOMPARE(int(extract(m_archive, buffer, m_folder)), result);
         // Nothing in the folder, nor beside it, where "../a.gba" would go.
@@ -227,7 +222,8 @@ private slots:
     {
         QFETCH(Damage, damage);
         QFETCH(int, result);
-        QVERIFY(fixtures::writeZip(m_archive, {{"game.gba", rom("GAME", "AGME"), false}}));
+        QVERIFY(fixtures::writeZip(m_archive,
+                                   {{"game.gba", fixtures::romImage("GAME", "AGME"), false}}));
         QByteArray bytes = fixtures::readFile(m_archive);
         const qsizetype data = fixtures::firstEntryDataOffset(bytes);
         QByteArray name("game.gba");
@@ -278,7 +274,7 @@ private slots:
         QFETCH(QByteArray, name);
         QFETCH(QString, blocker);
         QFETCH(bool, folderIsFile);
-        QVERIFY(fixtures::writeZip(m_archive, {{name, rom("GAME", "AGME")}}));
+        QVERIFY(fixtures::writeZip(m_archive, {{name, fixtures::romImage("GAME", "AGME")}}));
         QString folder = m_folder;
         if (folderIsFile) {
             folder = m_work.filePath(QStringLiteral("plain-file"));
@@ -296,7 +292,8 @@ private slots:
 
     void honoursItsThreeSwitches()
     {
-        QVERIFY(fixtures::writeZip(m_archive, {{"roms/GAME.GBA", rom("GAME", "AGME")}}));
+        QVERIFY(
+            fixtures::writeZip(m_archive, {{"roms/GAME.GBA", fixtures::romImage("GAME", "AGME")}}));
 
         // ignoreCase finds the entry and hands back its stored name.
         QByteArray name("ROMS/game.gba");
@@ -313,7 +310,7 @@ private slots:
                  QByteArray("older"));
         QCOMPARE(extract(m_archive, name, m_folder, 0, 0, 1), short(ZIPIT_OK));
         QCOMPARE(fixtures::readFile(m_folder + QStringLiteral("/roms/GAME.GBA")),
-                 rom("GAME", "AGME"));
+                 fixtures::romImage("GAME", "AGME"));
 
         // junkPaths drops the entry's folders.
         QDir(m_folder).removeRecursively();

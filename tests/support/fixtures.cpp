@@ -24,6 +24,12 @@ QByteArray romImage(const QByteArray &title12, const QByteArray &code4, int size
     return rom;
 }
 
+QString writeRom(const QString &path, const QByteArray &title12, const QByteArray &code4, int size)
+{
+    writeFile(path, romImage(title12, code4, size));
+    return path;
+}
+
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
@@ -37,6 +43,14 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
+}
+
+void copySharedSettingsFile(const QString &path)
+{
+    QFile::remove(path);
+    if (!QFile::copy(sharedSettingsFile(), path)
+        || !QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        qFatal("cannot copy %s to %s", qPrintable(sharedSettingsFile()), qPrintable(path));
 }
 
 QStringList contents(const QString &folder)
@@ -82,7 +96,7 @@ Workspace::Workspace()
 void Workspace::openGame(frmMain &window, ScriptedUserInterface &ui, const QByteArray &code)
 {
     const QString rom = path(QString::fromLatin1(code) + QStringLiteral(".gba"));
-    writeFile(rom, romImage("TITLE " + code, code));
+    writeRom(rom, "TITLE " + code, code);
     ui.answer(rom);
     window.mnuFileOpen_Click();
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -25,11 +26,37 @@ QString sharedSettingsFile();
                                  .arg(fixtures::sharedSettingsFile())));                           \
     } while (false)
 
+// ROM images, archives and settings files: every test makes them here.
+
 // A ROM image of `size` bytes (at least 176) with the given title and code in its header.
 QByteArray romImage(const QByteArray &title12, const QByteArray &code4, int size = 512);
+// Writes that image at `path` and gives the path back.
+QString writeRom(const QString &path, const QByteArray &title12, const QByteArray &code4,
+                 int size = 512);
 
+struct ZipEntry {
+    QByteArray name;
+    QByteArray data;
+    bool deflate = true; // otherwise stored
+};
+
+// A ZIP archive written by libzip at `path`, holding `entries` in this order; false when
+// libzip fails.
+bool writeZip(const QString &path, const QList<ZipEntry> &entries);
+// The bytes of a ZIP archive laid out here byte by byte: every entry stored whatever its
+// `deflate`, no extra fields, and no ZIP64 records whatever the count, so a test at the
+// format's limits knows exactly what it feeds the program.
+QByteArray storedZip(const QList<ZipEntry> &entries);
+// The data of the entry named `name`; empty when there is none.
+QByteArray entryData(const QList<ZipEntry> &entries, const QByteArray &name);
+// Where the first entry's data starts: after the 30-byte local header, its name and extra field.
+qsizetype firstEntryDataOffset(const QByteArray &archive);
+
+// Settings files, config files and any other file, byte for byte.
 QByteArray readFile(const QString &path);
 void writeFile(const QString &path, const QByteArray &bytes);
+// A copy of the shared settings file at `path` that its owner may write.
+void copySharedSettingsFile(const QString &path);
 
 // Every file and folder below `folder`, relative to it, sorted.
 QStringList contents(const QString &folder);
