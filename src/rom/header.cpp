@@ -26,14 +26,19 @@ QString tooShort(qint64 got)
 
 RomReadResult unreadable(const QString &path, const QString &why)
 {
-    Failure failure;
-    failure.what = QStringLiteral("Could not read the ROM image");
-    failure.path = path;
-    failure.reason = why;
-    return RomReadResult{std::nullopt, failure};
+    return RomReadResult{std::nullopt, romUnreadable(path, why)};
 }
 
 } // namespace
+
+Failure romUnreadable(const QString &path, const QString &reason)
+{
+    Failure failure;
+    failure.what = QStringLiteral("Could not read the ROM image");
+    failure.path = path;
+    failure.reason = reason;
+    return failure;
+}
 
 RomIdentity parseIdentity(std::string_view sixteenBytes)
 {

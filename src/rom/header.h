@@ -30,6 +30,9 @@ struct RomReadResult {
     std::optional<Failure> failure; // why nothing could be read, when identity is empty
 };
 
+// "Could not read the ROM image" `path`, for `reason`.
+Failure romUnreadable(const QString &path, const QString &reason);
+
 // Reads only the 16 bytes of the two fields, in one read.
 RomReadResult readRomIdentity(const QString &path);
 

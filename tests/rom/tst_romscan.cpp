@@ -1,8 +1,14 @@
 // The ROM scan: the library names at aligned offsets, the emulator's detection from them, and
 // the same result however the image is cut into pieces.
+#include "fixtures.h"
+
+#include "rom/romfilescan.h"
 #include "rom/romscan.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 #include <random>
 
@@ -335,6 +341,61 @@ private slots:
         const RomScan scan = scanner.finish();
         QCOMPARE(listed(scan), QStringList{"40:EEPROM_V124"});
         QCOMPARE(scan.bytesScanned, std::size_t(256));
+    }
+
+    // A file gives what its bytes give, read in pieces; names across the pieces included.
+    void scansAFile_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("empty") << 0;
+        QTest::newRow("shorter than a piece") << 4000;
+        QTest::newRow("several pieces, last one short") << (3 << 18) + 1002;
+        QTest::newRow("past 32 MiB") << int(romScanLimit) + 8192;
+    }
+    void scansAFile()
+    {
+        QFETCH(int, size);
+        QByteArray image(size, '\0');
+        QList<int> at{0x100, (1 << 18) - 4, (2 << 18) - 8, size - 16, int(romScanLimit) + 4};
+        const char *names[] = {"SRAM_V113", "FLASH1M_V103", "SIIRTC_V001", "EEPROM_V124",
+                               "FLASH_V126"};
+        for (int i = 0; i < at.size(); ++i)
+            if (at[i] >= 0 && at[i] + 12 <= size)
+                image.replace(at[i], int(std::strlen(names[i])), names[i]);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("game.gba"));
+        fixtures::writeFile(path, image);
+        const RomFileScan read = scanRomFile(path);
+        QVERIFY2(read.scan, qPrintable(read.failure ? read.failure->message() : QString()));
+        compareScans(*read.scan, scanRom(view(image)));
+    }
+
+    void refusesWhatItCannotRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "missing"
+                                 << "does not exist";
+        QTest::newRow("folder") << "folder"
+                                << "folder";
+        QTest::newRow("FIFO, which must not block") << "fifo"
+                                                    << "not a regular file";
+    }
+    void refusesWhatItCannotRead()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("game.gba"));
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(path));
+        else if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        const RomFileScan read = scanRomFile(path);
+        QVERIFY(!read.scan);
+        QVERIFY(read.failure);
+        QVERIFY2(read.failure->message().contains(reason), qPrintable(read.failure->message()));
+        QVERIFY(read.failure->message().contains(QDir::toNativeSeparators(path)));
     }
 };
 
