@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <memory>
 
 using namespace tamsel;
@@ -34,7 +35,16 @@ struct Inflated {
     int pieceCount = 0;
 };
 
+// Makes what a row asks the library to read, in the work folder beside the archive's place,
+// and gives its path; empty when that fails.
+using MakeInput = std::function<QString(const QTemporaryDir &work, const QString &archive)>;
+// Damages an archive of one entry whose data starts at `data`.
+using Damage = std::function<void(QByteArray &archive, qsizetype data)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(MakeInput)
+Q_DECLARE_METATYPE(Damage)
 
 class TestInflateEntry : public QObject {
     Q_OBJECT
@@ -113,43 +123,54 @@ private slots:
 
     void refuses_data()
     {
-        QTest::addColumn<QString>("archive"); // "zip": a good archive at m_archive
+        QTest::addColumn<MakeInput>("make");
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<int>("result");
+        const MakeInput nothing = [](const QTemporaryDir &, const QString &archive) {
+            return archive;
+        };
+        const MakeInput text = [](const QTemporaryDir &, const QString &archive) {
+            fixtures::writeFile(archive, QByteArray(30, 'x') + "game.gba" + QByteArray(400, 'y'));
+            return archive;
+        };
+        const MakeInput folder = [](const QTemporaryDir &work, const QString &) {
+            const QString path = work.filePath(QStringLiteral("folder.zip"));
+            return QDir().mkpath(path) ? path : QString();
+        };
+        const MakeInput fifo = [](const QTemporaryDir &work, const QString &) {
+            const QString path = work.filePath(QStringLiteral("fifo.zip"));
+            QFile::remove(path);
+            return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 ? path : QString();
+        };
+        const MakeInput device = [](const QTemporaryDir &, const QString &) {
+            return QStringLiteral("/dev/zero");
+        };
+        const MakeInput goodArchive = [](const QTemporaryDir &, const QString &archive) {
+            return fixtures::writeZip(archive, {{"game.gba", fixtures::romImage("G", "AGME")}})
+                       ? archive
+                       : QString();
+        };
         QTest::newRow("missing archive")
-            << "missing" << QByteArray("game.gba") << int(ZIPIT_NOT_AN_ARCHIVE);
+            << nothing << QByteArray("game.gba") << int(ZIPIT_NOT_AN_ARCHIVE);
         QTest::newRow("not an archive")
-            << "text" << QByteArray("game.gba") << int(ZIPIT_NOT_AN_ARCHIVE);
-        QTest::newRow("a folder") << "folder" << QByteArray("game.gba") << int(ZIPIT_NOT_A_FILE);
+            << text << QByteArray("game.gba") << int(ZIPIT_NOT_AN_ARCHIVE);
+        QTest::newRow("a folder") << folder << QByteArray("game.gba") << int(ZIPIT_NOT_A_FILE);
         QTest::newRow("a FIFO, which must not block")
-            << "fifo" << QByteArray("game.gba") << int(ZIPIT_NOT_A_FILE);
-        QTest::newRow("a device") << "/dev/zero" << QByteArray("game.gba") << int(ZIPIT_NOT_A_FILE);
-        QTest::newRow("empty name") << "zip" << QByteArray() << int(ZIPIT_BAD_ARGUMENT);
+            << fifo << QByteArray("game.gba") << int(ZIPIT_NOT_A_FILE);
+        QTest::newRow("a device") << device << QByteArray("game.gba") << int(ZIPIT_NOT_A_FILE);
+        QTest::newRow("empty name") << goodArchive << QByteArray() << int(ZIPIT_BAD_ARGUMENT);
         QTest::newRow("no such entry")
-            << "zip" << QByteArray("other.gba") << int(ZIPIT_NO_SUCH_ENTRY);
+            << goodArchive << QByteArray("other.gba") << int(ZIPIT_NO_SUCH_ENTRY);
         QTest::newRow("letter case counts")
-            << "zip" << QByteArray("GAME.GBA") << int(ZIPIT_NO_SUCH_ENTRY);
+            << goodArchive << QByteArray("GAME.GBA") << int(ZIPIT_NO_SUCH_ENTRY);
     }
     void refuses()
     {
-        QFETCH(QString, archive);
+        QFETCH(MakeInput, make);
         QFETCH(QByteArray, name);
         QFETCH(int, result);
-        QString path = m_archive;
-        if (archive == QLatin1String("zip")) {
-            QVERIFY(fixtures::writeZip(m_archive, {{"game.gba", fixtures::romImage("G", "AGME")}}));
-        } else if (archive == QLatin1String("text")) {
-            fixtures::writeFile(m_archive, QByteArray(30, 'x') + "game.gba" + QByteArray(400, 'y'));
-        } else if (archive == QLatin1String("folder")) {
-            path = m_work.filePath(QStringLiteral("folder.zip"));
-            QVERIFY(QDir().mkpath(path));
-        } else if (archive == QLatin1String("fifo")) {
-            path = m_work.filePath(QStringLiteral("fifo.zip"));
-            QFile::remove(path);
-            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        } else if (archive.startsWith(QLatin1Char('/'))) {
-            path = archive;
-        }
+        const QString path = make(m_work, m_archive);
+        QVERIFY(!path.isEmpty());
         const Inflated got = inflate(path, name, maxEntrySize);
         QCOMPARE(got.result, result);
         QCOMPARE(got.size, 0L);
@@ -163,17 +184,23 @@ private slots:
     void refusesDamagedEntries_data()
     {
         QTest::addColumn<bool>("deflate");
-        QTest::addColumn<QString>("damage");
+        QTest::addColumn<Damage>("damage");
         QTest::addColumn<int>("result");
-        QTest::newRow("cut short") << false << "cut" << int(ZIPIT_NOT_AN_ARCHIVE);
+        const Damage cut = [](QByteArray &archive, qsizetype data) {
+            archive.truncate(data + 100);
+        };
+        const Damage flip = [](QByteArray &archive, qsizetype data) {
+            archive[data + 40] = char(archive[data + 40] ^ 0x20);
+        };
+        QTest::newRow("cut short") << false << cut << int(ZIPIT_NOT_AN_ARCHIVE);
         // The bytes all come, but their checksum is wrong: found at the entry's end.
-        QTest::newRow("stored data changed") << false << "flip" << int(ZIPIT_DAMAGED);
-        QTest::newRow("deflated data changed") << true << "flip" << int(ZIPIT_DAMAGED);
+        QTest::newRow("stored data changed") << false << flip << int(ZIPIT_DAMAGED);
+        QTest::newRow("deflated data changed") << true << flip << int(ZIPIT_DAMAGED);
     }
     void refusesDamagedEntries()
     {
         QFETCH(bool, deflate);
-        QFETCH(QString, damage);
+        QFETCH(Damage, damage);
         QFETCH(int, result);
         QByteArray game = fixtures::romImage("GAME", "AGME", 4096);
         for (int i = 0x100; i < game.size(); ++i)
@@ -181,10 +208,7 @@ private slots:
         QVERIFY(fixtures::writeZip(m_archive, {{"game.gba", game, deflate}}));
         QByteArray bytes = fixtures::readFile(m_archive);
         const qsizetype data = fixtures::firstEntryDataOffset(bytes);
-        if (damage == QLatin1String("cut"))
-            bytes.truncate(data + 100);
-        else
-            bytes[data + 40] = char(bytes[data + 40] ^ 0x20);
+        damage(bytes, data);
         fixtures::writeFile(m_archive, bytes);
         QCOMPARE(inflate(m_archive, "game.gba", maxEntrySize).result, result);
     }
