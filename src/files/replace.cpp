@@ -1,5 +1,7 @@
 #include "replace.h"
 
+#include "regularfile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -23,9 +25,10 @@ std::optional<Failure> replaceFile(const QString &path, std::string_view bytes)
 {
     if (path.isEmpty())
         return writeFailure(path, QStringLiteral("no file name was given"));
+    // A device, a pipe or a socket is not replaced by a file, nor a folder.
+    if (const std::optional<QString> why = notARegularFile(path))
+        return writeFailure(path, *why);
     const QFileInfo info(path);
-    if (info.isDir())
-        return writeFailure(path, reason::isFolder());
     if (!info.absoluteDir().exists())
         return writeFailure(path, QStringLiteral("the folder %1 does not exist")
                                       .arg(QDir::toNativeSeparators(info.absolutePath())));

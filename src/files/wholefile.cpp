@@ -1,30 +1,9 @@
 #include "wholefile.h"
 
 #include "errors.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "regularfile.h"
 
 namespace tamsel {
-
-namespace {
-
-Failure readFailure(const QString &path, int number, const QString &why)
-{
-    Failure failure;
-    failure.what = QStringLiteral("Could not read");
-    failure.path = path;
-    failure.reason = why;
-    failure.number = number;
-    return failure;
-}
-
-Failure numbered(const QString &path, int number)
-{
-    return readFailure(path, number, QString::fromStdString(errorDescription(number)));
-}
-
-} // namespace
 
 ReadResult readWholeFile(const QString &path, std::string buffer)
 {
@@ -32,39 +11,35 @@ ReadResult readWholeFile(const QString &path, std::string buffer)
     result.bytes = std::move(buffer);
     result.bytes.clear();
     if (path.isEmpty()) {
-        result.failure = numbered(path, error::badFileName);
+        Failure failure;
+        failure.what = QStringLiteral("Could not read");
+        failure.path = path;
+        failure.reason = QString::fromStdString(errorDescription(error::badFileName));
+        failure.number = error::badFileName;
+        result.failure = failure;
         return result;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        // Why it failed is looked at only now, so a read that works costs no extra look-ups.
-        const QFileInfo info(path);
-        if (!info.exists())
-            result.failure = numbered(path, error::fileNotFound);
-        else if (info.isDir())
-            result.failure = readFailure(path, error::pathFileAccess, reason::isFolder());
-        else if (file.error() == QFileDevice::PermissionsError)
-            result.failure = readFailure(path, error::permissionDenied, file.errorString());
-        else
-            result.failure = readFailure(path, error::pathFileAccess, file.errorString());
+    RegularFile file(path);
+    if (!file.isOpen()) {
+        result.failure = file.failure();
         return result;
     }
-    // One read for the size the file reports; a file that grows meanwhile, or reports no
-    // size, is read on to its end.
-    result.bytes.resize(std::size_t(qMax<qint64>(file.size(), 0)) + 1);
+    // One read for the size the file reports; a file that grows meanwhile is read on to its
+    // end.
+    result.bytes.resize(std::size_t(file.size()) + 1);
     std::size_t got = 0;
     for (;;) {
         if (got == result.bytes.size())
             result.bytes.resize(got * 2 + 65536);
         const qint64 n = file.read(result.bytes.data() + got, qint64(result.bytes.size() - got));
         if (n < 0) {
-            result.failure = readFailure(path, error::pathFileAccess, file.errorString());
+            result.failure = file.failure();
             result.bytes.clear();
             return result;
         }
-        if (n == 0)
-            break;
         got += std::size_t(n);
+        if (got < result.bytes.size())
+            break; // read() gives fewer bytes than asked only at the end
     }
     result.bytes.resize(got);
     return result;

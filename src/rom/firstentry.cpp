@@ -1,6 +1,7 @@
 #include "firstentry.h"
 
 #include "archive.h"
+#include "files/regularfile.h"
 #include "zipitlibrary.h"
 
 #include <QDir>
@@ -30,17 +31,17 @@ Failure archiveFailure(const QString &path, const QString &why,
 std::optional<std::string> readEntryName(const QString &archivePath,
                                          std::optional<Failure> &failure)
 {
-    QFile archive(archivePath);
-    if (!archive.open(QIODevice::ReadOnly) || !archive.seek(entryNameOffset)) {
-        failure = archiveFailure(archivePath,
-                                 QFileInfo(archivePath).isDir() ? reason::isFolder()
-                                                                : archive.errorString(),
+    RegularFile archive(archivePath);
+    std::string head(std::size_t(maxEntryNameLength), '\0');
+    const qint64 got =
+        archive.isOpen() ? archive.readAt(head.data(), maxEntryNameLength, entryNameOffset) : -1;
+    if (got < 0) {
+        failure = archiveFailure(archivePath, archive.failure()->reason,
                                  QStringLiteral("Could not read the archive"));
         return std::nullopt;
     }
-    const QByteArray head = archive.read(maxEntryNameLength);
-    std::optional<std::string> name =
-        findEntryName(std::string_view(head.constData(), std::size_t(head.size())));
+    head.resize(std::size_t(got));
+    std::optional<std::string> name = findEntryName(head);
     if (!name)
         failure = archiveFailure(
             archivePath,

@@ -1,14 +1,6 @@
 #include "header.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QStringEncoder>
-
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
-#endif
+#include "files/regularfile.h"
 
 namespace tamsel {
 
@@ -50,57 +42,17 @@ RomIdentity parseIdentity(std::string_view sixteenBytes)
 
 RomReadResult readRomIdentity(const QString &path)
 {
-    RomReadResult result;
+    // open, check, one pread of the two fields, close.
+    RegularFile file(path);
+    if (!file.isOpen())
+        return unreadable(path, file.failure()->reason);
     char bytes[identityLength];
-#ifdef Q_OS_UNIX
-    // open, one pread of the two fields, close: the file is looked at only when that fails.
-    // The name as QFile::encodeName gives it (UTF-8 here), on the stack when it fits.
-    QStringEncoder toFileName(QStringEncoder::Utf8);
-    char shortName[1024];
-    QByteArray longName;
-    const char *name = shortName;
-    if (toFileName.requiredSpace(path.size()) < qsizetype(sizeof shortName)) {
-        *toFileName.appendToBuffer(shortName, path) = '\0';
-    } else {
-        longName = QFile::encodeName(path);
-        name = longName.constData();
-    }
-    const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        const int openError = errno;
-        const QFileInfo info(path);
-        if (!info.exists())
-            return unreadable(path, reason::doesNotExist());
-        if (info.isDir())
-            return unreadable(path, reason::isFolder());
-        return unreadable(path, qt_error_string(openError));
-    }
-    ssize_t got = -1;
-    do {
-        got = ::pread(fd, bytes, identityLength, titleOffset);
-    } while (got < 0 && errno == EINTR);
-    const int readError = errno;
-    ::close(fd);
+    const qint64 got = file.readAt(bytes, identityLength, titleOffset);
     if (got < 0)
-        return unreadable(path,
-                          readError == EISDIR ? reason::isFolder() : qt_error_string(readError));
-#else
-    const QFileInfo info(path);
-    if (!info.exists())
-        return unreadable(path, reason::doesNotExist());
-    if (info.isDir())
-        return unreadable(path, reason::isFolder());
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return unreadable(path, file.errorString());
-    qint64 got = -1;
-    if (file.seek(titleOffset))
-        got = file.read(bytes, identityLength);
-    if (got < 0)
-        return unreadable(path, file.errorString());
-#endif
+        return unreadable(path, file.failure()->reason);
     if (got < identityLength)
-        return unreadable(path, tooShort(qint64(got)));
+        return unreadable(path, tooShort(got));
+    RomReadResult result;
     result.identity = parseIdentity(std::string_view(bytes, identityLength));
     return result;
 }

@@ -1,0 +1,241 @@
+#include "regularfile.h"
+
+#include "errors.h"
+
+#include <QFile>
+#include <QStringEncoder>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace tamsel {
+
+namespace {
+
+#ifdef Q_OS_WIN
+using Stat = struct _stat64;
+int statFile(const QString &path, Stat *st)
+{
+    return ::_wstat64(reinterpret_cast<const wchar_t *>(path.utf16()), st);
+}
+int statDescriptor(int fd, Stat *st)
+{
+    return ::_fstat64(fd, st);
+}
+bool isRegular(const Stat &st)
+{
+    return (st.st_mode & _S_IFMT) == _S_IFREG;
+}
+#else
+using Stat = struct stat;
+int statFile(const QString &path, Stat *st)
+{
+    return ::stat(QFile::encodeName(path).constData(), st);
+}
+int statDescriptor(int fd, Stat *st)
+{
+    return ::fstat(fd, st);
+}
+bool isRegular(const Stat &st)
+{
+    return S_ISREG(st.st_mode);
+}
+#endif
+
+// What a file that is not a regular one is, in the words of a reason.
+QString whatItIs(const Stat &st)
+{
+#ifdef Q_OS_WIN
+    switch (st.st_mode & _S_IFMT) {
+    case _S_IFDIR:
+        return reason::isFolder();
+    case _S_IFCHR:
+        return QStringLiteral("it is a device, not a file");
+    case _S_IFIFO:
+        return QStringLiteral("it is a pipe, not a file");
+    default:
+        return QStringLiteral("it is not a regular file");
+    }
+#else
+    if (S_ISDIR(st.st_mode))
+        return reason::isFolder();
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return QStringLiteral("it is a device, not a file");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("it is a pipe, not a file");
+    if (S_ISSOCK(st.st_mode))
+        return QStringLiteral("it is a socket, not a file");
+    return QStringLiteral("it is not a regular file");
+#endif
+}
+
+// Reads with `once(to, n, done)` until `count` bytes are there or the end is met; -1, with
+// errno set, on an error.
+template <typename ReadOnce> qint64 readFully(char *into, qint64 count, ReadOnce once)
+{
+    qint64 got = 0;
+    while (got < count) {
+        const qint64 n = once(into + got, count - got, got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    return got;
+}
+
+Failure readFailure(const QString &path, int number, const QString &why)
+{
+    Failure failure;
+    failure.what = QStringLiteral("Could not read");
+    failure.path = path;
+    failure.reason = why;
+    failure.number = number;
+    return failure;
+}
+
+} // namespace
+
+RegularFile::RegularFile(const QString &path) : m_path(path)
+{
+#ifdef Q_OS_WIN
+    open(QFile::encodeName(path).constData());
+#else
+    // The name as QFile::encodeName gives it (UTF-8 here), on the stack when it fits: the ROM
+    // identity read is little more than this open.
+    QStringEncoder toFileName(QStringEncoder::Utf8);
+    char shortName[1024];
+    if (toFileName.requiredSpace(path.size()) < qsizetype(sizeof shortName)) {
+        *toFileName.appendToBuffer(shortName, path) = '\0';
+        open(shortName);
+    } else {
+        open(QFile::encodeName(path).constData());
+    }
+#endif
+}
+
+RegularFile::RegularFile(const char *encodedName, const QString &path) : m_path(path)
+{
+    open(encodedName);
+}
+
+RegularFile::~RegularFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void RegularFile::open(const char *encodedName)
+{
+#ifdef Q_OS_WIN
+    m_fd = ::_open(encodedName, _O_RDONLY | _O_BINARY);
+    if (m_fd < 0) {
+        fail(errno);
+        return;
+    }
+#else
+    // Without blocking: opening a pipe would otherwise wait for a writer.
+    do {
+        m_fd = ::open(encodedName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } while (m_fd < 0 && errno == EINTR);
+    if (m_fd < 0) {
+        fail(errno);
+        return;
+    }
+#endif
+    Stat st;
+    if (statDescriptor(m_fd, &st) != 0) {
+        fail(errno);
+        return;
+    }
+    if (!isRegular(st)) {
+        m_failure = readFailure(m_path, error::pathFileAccess, whatItIs(st));
+        ::close(m_fd);
+        m_fd = -1;
+        return;
+    }
+    m_size = qint64(st.st_size);
+#ifndef Q_OS_WIN
+    // Reads block again, as for any file. Of the status flags only O_NONBLOCK was set.
+    if (::fcntl(m_fd, F_SETFL, 0) != 0)
+        fail(errno);
+#endif
+}
+
+void RegularFile::fail(int systemError)
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    switch (systemError) {
+    case ENOENT:
+    case ENOTDIR:
+        m_failure = readFailure(m_path, error::fileNotFound, reason::doesNotExist());
+        return;
+    case EACCES:
+    case EPERM:
+        m_failure = readFailure(m_path, error::permissionDenied, qt_error_string(systemError));
+        return;
+    default:
+        break;
+    }
+    // A socket cannot be opened at all (ENXIO); say what it is, as for the others.
+    Stat st;
+    if (statFile(m_path, &st) == 0 && !isRegular(st))
+        m_failure = readFailure(m_path, error::pathFileAccess, whatItIs(st));
+    else
+        m_failure = readFailure(m_path, error::pathFileAccess, qt_error_string(systemError));
+}
+
+qint64 RegularFile::read(char *into, qint64 count)
+{
+    const qint64 got = readFully(into, count, [this](char *to, qint64 n, qint64) {
+#ifdef Q_OS_WIN
+        return qint64(::_read(m_fd, to, unsigned(qMin<qint64>(n, 1 << 30))));
+#else
+        return qint64(::read(m_fd, to, std::size_t(n)));
+#endif
+    });
+    if (got < 0)
+        fail(errno);
+    return got;
+}
+
+qint64 RegularFile::readAt(char *into, qint64 count, qint64 offset)
+{
+#ifdef Q_OS_WIN
+    if (::_lseeki64(m_fd, offset, SEEK_SET) < 0) {
+        fail(errno);
+        return -1;
+    }
+    return read(into, count);
+#else
+    const qint64 got = readFully(into, count, [this, offset](char *to, qint64 n, qint64 done) {
+        return qint64(::pread(m_fd, to, std::size_t(n), off_t(offset + done)));
+    });
+    if (got < 0)
+        fail(errno);
+    return got;
+#endif
+}
+
+std::optional<QString> notARegularFile(const QString &path)
+{
+    Stat st;
+    if (statFile(path, &st) != 0 || isRegular(st))
+        return std::nullopt;
+    return whatItIs(st);
+}
+
+} // namespace tamsel
