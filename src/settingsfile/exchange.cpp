@@ -1,7 +1,9 @@
 #include "exchange.h"
 
 #include "format.h"
+#include "lines.h"
 #include "sectionremoval.h"
+#include "sections.h"
 
 #include <algorithm>
 
@@ -75,6 +77,45 @@ ImportResult importSection(const Lines &settingsLines, const Lines &configLines)
 ImportViews importSection(const LineViews &settingsLines, const LineViews &configLines)
 {
     return importInto(settingsLines, configLines);
+}
+
+std::string_view exportSection(std::string_view settingsBytes, std::string_view gameCode)
+{
+    const SectionCopies found = findSectionCopies(settingsBytes, gameCode);
+    if (!found.firstShown)
+        return {};
+    const SectionCopy &copy = found.copies.front();
+    return settingsBytes.substr(copy.begin, copy.end - copy.begin);
+}
+
+ByteImportResult importSection(std::string_view settingsBytes, std::string_view configBytes)
+{
+    ByteImportResult result;
+    if (configBytes.empty()) {
+        result.outcome = ByteImportResult::Outcome::EmptyConfig;
+        return result;
+    }
+    LineCursor cursor(configBytes);
+    std::string_view first;
+    cursor.next(first);
+    const std::optional<std::string_view> code = headerCode(first);
+    if (!code) {
+        result.outcome = ByteImportResult::Outcome::NotAHeader;
+        return result;
+    }
+    const SectionCopies found = findSectionCopies(settingsBytes, *code);
+    result.replaced = !found.copies.empty();
+    result.bytes.reserve(settingsBytes.size() + configBytes.size() + 2);
+    appendOutsideCopies(result.bytes, settingsBytes, found);
+    const std::size_t before = countLines(result.bytes);
+    if (before >= std::size_t(maxLineNumber)) {
+        result.outcome = ByteImportResult::Outcome::TooManyLines;
+        result.bytes.clear();
+        return result;
+    }
+    result.sectline = int(before) + 1;
+    result.bytes += configBytes;
+    return result;
 }
 
 } // namespace tamsel

@@ -2,6 +2,7 @@
 
 #include "lines.h"
 
+#include <string>
 #include <string_view>
 
 namespace tamsel {
@@ -27,5 +28,22 @@ using ImportViews = BasicImportResult<LineViews>;
 // lines point into the two inputs.
 ImportResult importSection(const Lines &settingsLines, const Lines &configLines);
 ImportViews importSection(const LineViews &settingsLines, const LineViews &configLines);
+
+// A config file's bytes: the first copy of the game's section, byte for byte. Empty when the
+// settings file has none within the line limit.
+std::string_view exportSection(std::string_view settingsBytes, std::string_view gameCode);
+
+struct ByteImportResult {
+    enum class Outcome { Written, EmptyConfig, NotAHeader, TooManyLines };
+    Outcome outcome = Outcome::Written;
+    std::string bytes;     // the whole new settings file
+    int sectline = 0;      // line of the imported header
+    bool replaced = false; // copies of a section under that header were taken out
+};
+
+// The settings file with every copy of the section under the config file's first line (a
+// header, letter case and blanks aside) taken out and the config file's bytes appended. A config
+// file whose first line is not a header changes nothing.
+ByteImportResult importSection(std::string_view settingsBytes, std::string_view configBytes);
 
 } // namespace tamsel

@@ -1,6 +1,35 @@
 #include "format.h"
 
+#include "settingline.h"
+
 namespace tamsel {
+
+SettingKey settingKey(std::string_view k)
+{
+    for (const SettingKey known : {SettingKey::RtcEnabled, SettingKey::FlashSize,
+                                   SettingKey::SaveType, SettingKey::MirroringEnabled}) {
+        if (equalsIgnoringCase(k, spelling(known)))
+            return known;
+    }
+    return SettingKey::Other;
+}
+
+std::string_view spelling(SettingKey k)
+{
+    switch (k) {
+    case SettingKey::RtcEnabled:
+        return key::rtcEnabled;
+    case SettingKey::FlashSize:
+        return key::flashSize;
+    case SettingKey::SaveType:
+        return key::saveType;
+    case SettingKey::MirroringEnabled:
+        return key::mirroringEnabled;
+    case SettingKey::Other:
+        break;
+    }
+    return {};
+}
 
 std::string sectionHeader(std::string_view gameCode)
 {
@@ -30,6 +59,24 @@ Lines buildSection(std::string_view gameCode, const GameSettings &settings)
         line += char('0' + int(settings.saveType));
         section.push_back(std::move(line));
     }
+    return section;
+}
+
+Lines composeSection(std::string_view gameCode, const GameSettings &settings)
+{
+    const auto line = [](std::string_view k, std::string_view value) {
+        std::string text(k);
+        text += '=';
+        text += value;
+        return text;
+    };
+    Lines section{sectionHeader(gameCode),
+                  line(key::rtcEnabled, settings.realTimeClock ? "1" : "0")};
+    if (settings.flashSize != FlashSize::None)
+        section.push_back(
+            line(key::flashSize, settings.flashSize == FlashSize::K64 ? "65536" : "131072"));
+    if (settings.saveType != SaveType::None)
+        section.push_back(line(key::saveType, std::string(1, char('0' + int(settings.saveType)))));
     return section;
 }
 

@@ -1,6 +1,7 @@
 #include "lines.h"
 
 #include <algorithm>
+#include <bit>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -75,6 +76,31 @@ std::optional<std::size_t> countCrLfLines(std::string_view bytes)
         crBefore = *p == '\r';
     }
     return lines;
+}
+
+std::size_t countLines(std::string_view bytes)
+{
+    // Every LF ends a line, and so does every CR that no LF follows; an unended last line
+    // counts as well.
+    const char *p = bytes.data();
+    const char *end = p + bytes.size();
+    std::size_t endings = 0;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const auto crs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, cr)));
+        const auto lfs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf)));
+        const unsigned lfAfter = (lfs >> 1) | (end - p > 16 && p[16] == '\n' ? 0x8000u : 0u);
+        endings += unsigned(std::popcount(lfs)) + unsigned(std::popcount(crs & ~lfAfter));
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p == '\n' || (*p == '\r' && (p + 1 == end || p[1] != '\n')))
+            ++endings;
+    }
+    return endings + (endsWithLineBreak(bytes) ? 0 : 1);
 }
 
 LineViews splitLineViews(std::string_view bytes)

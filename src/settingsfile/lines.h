@@ -53,6 +53,9 @@ private:
 // anywhere; nothing otherwise. Such bytes are already written the way the program writes lines.
 std::optional<std::size_t> countCrLfLines(std::string_view bytes);
 
+// The number of lines in `bytes` by the reader's rule.
+std::size_t countLines(std::string_view bytes);
+
 // CR LF, a lone LF and a lone CR each end a line; the last line may have no ending.
 Lines splitLines(std::string_view bytes);
 LineViews splitLineViews(std::string_view bytes);

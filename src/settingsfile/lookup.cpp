@@ -1,5 +1,8 @@
 #include "lookup.h"
 
+#include "reading.h"
+#include "sections.h"
+
 #include <algorithm>
 
 namespace tamsel {
@@ -53,6 +56,28 @@ int findCodeLine(const Lines &lines, std::string_view gameCode)
 int findCodeLine(const LineViews &lines, std::string_view gameCode)
 {
     return findCodeLineIn(lines, gameCode);
+}
+
+SectionLookup lookupSection(std::string_view bytes, std::string_view gameCode)
+{
+    SectionLookup result;
+    const SectionCopies found = findSectionCopies(bytes, gameCode);
+    if (!found.firstShown) {
+        const std::size_t lines = countLines(bytes);
+        result.linesExamined = int(std::min<std::size_t>(lines, maxLineNumber));
+        if (lines > std::size_t(maxLineNumber))
+            result.outcome = SectionLookup::Outcome::Overflow;
+        return result;
+    }
+    const SectionCopy &copy = found.copies.front();
+    const SectionReading reading =
+        readSection(bytes.substr(copy.begin, copy.end - copy.begin), gameCode);
+    result.outcome = SectionLookup::Outcome::Found;
+    result.line = found.firstLine;
+    result.linesExamined = found.firstLine;
+    result.settings = reading.settings;
+    result.values = reading.values;
+    return result;
 }
 
 LookupResult lookupSection(const Lines &lines, std::string_view gameCode)

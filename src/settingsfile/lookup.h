@@ -2,6 +2,7 @@
 
 #include "format.h"
 #include "lines.h"
+#include "sectionvalues.h"
 
 #include <array>
 #include <string>
@@ -38,5 +39,24 @@ LookupResult lookupSection(std::string_view fileBytes, std::string_view gameCode
 // Index of the first line that the lookup would match, or -1.
 int findCodeLine(const Lines &lines, std::string_view gameCode);
 int findCodeLine(const LineViews &lines, std::string_view gameCode);
+
+struct SectionLookup {
+    enum class Outcome {
+        NotFound, // no header of the game within the line limit
+        Found,    // the first copy's header stands at `line`
+        Overflow, // no header of the game within the limit, and the file goes on past it
+    };
+    Outcome outcome = Outcome::NotFound;
+    int line = 0;          // 1-based line of the header
+    int linesExamined = 0; // what the lookup's line counter reached
+    GameSettings settings; // what the window shows for the first copy
+    SectionValues values;  // what the emulator takes from it
+
+    bool found() const { return outcome == Outcome::Found; }
+};
+
+// The game's section as the window shows it: the first copy whose header stands within the
+// line limit, read by key.
+SectionLookup lookupSection(std::string_view bytes, std::string_view gameCode);
 
 } // namespace tamsel

@@ -7,11 +7,119 @@
 #include <QtTest>
 
 using namespace tamsel;
+using fixtures::bytesOf;
+using fixtures::view;
 
 class TestExchange : public QObject {
     Q_OBJECT
 
 private slots:
+    // Export copies the first copy of the section byte for byte, endings included.
+    void exportsTheFirstCopy_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("config");
+        QTest::newRow("the blank and comment lines after it stay behind")
+            << QByteArray("[AXPE]\nx=1\n[AXVE]\r\nsaveType=1\n# inside\nmirroringEnabled=1\n\n"
+                          "# next\n[A2YE]\n")
+            << QByteArray("[AXVE]\r\nsaveType=1\n# inside\nmirroringEnabled=1\n");
+        QTest::newRow("a header in other letter case, with blanks")
+            << QByteArray("  [axve] \nsaveType=1") << QByteArray("  [axve] \nsaveType=1");
+        QTest::newRow("only the first copy")
+            << QByteArray("[AXVE]\na=1\n[AXVE]\nb=1\n") << QByteArray("[AXVE]\na=1\n");
+        QTest::newRow("the header as the last line")
+            << QByteArray("x\n[AXVE]") << QByteArray("[AXVE]");
+        QTest::newRow("the code in characters 2 to 5 is no header")
+            << QByteArray(";AXVE\nsaveType=1\n") << QByteArray();
+        QTest::newRow("no section") << QByteArray("[AXPE]\nx=1\n") << QByteArray();
+    }
+    void exportsTheFirstCopy()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, config);
+        QCOMPARE(bytesOf(exportSection(view(file), "AXVE")), config);
+    }
+
+    // Import takes every copy under the config file's header out and appends the config file.
+    void importsInPlaceOfEveryCopy_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QByteArray>("result");
+        QTest::addColumn<int>("sectline");
+        const int written = int(ByteImportResult::Outcome::Written);
+        QTest::newRow("every copy goes, letter case aside; lines after them stay")
+            << QByteArray("[axve]\nold=1\n[AXPE]\nx=1\n[AXVE]\nold=2\n\n# tail\n")
+            << QByteArray("[AXVE]\r\nsaveType=1\r\n") << written
+            << QByteArray("[AXPE]\nx=1\n\n# tail\n[AXVE]\r\nsaveType=1\r\n") << 5;
+        QTest::newRow("an unended last line is ended; the config's own last line stays as it is")
+            << QByteArray("[AXPE]\nx=1") << QByteArray("[AXVE]\nsaveType=1") << written
+            << QByteArray("[AXPE]\nx=1\n[AXVE]\nsaveType=1") << 3;
+        QTest::newRow("a header that is no game code")
+            << QByteArray("[CRC_31265C5D]\nuseBios=1\n[AXVE]\n")
+            << QByteArray("[crc_31265c5d]\nuseBios=0\n") << written
+            << QByteArray("[AXVE]\n[crc_31265c5d]\nuseBios=0\n") << 2;
+        QTest::newRow("blanks around the config's header")
+            << QByteArray("[AXVE]\nold=1\n") << QByteArray(" [AXVE]\t\nsaveType=2\n") << written
+            << QByteArray(" [AXVE]\t\nsaveType=2\n") << 1;
+        QTest::newRow("a comment carrying the code is no copy")
+            << QByteArray(";AXVE note\nx=1\n") << QByteArray("[AXVE]\n") << written
+            << QByteArray(";AXVE note\nx=1\n[AXVE]\n") << 3;
+        QTest::newRow("into an empty file")
+            << QByteArray() << QByteArray("[AXVE]\n") << written << QByteArray("[AXVE]\n") << 1;
+        QTest::newRow("a first line that is no header is refused")
+            << QByteArray("[AXVE]\nRTCenabled=1\n") << QByteArray("RTCenabled=1\n[AXVE]\n")
+            << int(ByteImportResult::Outcome::NotAHeader) << QByteArray() << 0;
+        QTest::newRow("a header with more after it is refused")
+            << QByteArray("[AXVE]\n") << QByteArray("[AXVE] ; mine\n")
+            << int(ByteImportResult::Outcome::NotAHeader) << QByteArray() << 0;
+        QTest::newRow("an empty config is refused")
+            << QByteArray("[AXVE]\n") << QByteArray() << int(ByteImportResult::Outcome::EmptyConfig)
+            << QByteArray() << 0;
+    }
+    void importsInPlaceOfEveryCopy()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, config);
+        QFETCH(int, outcome);
+        QFETCH(QByteArray, result);
+        QFETCH(int, sectline);
+        const ByteImportResult imported = importSection(view(file), view(config));
+        QCOMPARE(int(imported.outcome), outcome);
+        QCOMPARE(bytesOf(imported.bytes), result);
+        QCOMPARE(imported.sectline, sectline);
+    }
+
+    void importRefusesAHeaderPastTheLastCountableLine()
+    {
+        QCOMPARE(importSection(joinLines(Lines(32767, "x")), "[AXVE]\r\n").outcome,
+                 ByteImportResult::Outcome::TooManyLines);
+        QCOMPARE(importSection(joinLines(Lines(32766, "x")), "[AXVE]\r\n").sectline, 32767);
+    }
+
+    // Every game of the emulator's own file exported and imported back: the same bytes but for
+    // that section, which now comes last.
+    void exportedSectionsImportBack()
+    {
+        TAMSEL_REQUIRE_SHARED_FIXTURE();
+        const QByteArray file = fixtures::readFile(fixtures::sharedSettingsFile());
+        int games = 0;
+        for (const std::string &line : splitLines(view(file))) {
+            if (line.size() != 6 || line.front() != '[' || line.back() != ']')
+                continue;
+            const std::string_view config = exportSection(view(file), line.substr(1, 4));
+            QVERIFY(config.substr(0, 6) == line);
+            const ByteImportResult back = importSection(view(file), config);
+            QCOMPARE(back.outcome, ByteImportResult::Outcome::Written);
+            QByteArray expected = file;
+            expected.remove(file.indexOf(bytesOf(config)), qsizetype(config.size()));
+            QCOMPARE(bytesOf(back.bytes), expected + bytesOf(config));
+            ++games;
+        }
+        QCOMPARE(games, 105);
+    }
+
     void exportsTheSection_data()
     {
         QTest::addColumn<QStringList>("file");

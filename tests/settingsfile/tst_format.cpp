@@ -2,6 +2,7 @@
 #include "files/errors.h"
 #include "settingsfile/format.h"
 #include "settingsfile/lines.h"
+#include "settingsfile/settingline.h"
 
 #include "fixtures.h"
 
@@ -75,6 +76,126 @@ private slots:
             QCOMPARE(
                 std::size_t(lines),
                 splitLines(std::string_view(bytes.constData(), std::size_t(bytes.size()))).size());
+    }
+
+    void countsLinesAsTheReaderSplitsThem_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray line = "[AXVE] a line of some length";
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("one unended") << QByteArray("a");
+        QTest::newRow("crlf across blocks") << (line + "\r\n").repeated(40);
+        QTest::newRow("lf") << (line + "\n").repeated(7) + "tail";
+        QTest::newRow("lone cr") << (line + "\r").repeated(7);
+        QTest::newRow("cr at a block's end, lf after it") << QByteArray(15, 'x') + "\r\n" + line;
+        QTest::newRow("cr as the last byte of a block") << QByteArray(15, 'x') + "\r";
+        QTest::newRow("lf cr") << QByteArray("a\n\r") + QByteArray(20, '\n');
+        QTest::newRow("cr cr lf") << QByteArray(30, 'x') + "a\r\r\n\r\r\n\n\r";
+    }
+    void countsLinesAsTheReaderSplitsThem()
+    {
+        QFETCH(QByteArray, bytes);
+        const std::string_view view(bytes.constData(), std::size_t(bytes.size()));
+        QCOMPARE(countLines(view), splitLines(view).size());
+    }
+
+    void readsSettingLines_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("setting");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plain") << "saveType=1" << true << "saveType"
+                               << "1";
+        QTest::newRow("blanks around key and value")
+            << " \tflashSize \t= 131072\t " << true << "flashSize"
+            << "131072";
+        QTest::newRow("only the first = splits") << "a=b=c" << true << "a"
+                                                 << "b=c";
+        QTest::newRow("empty value") << "useBios=" << true << "useBios"
+                                     << "";
+        QTest::newRow("hash comment") << "#saveType=1" << false << ""
+                                      << "";
+        QTest::newRow("semicolon comment after blanks") << "  ;saveType=1" << false << ""
+                                                        << "";
+        QTest::newRow("blank") << " \t " << false << ""
+                               << "";
+        QTest::newRow("no equals") << "rtcEnabled" << false << ""
+                                   << "";
+    }
+    void readsSettingLines()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, setting);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        const std::string text = line.toStdString();
+        const std::optional<SettingLine> read = readSettingLine(text);
+        QCOMPARE(read.has_value(), setting);
+        if (read) {
+            QCOMPARE(QString::fromStdString(std::string(read->key)), key);
+            QCOMPARE(QString::fromStdString(std::string(read->value)), value);
+        }
+    }
+
+    void readsDecimalIntegersOnly_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<int>("number");
+        QTest::newRow("zero") << "0" << true << 0;
+        QTest::newRow("131072") << "131072" << true << 131072;
+        QTest::newRow("sign") << "-3" << true << -3;
+        QTest::newRow("plus") << "+5" << true << 5;
+        QTest::newRow("largest") << "2147483647" << true << 2147483647;
+        QTest::newRow("smallest") << "-2147483648" << true << int(-2147483647 - 1);
+        QTest::newRow("too large") << "2147483648" << false << 0;
+        QTest::newRow("hexadecimal") << "0x10000" << false << 0;
+        QTest::newRow("trailing letter") << "1x" << false << 0;
+        QTest::newRow("note after it") << "1 ;note" << false << 0;
+        QTest::newRow("empty") << "" << false << 0;
+        QTest::newRow("sign alone") << "-" << false << 0;
+    }
+    void readsDecimalIntegersOnly()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(int, number);
+        const std::optional<int> read = readInteger(text.toStdString());
+        QCOMPARE(read.has_value(), valid);
+        if (read)
+            QCOMPARE(*read, number);
+    }
+
+    void composesTheSection_data()
+    {
+        QTest::addColumn<bool>("clock");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QStringList>("section");
+        const int none = int(FlashSize::None), k64 = int(FlashSize::K64),
+                  k128 = int(FlashSize::K128);
+        QTest::newRow("clock, 64K, auto")
+            << true << k64 << 0
+            << QStringList{"[AXVE]", "rtcEnabled=1", "flashSize=65536", "saveType=0"};
+        QTest::newRow("no clock, 128K, sensor")
+            << false << k128 << 4
+            << QStringList{"[AXVE]", "rtcEnabled=0", "flashSize=131072", "saveType=4"};
+        QTest::newRow("no size chosen writes no size")
+            << false << none << 2 << QStringList{"[AXVE]", "rtcEnabled=0", "saveType=2"};
+        QTest::newRow("no type chosen writes no type")
+            << true << k64 << -1 << QStringList{"[AXVE]", "rtcEnabled=1", "flashSize=65536"};
+        QTest::newRow("nothing chosen")
+            << false << none << -1 << QStringList{"[AXVE]", "rtcEnabled=0"};
+    }
+    void composesTheSection()
+    {
+        QFETCH(bool, clock);
+        QFETCH(int, size);
+        QFETCH(int, type);
+        QFETCH(QStringList, section);
+        const GameSettings settings{clock, FlashSize(size), SaveType(type)};
+        QCOMPARE(fixtures::listOf(composeSection("AXVE", settings)), section);
     }
 
     void tellsWhetherTheLastLineIsEnded()

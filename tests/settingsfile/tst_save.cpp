@@ -1,5 +1,6 @@
 // Saving a game's section: the old run taken out, every other line kept in order, the new
 // section last; and what a save does when its record is stale or the file is too long.
+#include "settingsfile/lookup.h"
 #include "settingsfile/save.h"
 
 #include "fixtures.h"
@@ -7,10 +8,90 @@
 #include <QtTest>
 
 using namespace tamsel;
+using fixtures::bytesOf;
+using fixtures::view;
 
 namespace {
 
 const Lines newSection{"[AXVE]", "RTCenabled=1", "flashSize=65536", "savetype=3"};
+
+bool blank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+QByteArray trimmed(QByteArray text)
+{
+    while (!text.isEmpty() && blank(text.front()))
+        text.remove(0, 1);
+    while (!text.isEmpty() && blank(text.back()))
+        text.chop(1);
+    return text;
+}
+
+// A file's lines, each with its own ending.
+QList<QByteArray> wholeLines(const QByteArray &bytes)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n'
+            || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) {
+            lines.append(bytes.mid(start, i + 1 - start));
+            start = i + 1;
+        }
+    }
+    if (start < bytes.size())
+        lines.append(bytes.mid(start));
+    return lines;
+}
+
+QByteArray lineText(QByteArray line)
+{
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return line;
+}
+
+// Which lines belong to a copy of the game's section, found line by line.
+QList<bool> inCopies(const QList<QByteArray> &lines, const QByteArray &code)
+{
+    QList<bool> marked(lines.size(), false);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (trimmed(lineText(lines[i])).toLower() != "[" + code.toLower() + "]")
+            continue;
+        qsizetype end = i + 1;
+        while (end < lines.size() && !trimmed(lineText(lines[end])).startsWith('['))
+            ++end;
+        qsizetype last = end;
+        while (last > i + 1) {
+            const QByteArray t = trimmed(lineText(lines[last - 1]));
+            if (!t.isEmpty() && !t.startsWith('#') && !t.startsWith(';'))
+                break;
+            --last;
+        }
+        for (qsizetype j = i; j < last; ++j)
+            marked[j] = true;
+        i = end - 1;
+    }
+    return marked;
+}
+
+// What a save must keep of `file` before the new section: every line outside the game's
+// copies, in order, an unended last line ended.
+QByteArray outsideCopies(const QByteArray &file, const QByteArray &code, QByteArray ending)
+{
+    const QList<QByteArray> lines = wholeLines(file);
+    const QList<bool> marked = inCopies(lines, code);
+    QByteArray kept;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!marked[i])
+            kept += lines[i];
+    }
+    if (!kept.isEmpty() && !kept.endsWith('\n') && !kept.endsWith('\r'))
+        kept += ending;
+    return kept;
+}
 
 } // namespace
 
@@ -70,6 +151,179 @@ private slots:
         const SaveResult atOffset =
             saveSection(bytes, "AXVE", newSection, {true, sectline, offset}, true);
         QCOMPARE(atOffset.bytes, saved.bytes);
+    }
+
+    // A save takes every copy of the section out, keeps what the window does not show, and
+    // writes each line with the ending the file has; read back it shows what was saved, and a
+    // second save changes nothing.
+    void savesWhatTheWindowShows_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("clock");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("saved");
+        const int none = int(FlashSize::None), k64 = int(FlashSize::K64),
+                  k128 = int(FlashSize::K128);
+        QTest::newRow("the stock file's Ruby, unchanged: LF stays, the next game's lines stay")
+            << QByteArray("# top\n[AXVE]\nrtcEnabled=1\nflashSize=131072\n\n# Sapphire\n"
+                          "[AXPE]\nrtcEnabled=1\n")
+            << true << k128 << -1
+            << QByteArray("# top\n\n# Sapphire\n[AXPE]\nrtcEnabled=1\n"
+                          "[AXVE]\nrtcEnabled=1\nflashSize=131072\n");
+        QTest::newRow("the old own layout: CR LF stays, keys spelled as the emulator does")
+            << QByteArray("[AXPE]\r\nsavetype=1\r\n[AXVE]\r\nRTCenabled=1\r\nflashsize=131072"
+                          "\r\nsavetype=3\r\n")
+            << true << k128 << 3
+            << QByteArray("[AXPE]\r\nsavetype=1\r\n"
+                          "[AXVE]\r\nrtcEnabled=1\r\nflashSize=131072\r\nsaveType=3\r\n");
+        QTest::newRow("keys the window does not show are kept")
+            << QByteArray("x\n[AXVE]\nmirroringEnabled=1\nsaveType=1\nuseBios=1\n") << false << k64
+            << 2
+            << QByteArray("x\n[AXVE]\nrtcEnabled=0\nflashSize=65536\nsaveType=2\n"
+                          "mirroringEnabled=1\nuseBios=1\n");
+        QTest::newRow("no save memory survives a save that shows no type")
+            << QByteArray("x\n[AXVE]\nsaveType=5\n") << false << none << -1
+            << QByteArray("x\n[AXVE]\nrtcEnabled=0\nsaveType=5\n");
+        QTest::newRow("a size that does not count survives a save that shows none")
+            << QByteArray("x\n[AXVE]\nflashSize=0x10000\nsaveType=1\n") << false << none << 1
+            << QByteArray("x\n[AXVE]\nrtcEnabled=0\nsaveType=1\nflashSize=0x10000\n");
+        QTest::newRow("a type chosen replaces the old line")
+            << QByteArray("x\n[AXVE]\nsaveType=5\n") << false << none << 2
+            << QByteArray("x\n[AXVE]\nrtcEnabled=0\nsaveType=2\n");
+        QTest::newRow("a comment carrying the code stays, with what follows it")
+            << QByteArray(";AXVE shares its save with BPEE\n[BPEE]\nrtcEnabled=1\n") << false
+            << none << -1
+            << QByteArray(";AXVE shares its save with BPEE\n[BPEE]\nrtcEnabled=1\n"
+                          "[AXVE]\nrtcEnabled=0\n");
+        QTest::newRow("later copies keep only the keys the window does not show")
+            << QByteArray("[AXVE]\nsaveType=1\nuseBios=1\n[AXPE]\nx=1\n[axve]\nsaveType=2\n"
+                          "rtcEnabled=1\nmirroringEnabled=1\n# note\n")
+            << false << none << 1
+            << QByteArray("[AXPE]\nx=1\n# note\n"
+                          "[AXVE]\nrtcEnabled=0\nsaveType=1\nuseBios=1\nmirroringEnabled=1\n");
+        QTest::newRow(
+            "lines inside that are no settings go; blank and comment lines at the end stay")
+            << QByteArray("[AXVE]\n# about\nno equals\nsaveType=1\n \t\n# next game\n[AXPE]\n")
+            << false << none << 1
+            << QByteArray(" \t\n# next game\n[AXPE]\n[AXVE]\nrtcEnabled=0\nsaveType=1\n");
+        QTest::newRow("an indented header of another game ends the copy")
+            << QByteArray("[AXVE]\nsaveType=1\n  [AXPE]\nsaveType=2\n") << false << none << 1
+            << QByteArray("  [AXPE]\nsaveType=2\n[AXVE]\nrtcEnabled=0\nsaveType=1\n");
+        QTest::newRow("an unended last line is ended first")
+            << QByteArray("x\n[AXPE]\nsaveType=1") << true << none << -1
+            << QByteArray("x\n[AXPE]\nsaveType=1\n[AXVE]\nrtcEnabled=1\n");
+        QTest::newRow("an unended kept line is ended")
+            << QByteArray("x\n[AXVE]\nuseBios=1") << false << none << -1
+            << QByteArray("x\n[AXVE]\nrtcEnabled=0\nuseBios=1\n");
+        QTest::newRow("a kept line keeps its own ending")
+            << QByteArray("x\n[AXVE]\r\nuseBios=1\r\n") << false << none << -1
+            << QByteArray("x\n[AXVE]\nrtcEnabled=0\nuseBios=1\r\n");
+        QTest::newRow("lone CR endings")
+            << QByteArray("x\r[AXVE]\rsaveType=1\r") << false << none << 1
+            << QByteArray("x\r[AXVE]\rrtcEnabled=0\rsaveType=1\r");
+        QTest::newRow("nothing outside the section: CR LF")
+            << QByteArray("[AXVE]\nsaveType=1\n") << false << none << 1
+            << QByteArray("[AXVE]\r\nrtcEnabled=0\r\nsaveType=1\r\n");
+        QTest::newRow("an empty file") << QByteArray() << true << k64 << 0
+                                       << QByteArray("[AXVE]\r\nrtcEnabled=1\r\nflashSize=65536"
+                                                     "\r\nsaveType=0\r\n");
+        QTest::newRow("an unended first line outside: CR LF")
+            << QByteArray("[AXVE]\nsaveType=1\n# end") << false << none << 1
+            << QByteArray("# end\r\n[AXVE]\r\nrtcEnabled=0\r\nsaveType=1\r\n");
+    }
+    void savesWhatTheWindowShows()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, clock);
+        QFETCH(int, size);
+        QFETCH(int, type);
+        QFETCH(QByteArray, saved);
+        const GameSettings shown{clock, FlashSize(size), SaveType(type)};
+        const SaveResult result = saveSection(view(file), "AXVE", shown);
+        QCOMPARE(result.outcome, SaveResult::Outcome::Written);
+        QCOMPARE(bytesOf(result.bytes), saved);
+
+        const SectionLookup back = lookupSection(result.bytes, "AXVE");
+        QVERIFY(back.found());
+        QCOMPARE(back.line, result.sectline);
+        QCOMPARE(back.settings, shown);
+        QCOMPARE(saveSection(result.bytes, "AXVE", shown).bytes, result.bytes);
+    }
+
+    void refusesAHeaderPastTheLastCountableLineWherever()
+    {
+        const GameSettings shown{true, FlashSize::K64, SaveType::Auto};
+        const std::string full = joinLines(Lines(32767, "# filler"));
+        QCOMPARE(saveSection(full, "AXVE", shown).outcome, SaveResult::Outcome::TooManyLines);
+        QVERIFY(saveSection(full, "AXVE", shown).bytes.empty());
+
+        const std::string fits = joinLines(Lines(32766, "# filler"));
+        const SaveResult ok = saveSection(fits, "AXVE", shown);
+        QCOMPARE(ok.outcome, SaveResult::Outcome::Written);
+        QCOMPARE(ok.sectline, 32767);
+
+        // Taking out the copies, one of them past the limit, brings the file back within it.
+        Lines lines(32770, "x=1");
+        lines[0] = "[AXVE]";
+        lines[32768] = "[axve]";
+        const SaveResult replaced = saveSection(joinLines(lines), "AXVE", shown);
+        QCOMPARE(replaced.outcome, SaveResult::Outcome::Written);
+        QCOMPARE(replaced.sectline, 1);
+        QVERIFY(replaced.replaced);
+    }
+
+    // Every game of the emulator's own file, opened and saved as it shows: the window shows the
+    // same after the save, every line outside the game's copies stays byte for byte, the keys
+    // the window does not show stay, the emulator takes the same, and a second save changes
+    // nothing.
+    void savesEveryGameOfTheStockFile()
+    {
+        TAMSEL_REQUIRE_SHARED_FIXTURE();
+        const QByteArray file = fixtures::readFile(fixtures::sharedSettingsFile());
+        QList<QByteArray> codes;
+        for (const QByteArray &line : wholeLines(file)) {
+            const QByteArray header = trimmed(lineText(line));
+            if (header.size() == 6 && header.startsWith('[') && header.endsWith(']'))
+                codes.append(header.mid(1, 4));
+        }
+        QCOMPARE(codes.size(), 105);
+        for (const QByteArray &code : codes) {
+            const std::string gameCode = code.toStdString();
+            const SectionLookup before = lookupSection(view(file), gameCode);
+            QVERIFY2(before.found(), code.constData());
+            const SaveResult saved = saveSection(view(file), gameCode, before.settings);
+            QCOMPARE(saved.outcome, SaveResult::Outcome::Written);
+            const QByteArray bytes = bytesOf(saved.bytes);
+
+            const QByteArray kept = outsideCopies(file, code, "\n");
+            QVERIFY2(bytes.startsWith(kept), code.constData());
+            const QList<QByteArray> section = wholeLines(bytes.mid(kept.size()));
+            QCOMPARE(lineText(section.front()), "[" + code + "]");
+            QCOMPARE(countLines(view(kept)) + 1, std::size_t(saved.sectline));
+
+            // The setting lines of the old section whose keys the window does not show.
+            const QList<QByteArray> old = wholeLines(file);
+            const QList<bool> marked = inCopies(old, code);
+            QList<QByteArray> hidden;
+            for (qsizetype i = 0; i < old.size(); ++i) {
+                const QByteArray t = trimmed(lineText(old[i]));
+                const QByteArray k = trimmed(t.left(t.indexOf('='))).toLower();
+                if (marked[i] && t.contains('=') && k != "rtcenabled"
+                    && !(k == "flashsize" && before.settings.flashSize != FlashSize::None)
+                    && !(k == "savetype" && before.settings.saveType != SaveType::None))
+                    hidden.append(old[i]);
+            }
+            QCOMPARE(section.mid(section.size() - hidden.size()), hidden);
+
+            const SectionLookup after = lookupSection(saved.bytes, gameCode);
+            QCOMPARE(after.line, saved.sectline);
+            QCOMPARE(after.settings, before.settings);
+            SectionValues expected = before.values;
+            expected.rtcEnabled = expected.rtcEnabled.value_or(false); // now written
+            QCOMPARE(after.values, expected);
+            QCOMPARE(saveSection(saved.bytes, gameCode, before.settings).bytes, saved.bytes);
+        }
     }
 
     void appendsWhenTheGameHasNoSection()

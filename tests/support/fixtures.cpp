@@ -64,6 +64,16 @@ QStringList contents(const QString &folder)
     return found;
 }
 
+std::string_view view(const QByteArray &bytes)
+{
+    return std::string_view(bytes.constData(), std::size_t(bytes.size()));
+}
+
+QByteArray bytesOf(std::string_view bytes)
+{
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
+}
+
 tamsel::Lines linesOf(const QStringList &list)
 {
     tamsel::Lines lines;

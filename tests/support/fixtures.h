@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <string>
+#include <string_view>
 
 class frmMain;
 class ScriptedUserInterface;
@@ -60,6 +61,10 @@ void copySharedSettingsFile(const QString &path);
 
 // Every file and folder below `folder`, relative to it, sorted.
 QStringList contents(const QString &folder);
+
+// Bytes as the file logic takes them, and back.
+std::string_view view(const QByteArray &bytes);
+QByteArray bytesOf(std::string_view bytes);
 
 // Lines from and to Latin-1 text, one character a byte.
 tamsel::Lines linesOf(const QStringList &list);

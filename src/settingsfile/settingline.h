@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace tamsel {
+
+// Spaces and tabs around a header, a key or a value do not count.
+constexpr bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+std::string_view trimBlanks(std::string_view text);
+
+// Equal when letter case (of the ASCII letters) aside.
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
+
+// A line of nothing but blanks, or one whose first character other than a blank is "#" or ";".
+bool isBlankOrComment(std::string_view line);
+
+// "key=value", blanks around the key and the value aside.
+struct SettingLine {
+    std::string_view key;
+    std::string_view value;
+};
+
+// Nothing for a blank line, a comment and a line without "=".
+std::optional<SettingLine> readSettingLine(std::string_view line);
+
+// A decimal integer, a sign allowed, that fits in an int; nothing for any other text ("1x",
+// "0x10000", "1 ;note").
+std::optional<int> readInteger(std::string_view value);
+
+} // namespace tamsel
