@@ -7,6 +7,8 @@
 
 #include "frmmain.h"
 #include "rom/header.h"
+#include "settingsfile/format.h"
+#include "settingsfile/lookup.h"
 #include "userstore.h"
 
 #include <benchmark/benchmark.h>
@@ -296,12 +298,14 @@ void makeFixtures(Setup &s)
 // What each command writes, from one run of it, checked against what it must be.
 void recordResults(Setup &s)
 {
-    // A section as Save and Import take it out: from its header up to the next line that
-    // begins with "[", so the blank and comment lines before the next header go with it.
+    // A section as Save, Export and Import find it: its header and its three setting lines;
+    // the blank and comment lines before the next header introduce that game and stay.
     const auto section = [&](const std::string &code) {
         const std::size_t at = s.file.bytes.find("\r\n[" + code + "]\r\n") + 2;
-        const std::size_t next = s.file.bytes.find("\r\n[", at);
-        return s.file.bytes.substr(at, next == std::string::npos ? next : next + 2 - at);
+        std::size_t end = at;
+        for (int i = 0; i < 4; ++i)
+            end = s.file.bytes.find("\r\n", end) + 2;
+        return s.file.bytes.substr(at, end - at);
     };
     const std::string middleSection = section(s.middleCode);
     std::string withoutMiddle = s.file.bytes;
@@ -313,12 +317,14 @@ void recordResults(Setup &s)
     require(s.window->found, "the middle section is found");
     s.window->mnusave_Click();
     s.savedBytes = floors::readFile(s.settings);
-    // The section comes back as it was read (the file is in the program's own format), now last.
-    std::size_t headerAndSettings = 0;
-    for (int i = 0; i < 4; ++i)
-        headerAndSettings = middleSection.find("\r\n", headerAndSettings) + 2;
-    require(s.savedBytes == withoutMiddle + middleSection.substr(0, headerAndSettings),
-            "Save moved the middle section to the end");
+    // The section comes back with the same settings, its keys spelled as the emulator does.
+    const tamsel::GameSettings shown = s.window->shownSettings();
+    std::string rewritten;
+    for (const std::string &line : tamsel::composeSection(s.middleCode, shown))
+        rewritten += line + "\r\n";
+    require(s.savedBytes == withoutMiddle + rewritten, "Save moved the middle section to the end");
+    require(tamsel::lookupSection(middleSection, s.middleCode).settings == shown,
+            "Save kept the middle section's settings");
 
     s.exportedBytes = section(s.lastCode);
     s.importedBytes = withoutMiddle + s.importConfigBytes;

@@ -1,10 +1,11 @@
-// The line reader and the lookup on any bytes.
+// The line reader, the line count and the lookup on any bytes.
 //
 // Input: a flags byte, a 16-bit count, a 4-byte game code, then the settings file's bytes.
 // Built with FUZZ_AT_LINE_LIMIT, filler lines go in front (their number taken from the
 // count), so the 32767-line limit is met from small inputs; such inputs are slow, so that
 // build is a target of its own.
 #include "check.h"
+#include "reference.h"
 
 #include "settingsfile/format.h"
 #include "settingsfile/lines.h"
@@ -33,75 +34,67 @@ void checkSplit(std::string_view bytes, const Lines &lines)
             pos += 1;
     }
     FUZZ_CHECK(pos == bytes.size());
-    FUZZ_CHECK(splitLines(joinLines(lines)) == lines);
+    FUZZ_CHECK(countLines(bytes) == lines.size());
     const std::string joined = joinLines(lines);
+    FUZZ_CHECK(splitLines(joined) == lines);
     FUZZ_CHECK(endsWithLineBreak(joined));
 }
 
-void checkLookup(const Lines &lines, std::string_view code)
+// The first copy within the line limit, read by key: the last line of a key counts, and only
+// the values the emulator takes select an option.
+void checkLookup(std::string_view bytes, std::string_view code)
 {
-    int expected = -1;
-    const std::size_t limit = std::min<std::size_t>(lines.size(), maxLineNumber);
-    for (std::size_t i = 0; i < limit && expected < 0; ++i) {
-        if (fuzzing::charactersTwoToFive(lines[i]) == code)
-            expected = int(i);
-    }
-    FUZZ_CHECK(findCodeLine(lines, code) == expected);
-
-    const LookupResult result = lookupSection(lines, code);
+    const auto ls = reference::lines(bytes);
+    const auto cs = reference::copies(ls, code);
+    const LookupResult result = lookupSection(bytes, code);
     using Outcome = LookupResult::Outcome;
-    if (expected < 0) {
-        const bool overflow = lines.size() > std::size_t(maxLineNumber);
+    if (!reference::firstShown(cs)) {
+        const bool overflow = ls.size() > std::size_t(maxLineNumber);
         FUZZ_CHECK(result.outcome == (overflow ? Outcome::Overflow : Outcome::NotFound));
-        FUZZ_CHECK(result.linesExamined == int(std::min<std::size_t>(lines.size(), maxLineNumber)));
+        FUZZ_CHECK(result.linesExamined == int(std::min<std::size_t>(ls.size(), maxLineNumber)));
         return;
     }
-    FUZZ_CHECK(result.line == expected + 1);
-    FUZZ_CHECK(result.linesExamined == expected + 1);
-    FUZZ_CHECK(result.line <= maxLineNumber);
-    if (lines.size() - std::size_t(expected) < 4) {
-        FUZZ_CHECK(result.outcome == Outcome::TooFewLines);
-        return;
-    }
+    const reference::Copy &first = cs.front();
     FUZZ_CHECK(result.outcome == Outcome::Found);
-    for (std::size_t i = 0; i < 3; ++i)
-        FUZZ_CHECK(result.settingLines[i] == lines[std::size_t(expected) + 1 + i]);
+    FUZZ_CHECK(result.line == int(first.first) + 1);
 
-    // Only the exact texts count; anything else clears the clock, means 128K and the sensor.
-    const GameSettings s = result.settings();
-    FUZZ_CHECK(s.realTimeClock == (result.settingLines[0] == "RTCenabled=1"));
-    FUZZ_CHECK(s.flashSize
-               == (result.settingLines[1] == "flashSize=65536" ? FlashSize::K64 : FlashSize::K128));
-    SaveType type = SaveType::EepromSensor;
-    const std::string &third = result.settingLines[2];
-    if (third.size() == 10 && third.compare(0, 9, "savetype=") == 0 && third[9] >= '0'
-        && third[9] <= '3')
-        type = SaveType(third[9] - '0');
-    FUZZ_CHECK(s.saveType == type);
-}
+    const auto rtc = reference::number(ls, first, "rtcenabled");
+    const auto size = reference::number(ls, first, "flashsize");
+    const auto type = reference::number(ls, first, "savetype");
+    const auto mirroring = reference::number(ls, first, "mirroringenabled");
+    GameSettings shown;
+    shown.realTimeClock = rtc && *rtc != 0;
+    if (size == 65536)
+        shown.flashSize = FlashSize::K64;
+    else if (size == 131072)
+        shown.flashSize = FlashSize::K128;
+    if (type && *type >= 0 && *type <= 4)
+        shown.saveType = SaveType(*type);
+    FUZZ_CHECK(result.settings == shown);
 
-// What a save writes is read back as the same settings (no flash size reads as 128K).
-void checkSectionRoundTrip(std::string_view code, std::uint8_t flags)
-{
-    if (code.size() != 4 || code.find_first_of("\r\n") != std::string_view::npos)
-        return;
-    GameSettings s;
-    s.realTimeClock = flags & 0x10;
-    s.flashSize = FlashSize((flags >> 5) % 3);
-    s.saveType = SaveType(int(flags >> 1) % 6 - 1);
-    const Lines section = buildSection(code, s);
-    FUZZ_CHECK(section.front() == sectionHeader(code));
-    FUZZ_CHECK(section.size() == (s.saveType == SaveType::None ? 3u : 4u));
-    const LookupResult back = lookupSection(splitLines(joinLines(section)), code);
-    if (s.saveType == SaveType::None) {
-        FUZZ_CHECK(back.outcome == LookupResult::Outcome::TooFewLines);
-        return;
+    SectionValues values;
+    if (rtc)
+        values.rtcEnabled = *rtc != 0;
+    if (size == 65536 || size == 131072)
+        values.flashSize = int(*size);
+    if (type && *type >= 0 && *type <= 5)
+        values.saveType = int(*type);
+    if (mirroring == 0 || mirroring == 1)
+        values.mirroringEnabled = mirroring == 1;
+    // The old SDL release takes only the exact header and keys.
+    bool otherCase = reference::trim(ls[first.first].text) != sectionHeader(code);
+    for (std::size_t i = first.first + 1; i < first.end; ++i) {
+        const auto s = reference::setting(ls[i].text);
+        if (!s)
+            continue;
+        const std::string_view key = reference::trim(ls[i].text.substr(0, ls[i].text.find('=')));
+        for (std::string_view known : {"rtcEnabled", "flashSize", "saveType", "mirroringEnabled"}) {
+            if (s->key == reference::lower(known) && key != known)
+                otherCase = true;
+        }
     }
-    FUZZ_CHECK(back.outcome == LookupResult::Outcome::Found && back.line == 1);
-    GameSettings expected = s;
-    if (expected.flashSize == FlashSize::None)
-        expected.flashSize = FlashSize::K128;
-    FUZZ_CHECK(back.settings() == expected);
+    values.otherLetterCase = otherCase;
+    FUZZ_CHECK(result.values == values);
 }
 
 } // namespace
@@ -109,7 +102,7 @@ void checkSectionRoundTrip(std::string_view code, std::uint8_t flags)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     fuzzing::Input in(data, size);
-    const std::uint8_t flags = in.byte();
+    in.byte(); // the flags byte, kept so that older inputs still parse
     const std::uint16_t count = in.word();
     const std::string_view code = in.take(4);
 
@@ -125,17 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const Lines lines = splitLines(bytes);
     checkSplit(bytes, lines);
-    checkLookup(lines, code);
-
-    // The views into the bytes are the same lines, and the lookup over them the same.
     const LineViews views = splitLineViews(bytes);
     FUZZ_CHECK(Lines(views.begin(), views.end()) == lines);
-    FUZZ_CHECK(findCodeLine(views, code) == findCodeLine(lines, code));
-    const LookupResult overViews = lookupSection(views, code);
-    const LookupResult overLines = lookupSection(lines, code);
-    FUZZ_CHECK(overViews.outcome == overLines.outcome && overViews.line == overLines.line
-               && overViews.linesExamined == overLines.linesExamined
-               && overViews.settingLines == overLines.settingLines);
-    checkSectionRoundTrip(code, flags);
+    checkLookup(bytes, code);
     return 0;
 }

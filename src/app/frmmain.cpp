@@ -419,21 +419,20 @@ void frmMain::setchk()
     linenum = qint16(result.linesExamined);
     switch (result.outcome) {
     case LookupResult::Outcome::Found:
-        settings(result.settingLines);
+        settings(result.settings);
         sectline = qint16(result.line);
         break;
     case LookupResult::Outcome::Overflow:
         m_ui.showMessage(fromStd(genericErrorMessage(error::overflow)));
         break;
-    case LookupResult::Outcome::TooFewLines:
     case LookupResult::Outcome::NotFound:
         break;
     }
 }
 
-void frmMain::settings(const std::array<std::string, 3> &settingLines)
+void frmMain::settings(const GameSettings &read)
 {
-    showSettings(readSettingLines(settingLines[0], settingLines[1], settingLines[2]));
+    showSettings(read);
     found = true;
 }
 

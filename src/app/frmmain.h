@@ -41,8 +41,8 @@ public:
 
     // Looks the open game up in the settings file and shows its settings.
     void setchk();
-    // Shows the three setting lines that follow the game's header.
-    void settings(const std::array<std::string, 3> &settingLines);
+    // Shows the settings read from the game's section.
+    void settings(const tamsel::GameSettings &read);
 
     // The settings the controls show, and the other way round.
     tamsel::GameSettings shownSettings() const;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,10 +48,6 @@ private:
     const char *m_end;
 };
 
-// The number of lines in `bytes` when each of them ends in CR LF, with no lone CR or LF
-// anywhere; nothing otherwise. Such bytes are already written the way the program writes lines.
-std::optional<std::size_t> countCrLfLines(std::string_view bytes);
-
 // The number of lines in `bytes` by the reader's rule.
 std::size_t countLines(std::string_view bytes);
 
@@ -62,12 +57,6 @@ LineViews splitLineViews(std::string_view bytes);
 
 // Every line is written with CR LF after it.
 std::string joinLines(const Lines &lines);
-std::string joinLines(const LineViews &lines);
-void appendLines(std::string &out, const Lines &lines);
-void appendLines(std::string &out, const LineViews &lines);
-// Views that stand one after another in one buffer, each ended by CR LF there, are copied
-// as one run.
-void appendLines(std::string &out, const std::string_view *first, const std::string_view *last);
 
 // True when the last byte ends a line (or there are no bytes at all).
 bool endsWithLineBreak(std::string_view bytes);

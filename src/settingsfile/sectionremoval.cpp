@@ -23,24 +23,16 @@ std::string_view firstLineEnding(std::string_view bytes)
 std::string_view appendOutsideCopies(std::string &out, std::string_view bytes,
                                      const SectionCopies &copies)
 {
-    std::string_view ending;
-    bool endingTaken = false;
-    const auto keep = [&](std::size_t from, std::size_t to) {
-        if (from >= to)
-            return;
-        const std::string_view part = bytes.substr(from, to - from);
-        if (!endingTaken) {
-            ending = firstLineEnding(part);
-            endingTaken = true;
-        }
-        out.append(part);
-    };
+    const std::size_t start = out.size();
     std::size_t from = 0;
     for (const SectionCopy &copy : copies.copies) {
-        keep(from, copy.begin);
+        out.append(bytes.substr(from, copy.begin - from));
         from = copy.end;
     }
-    keep(from, bytes.size());
+    out.append(bytes.substr(from));
+    // Taken from the kept bytes as they read back: a lone CR before a copy and an LF after it
+    // make one CR LF once the copy is gone.
+    std::string_view ending = firstLineEnding(std::string_view(out).substr(start));
     if (ending.empty())
         ending = "\r\n";
     if (!endsWithLineBreak(out))

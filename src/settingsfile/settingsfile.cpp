@@ -47,22 +47,15 @@ bool missing(const std::optional<Failure> &failure)
 
 } // namespace
 
-// The record was made on this file with exactly these bytes; the bytes are taken over, and
-// the buffer handed back is the one they replace, for use again.
-void SettingsFile::remember(const QString &path, std::string &bytes, GameRecord record,
-                            std::size_t offset)
+void SettingsFile::remember(const QString &path)
 {
     m_recordFile = path;
-    std::swap(m_recordBytes, bytes);
     m_recordValid = true;
-    m_record = record;
-    m_offset = offset;
 }
 
 void SettingsFile::forget()
 {
     m_recordValid = false;
-    m_recordBytes.clear();
 }
 
 bool SettingsFile::readEarlier(const QString &path) const
@@ -72,24 +65,17 @@ bool SettingsFile::readEarlier(const QString &path) const
     return m_recordValid && m_recordFile == path;
 }
 
-bool SettingsFile::describes(const QString &path, std::string_view bytes) const
-{
-    return m_recordValid && m_recordFile == path && m_recordBytes == bytes;
-}
-
 LookupReport SettingsFile::lookup(const QString &path, std::string_view gameCode)
 {
     LookupReport report;
     ReadResult read = readWholeFile(path, std::move(m_readSpare));
     if (read.failure) {
-        m_readSpare = std::move(read.bytes);
         forget();
         report.failure = read.failure;
-        return report;
+    } else {
+        report.result = lookupSection(read.bytes, gameCode);
+        remember(path);
     }
-    report.result = lookupSection(read.bytes, gameCode);
-    const bool found = report.result.outcome == LookupResult::Outcome::Found;
-    remember(path, read.bytes, GameRecord{found, report.result.line}, report.result.offset);
     m_readSpare = std::move(read.bytes);
     return report;
 }
@@ -103,20 +89,14 @@ CommandReport SettingsFile::save(const QString &path, std::string_view gameCode,
     // Whatever happens, the two large buffers are kept for the next command.
     const auto keepBuffers = qScopeGuard([&] {
         m_readSpare = std::move(read.bytes);
-        if (result.bytes.capacity() >= m_buildSpare.capacity())
-            m_buildSpare = std::move(result.bytes);
+        m_buildSpare = std::move(result.bytes);
     });
 
-    const bool absent = missing(read.failure);
-    if (read.failure && (!absent || readEarlier(path))) {
+    if (read.failure && (!missing(read.failure) || readEarlier(path))) {
         report.failure = read.failure->said(saveFailed);
         return report;
     }
-    const bool current = !absent && describes(path, read.bytes);
-    const std::size_t offset = record == m_record ? m_offset : SectionRecord::unknown;
-    result = saveSection(read.bytes, gameCode, buildSection(gameCode, shown),
-                         SectionRecord{record.found, record.sectline, offset}, current,
-                         std::move(m_buildSpare));
+    result = saveSection(read.bytes, gameCode, shown, std::move(m_buildSpare));
     if (result.outcome == SaveResult::Outcome::TooManyLines) {
         report.failure = refusal(saveFailed, path, pastLastLine("game's section"));
         return report;
@@ -126,7 +106,7 @@ CommandReport SettingsFile::save(const QString &path, std::string_view gameCode,
         return report;
     }
     report.record = GameRecord{true, result.sectline};
-    remember(path, result.bytes, report.record, result.offset);
+    remember(path);
     return report;
 }
 
@@ -141,8 +121,7 @@ std::optional<Failure> SettingsFile::exportSection(const QString &path, std::str
     if (read.failure)
         return read.failure->said(QStringLiteral("Could not read the settings file"),
                                   QStringLiteral("No config file was written."));
-    const LineViews config = tamsel::exportSection(splitLineViews(read.bytes), gameCode);
-    if (const auto failure = replaceFile(configPath, joinLines(config)))
+    if (const auto failure = replaceFile(configPath, tamsel::exportSection(read.bytes, gameCode)))
         return failure->said(QStringLiteral("Could not write the config file"));
     return std::nullopt;
 }
@@ -156,34 +135,39 @@ CommandReport SettingsFile::importSection(const QString &path, const QString &co
         report.failure = config.failure->said(QStringLiteral("Could not read the config file"));
         return report;
     }
-    const LineViews configLines = splitLineViews(config.bytes);
-    if (configLines.empty()) {
-        report.failure =
-            refusal(QStringLiteral("Could not import"), configPath,
-                    QStringLiteral("the config file is empty, so it holds no section"));
-        return report;
-    }
     const ReadResult current = readWholeFile(path);
     if (current.failure && (!missing(current.failure) || readEarlier(path))) {
         report.failure = current.failure->said(importFailed);
         return report;
     }
-    const ImportViews result = tamsel::importSection(splitLineViews(current.bytes), configLines);
-    if (result.outcome == ImportViews::Outcome::TooManyLines) {
+    const ImportResult result = tamsel::importSection(current.bytes, config.bytes);
+    switch (result.outcome) {
+    case ImportResult::Outcome::Written:
+        break;
+    case ImportResult::Outcome::EmptyConfig:
+        report.failure =
+            refusal(QStringLiteral("Could not import"), configPath,
+                    QStringLiteral("the config file is empty, so it holds no section"));
+        return report;
+    case ImportResult::Outcome::NotAHeader:
+        report.failure = refusal(QStringLiteral("Could not import"), configPath,
+                                 QStringLiteral("its first line is not a section header, \"[\", "
+                                                "a game code and \"]\", so it holds no section"));
+        return report;
+    case ImportResult::Outcome::TooManyLines:
         report.failure = refusal(importFailed, path, pastLastLine("imported section"));
         return report;
     }
-    std::string bytes = joinLines(result.lines);
-    if (const auto failure = replaceFile(path, bytes)) {
+    if (const auto failure = replaceFile(path, result.bytes)) {
         report.failure = failure->said(importFailed);
         return report;
     }
     // The record now describes the file as the import left it.
-    const LookupResult lookup = lookupSection(result.lines, gameCode);
-    report.record.found = lookup.outcome == LookupResult::Outcome::Found;
+    const LookupResult lookup = lookupSection(result.bytes, gameCode);
+    report.record.found = lookup.found();
     if (report.record.found)
         report.record.sectline = lookup.line;
-    remember(path, bytes, report.record, SectionRecord::unknown);
+    remember(path);
     return report;
 }
 

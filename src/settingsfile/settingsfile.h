@@ -32,40 +32,41 @@ struct CommandReport {
 };
 
 // The settings file the window works on, and what the program knows of it between commands:
-// the bytes its record was made on, so that a save can trust the record only while the file
-// is unchanged, and room for reading and building the file that is used again from command
-// to command. Every command reads the file afresh; none keeps a file open.
+// which file its record was made on, and room for reading and building the file that is used
+// again from command to command. Every command reads the file afresh and finds the game's
+// section in it anew; none keeps a file open.
 class SettingsFile {
 public:
-    // Finds the game's section and reads its setting lines.
+    // Finds the game's section and reads it: what the window shows and what the emulator takes.
     LookupReport lookup(const QString &path, std::string_view gameCode);
 
-    // Writes the game's section, built from `shown`, last in the file in place of the old one.
+    // Writes the game's section, built from `shown` and the old copies' other setting lines,
+    // last in the file in place of every copy.
     CommandReport save(const QString &path, std::string_view gameCode, const GameSettings &shown,
                        GameRecord record);
 
-    // Copies the game's section into the config file; an empty config file when it has none.
+    // Copies the first copy of the game's section into the config file, byte for byte; an
+    // empty config file when there is none.
     std::optional<Failure> exportSection(const QString &path, std::string_view gameCode,
                                          const QString &configPath);
 
-    // Puts the config file's section last in the settings file, in place of the section
-    // with the same header. The record comes back as a lookup of `gameCode` would leave it.
+    // Puts the config file's section last in the settings file, in place of every copy of the
+    // section under its header; a config file whose first line is no header is refused. The
+    // record comes back as a lookup of `gameCode` would leave it.
     CommandReport importSection(const QString &path, const QString &configPath,
                                 std::string_view gameCode, GameRecord record);
 
 private:
-    void remember(const QString &path, std::string &bytes, GameRecord record, std::size_t offset);
+    // `path` was read, with a record made on it, or written: a file that is gone later was
+    // moved or deleted.
+    void remember(const QString &path);
     void forget();
     bool readEarlier(const QString &path) const;
-    bool describes(const QString &path, std::string_view bytes) const;
 
-    // Which file, with which bytes, the record handed out last was made on.
     QString m_recordFile;
-    std::string m_recordBytes;
     bool m_recordValid = false;
-    GameRecord m_record;
-    std::size_t m_offset = std::size_t(-1); // where line `sectline` starts in those bytes
 
+    // Room for reading and building the file, used again from command to command.
     std::string m_readSpare;
     std::string m_buildSpare;
 };

@@ -58,7 +58,8 @@ private slots:
         QCOMPARE(ui.dialogs[1].title, QStringLiteral("Save Config File"));
         QCOMPARE(ui.dialogs[1].filter, configFilter);
         QVERIFY(ui.messages.isEmpty());
-        QCOMPARE(fixtures::readFile(path("ruby.VBC")), ruby + "# Ruby note\r\n");
+        // The comment after the section introduces the next game: it is not copied.
+        QCOMPARE(fixtures::readFile(path("ruby.VBC")), ruby);
         QCOMPARE(fixtures::readFile(ini()),
                  sapphire + ruby + "# Ruby note\r\n[A2YE]\r\nsavetype=5\r\n");
     }
@@ -156,7 +157,9 @@ private slots:
         QCOMPARE(w.sectline, qint16(6));
         // A save now replaces the imported section and nothing else.
         w.mnusave_Click();
-        QCOMPARE(fixtures::readFile(ini()), "# top\r\n" + sapphire + ruby);
+        QCOMPARE(fixtures::readFile(ini()),
+                 "# top\r\n" + sapphire
+                     + "[AXVE]\r\nrtcEnabled=1\r\nflashSize=65536\r\nsaveType=2\r\n");
     }
 
     void importWorksWithNoGameOpen()
@@ -259,17 +262,55 @@ private slots:
         ui.answer(path("s.VBC"));
         w.mnuFileExport_Click();
         const QByteArray config = fixtures::readFile(path("s.VBC"));
-        QVERIFY(config.startsWith("[AXPE]\r\n"));
+        // The section as it stands, LF endings and all, without the lines that introduce the
+        // next game.
+        QCOMPARE(config, QByteArray("[AXPE]\nrtcEnabled=1\nflashSize=131072\n"));
         ui.answer(path("s.VBC"));
         w.mnuFileImport_Click();
         QVERIFY(ui.messages.isEmpty());
-        // The section moved to the end; every other line is the original's, now ended by CR LF.
+        // The section moved to the end; every other line is the original's, byte for byte.
         QByteArray expected = original;
-        expected.replace("\n", "\r\n");
-        const QByteArray section = config;
-        QVERIFY(expected.contains(section));
-        expected.remove(expected.indexOf(section), section.size());
-        QCOMPARE(fixtures::readFile(ini()), expected + section);
+        expected.remove(expected.indexOf(config), config.size());
+        QCOMPARE(fixtures::readFile(ini()), expected + config);
+    }
+
+    void importRefusesAConfigFileWithoutAHeader()
+    {
+        const QByteArray settings = "# top\n" + ruby + sapphire;
+        fixtures::writeFile(ini(), settings);
+        // Notes that happen to begin with a setting line of the game.
+        fixtures::writeFile(path("notes.txt"), "RTCenabled=1\nremember to buy batteries\n");
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        open(w, ui);
+        ui.answer(path("notes.txt"));
+        w.mnuFileImport_Click();
+        QCOMPARE(ui.messages.size(), 1);
+        QVERIFY2(ui.messages[0].contains(QDir::toNativeSeparators(path("notes.txt"))),
+                 qPrintable(ui.messages[0]));
+        QVERIFY2(ui.messages[0].contains("not a section header"), qPrintable(ui.messages[0]));
+        QVERIFY2(ui.messages[0].contains("Nothing was changed"), qPrintable(ui.messages[0]));
+        QCOMPARE(fixtures::readFile(ini()), settings);
+        QCOMPARE(w.sectline, qint16(2));
+        QVERIFY(w.found);
+    }
+
+    void importReplacesEveryCopyInAnyLetterCase()
+    {
+        fixtures::writeFile(ini(), "[axve]\nsaveType=1\n\n# Sapphire\n[AXPE]\nsaveType=2\n"
+                                   "[AXVE]\nsaveType=3\n");
+        fixtures::writeFile(path("r.VBC"), "[AXVE]\nsaveType=4\nmirroringEnabled=1\n");
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        open(w, ui);
+        QVERIFY(w.Option2->isChecked()); // the first copy
+        ui.answer(path("r.VBC"));
+        w.mnuFileImport_Click();
+        QVERIFY(ui.messages.isEmpty());
+        QCOMPARE(fixtures::readFile(ini()),
+                 QByteArray("\n# Sapphire\n[AXPE]\nsaveType=2\n[AXVE]\nsaveType=4\n"
+                            "mirroringEnabled=1\n"));
+        QCOMPARE(w.sectline, qint16(5));
     }
 };
 

@@ -226,10 +226,12 @@ private slots:
                                          + "[AXVE]\r\na\r\nb\r\nc\r\n");
             return ini;
         }) << QStringList{"Error6\r\nOverflow"};
-        QTest::newRow("fewer than three setting lines") << ArrangeSettings([](const QString &ini) {
-            fixtures::writeFile(ini, "[AXVE]\r\nRTCenabled=0\r\nflashsize=131072\r\n");
-            return ini;
-        }) << QStringList{};
+        QTest::newRow("only a comment carrying the code")
+            << ArrangeSettings([](const QString &ini) {
+                   fixtures::writeFile(ini, ";AXVE shares its save with BPEE\r\nsaveType=1\r\n");
+                   return ini;
+               })
+            << QStringList{};
         QTest::newRow("empty file") << ArrangeSettings([](const QString &ini) {
             fixtures::writeFile(ini, QByteArray());
             return ini;
@@ -268,17 +270,39 @@ private slots:
         QVERIFY(!w.found);
     }
 
-    void clockIsClearedByAnyOtherText()
+    // Each game shows what its own section says; keys and values are read as the emulator
+    // reads them, and what it would not take selects nothing.
+    void eachGameShowsWhatItsSectionSays()
     {
         fixtures::writeFile(ini(), "[AXVE]\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=2\r\n"
-                                   "[AXPE]\r\nrtcenabled=1\r\nflashSize=65536 \r\nsavetype=0\r\n");
+                                   "[AXPE]\r\nrtcenabled=1\r\nflashSize=65536 \r\nsavetype=0\r\n"
+                                   "[A2YE]\r\nrtcEnabled=0\r\nflashSize=0x10000\r\nsaveType=5\r\n");
         ScriptedUserInterface ui;
         frmMain w(ui);
         ui.answer(fixtures::writeRom(path("ruby.gba"), "POKEMON RUBY", "AXVE"));
         w.mnuFileOpen_Click();
+        QCOMPARE(shown(w), QStringLiteral("clock 64K 3"));
         ui.answer(fixtures::writeRom(path("sapphire.gba"), "POKEMON SAPP", "AXPE"));
         w.mnuFileOpen_Click();
-        QCOMPARE(shown(w), QStringLiteral("no-clock 128K 1"));
+        QCOMPARE(shown(w), QStringLiteral("clock 64K 1"));
+        ui.answer(fixtures::writeRom(path("topgun.gba"), "TOP GUN", "A2YE"));
+        w.mnuFileOpen_Click();
+        QCOMPARE(shown(w), QStringLiteral("no-clock - -"));
+        QVERIFY(w.found);
+    }
+
+    // A section with only its header, last in the file, is found.
+    void aHeaderWithoutSettingsIsFound()
+    {
+        fixtures::writeFile(ini(), "[AXPE]\r\nsaveType=1\r\n[AXVE]\r\n");
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        w.Option4->setChecked(true); // what the previous game showed
+        ui.answer(fixtures::writeRom(path("ruby.gba"), "POKEMON RUBY", "AXVE"));
+        w.mnuFileOpen_Click();
+        QVERIFY(w.found);
+        QCOMPARE(w.sectline, qint16(3));
+        QCOMPARE(shown(w), QStringLiteral("no-clock - -"));
     }
 
     void readsTheEmulatorsOwnFile()
@@ -291,8 +315,8 @@ private slots:
         w.mnuFileOpen_Click();
         QVERIFY(w.found);
         QCOMPARE(w.sectline, qint16(25));
-        // rtcEnabled=1 / flashSize=131072 / a blank line: all other text here.
-        QCOMPARE(shown(w), QStringLiteral("no-clock 128K 5"));
+        // rtcEnabled=1, flashSize=131072 and no save type.
+        QCOMPARE(shown(w), QStringLiteral("clock 128K -"));
         QVERIFY(ui.messages.isEmpty());
     }
 

@@ -17,6 +17,8 @@
 namespace {
 
 const QByteArray ruby = "[AXVE]\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=2\r\n";
+// The same section as a save writes it back: the keys spelled as the emulator spells them.
+const QByteArray rubySaved = "[AXVE]\r\nrtcEnabled=1\r\nflashSize=65536\r\nsaveType=2\r\n";
 
 // Breaks a working save in the workspace and gives the location to store.
 using ArrangeSave = std::function<QString(const fixtures::Workspace &)>;
@@ -57,8 +59,8 @@ private slots:
         w.mnusave_Click();
         QVERIFY(ui.messages.isEmpty());
         QCOMPARE(fixtures::readFile(ini()),
-                 QByteArray("# top\r\n[AXPE]\r\nsavetype=1\r\n[AXVE]\r\nRTCenabled=0\r\n"
-                            "flashsize=131072\r\nsavetype=4\r\n"));
+                 QByteArray("# top\r\n[AXPE]\r\nsavetype=1\r\n[AXVE]\r\nrtcEnabled=0\r\n"
+                            "flashSize=131072\r\nsaveType=4\r\n"));
         QVERIFY(w.found);
         QCOMPARE(w.sectline, qint16(4));
 
@@ -84,7 +86,7 @@ private slots:
         w.mnusave_Click();
         QCOMPARE(fixtures::readFile(ini()), first);
         QCOMPARE(first.count("[AXVE]"), 1);
-        QVERIFY(first.endsWith("[AXVE]\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=3\r\n"));
+        QVERIFY(first.endsWith("[AXVE]\r\nrtcEnabled=1\r\nflashSize=65536\r\nsaveType=3\r\n"));
     }
 
     void appendsANewSectionAndCreatesTheFile()
@@ -95,9 +97,8 @@ private slots:
         QCOMPARE(ui.messages.size(), 1);
         w.Check1->setChecked(true);
         w.mnusave_Click();
-        // Neither size nor type chosen: "flashsize=131072" and no save type line.
-        QCOMPARE(fixtures::readFile(ini()),
-                 QByteArray("[AXVE]\r\nRTCenabled=1\r\nflashsize=131072\r\n"));
+        // Neither size nor type chosen: no line for either.
+        QCOMPARE(fixtures::readFile(ini()), QByteArray("[AXVE]\r\nrtcEnabled=1\r\n"));
         QCOMPARE(w.sectline, qint16(1));
         QVERIFY(w.found);
     }
@@ -110,8 +111,9 @@ private slots:
         open(w, ui);
         w.Option1->setChecked(true);
         w.mnusave_Click();
-        QCOMPARE(fixtures::readFile(ini()), QByteArray("[AXPE]\nsavetype=1\r\n[AXVE]\r\nRTCenabled="
-                                                       "0\r\nflashsize=131072\r\nsavetype=0\r\n"));
+        // An LF file stays LF.
+        QCOMPARE(fixtures::readFile(ini()),
+                 QByteArray("[AXPE]\nsavetype=1\n[AXVE]\nrtcEnabled=0\nsaveType=0\n"));
         QCOMPARE(w.sectline, qint16(3));
     }
 
@@ -138,7 +140,7 @@ private slots:
         const QString fallback = QDir::home().filePath("vba-over.ini");
         QCOMPARE(w.inipath, fallback);
         QCOMPARE(fixtures::readFile(fallback),
-                 QByteArray("[AXVE]\r\nRTCenabled=0\r\nflashsize=131072\r\nsavetype=2\r\n"));
+                 QByteArray("[AXVE]\r\nrtcEnabled=0\r\nsaveType=2\r\n"));
         QVERIFY(
             !TestEnvironment::store().contains("location/vblocation")); // the default is not stored
         w.mnusave_Click();
@@ -153,7 +155,7 @@ private slots:
         frmMain w(ui);
         open(w, ui);
         w.mnusave_Click();
-        QCOMPARE(fixtures::readFile(ini()), latin + "[AXPE]\r\n" + latin + ruby);
+        QCOMPARE(fixtures::readFile(ini()), latin + "[AXPE]\r\n" + latin + rubySaved);
     }
 
     void aFileEditedSinceTheLookupKeepsEveryForeignLine()
@@ -168,7 +170,7 @@ private slots:
             "[BPEE]\r\nsavetype=3\r\n# added elsewhere\r\n[BPRE]\r\nsavetype=3\r\n";
         fixtures::writeFile(ini(), foreign + ruby + "[AXPE]\r\nsavetype=1\r\n");
         w.mnusave_Click();
-        QCOMPARE(fixtures::readFile(ini()), foreign + "[AXPE]\r\nsavetype=1\r\n" + ruby);
+        QCOMPARE(fixtures::readFile(ini()), foreign + "[AXPE]\r\nsavetype=1\r\n" + rubySaved);
         QCOMPARE(w.sectline, qint16(8));
     }
 
@@ -183,9 +185,131 @@ private slots:
         ui.answer(other);
         w.mnusetup_Click();
         w.mnusave_Click();
-        QCOMPARE(fixtures::readFile(other), "# other\r\n[AXPE]\r\nsavetype=1\r\n" + ruby);
+        // The comment after the section introduces what follows: it stays.
+        QCOMPARE(fixtures::readFile(other),
+                 "# other\r\n[AXPE]\r\nsavetype=1\r\n# end\r\n" + rubySaved);
         QCOMPARE(w.inipath, other);
         QCOMPARE(fixtures::readFile(ini()), ruby);
+    }
+
+    // Saved with neither a type nor a size chosen, last in the file: found again, shown as
+    // saved, and replaced by the next save rather than followed by a second copy.
+    void aSectionWithoutTypeReadsBackAsSaved()
+    {
+        fixtures::writeFile(ini(), "[AXPE]\r\nsaveType=1\r\n");
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        open(w, ui);
+        QVERIFY(!w.found);
+        w.showSettings(tamsel::GameSettings{true, tamsel::FlashSize::None, tamsel::SaveType::None});
+        w.mnusave_Click();
+        ScriptedUserInterface next;
+        frmMain again(next);
+        open(again, next);
+        QVERIFY(again.found);
+        QCOMPARE(again.sectline, qint16(3));
+        QCOMPARE(again.shownSettings(), w.shownSettings());
+        again.mnusave_Click();
+        QCOMPARE(fixtures::readFile(ini()),
+                 QByteArray("[AXPE]\r\nsaveType=1\r\n[AXVE]\r\nrtcEnabled=1\r\n"));
+    }
+
+    // A comment that carries the code in characters 2 to 5 is not the game's section: it and
+    // the other game's lines after it stay.
+    void aCommentCarryingTheCodeIsNoSection()
+    {
+        const QByteArray file =
+            ";AXVE shares its save with BPEE\n[BPEE]\nrtcEnabled=1\nflashSize=131072\n";
+        fixtures::writeFile(ini(), file);
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        open(w, ui);
+        QVERIFY(!w.found);
+        w.Option2->setChecked(true);
+        w.mnusave_Click();
+        QCOMPARE(fixtures::readFile(ini()), file + "[AXVE]\nrtcEnabled=0\nsaveType=1\n");
+    }
+
+    // Every game of the emulator's own file, opened and saved through the window with nothing
+    // changed: every line outside its section stays byte for byte, the setting lines the
+    // window does not show stay, opened again it shows the same, and a second save changes
+    // nothing.
+    void savesEveryGameOfTheStockFile()
+    {
+        TAMSEL_REQUIRE_SHARED_FIXTURE();
+        const QByteArray original = fixtures::readFile(fixtures::sharedSettingsFile());
+        const QList<QByteArray> lines = original.split('\n');
+        int games = 0, mirroring = 0;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QByteArray &header = lines[i];
+            if (header.size() != 6 || !header.startsWith('[') || !header.endsWith(']'))
+                continue;
+            const QByteArray code = header.mid(1, 4);
+            // The section: its header and the setting lines up to the blank line, comment or
+            // header after them.
+            QByteArray section = header + '\n';
+            QList<QByteArray> hidden;
+            for (qsizetype j = i + 1; j < lines.size(); ++j) {
+                const QByteArray &line = lines[j];
+                if (line.isEmpty() || line.startsWith('#') || line.startsWith('['))
+                    break;
+                section += line + '\n';
+                if (!line.startsWith("rtcEnabled=") && !line.startsWith("saveType=1")
+                    && !line.startsWith("saveType=2") && !line.startsWith("saveType=3")
+                    && !line.startsWith("saveType=4") && line != "flashSize=131072")
+                    hidden.append(line + '\n');
+            }
+            QByteArray outside = original;
+            outside.remove(original.indexOf(section), section.size());
+
+            fixtures::writeFile(ini(), original);
+            ScriptedUserInterface ui;
+            frmMain w(ui);
+            open(w, ui, code);
+            QVERIFY2(w.found, code.constData());
+            const tamsel::GameSettings before = w.shownSettings();
+            w.mnusave_Click();
+            QVERIFY(ui.messages.isEmpty());
+            const QByteArray saved = fixtures::readFile(ini());
+            QVERIFY2(saved.startsWith(outside), code.constData());
+            const QByteArray written = saved.mid(outside.size());
+            QVERIFY2(written.startsWith(header + '\n'), written.constData());
+            QVERIFY2(written.endsWith(hidden.join()), written.constData());
+            mirroring += int(written.contains("mirroringEnabled=1\n"));
+
+            ScriptedUserInterface next;
+            frmMain again(next);
+            open(again, next, code);
+            QCOMPARE(again.shownSettings(), before);
+            QCOMPARE(again.sectline, w.sectline);
+            again.mnusave_Click();
+            QCOMPARE(fixtures::readFile(ini()), saved);
+            ++games;
+        }
+        QCOMPARE(games, 105);
+        QCOMPARE(mirroring, 32);
+    }
+
+    // Ruby of the stock file, saved with nothing changed: the clock and the size as they were,
+    // no type, and the lines that introduce Sapphire where they were.
+    void savesRubyOfTheStockFileAsTheEmulatorReadsIt()
+    {
+        TAMSEL_REQUIRE_SHARED_FIXTURE();
+        const QByteArray original = fixtures::readFile(fixtures::sharedSettingsFile());
+        fixtures::writeFile(ini(), original);
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        open(w, ui, "AXVE");
+        QVERIFY(w.Check1->isChecked() && w.Option8->isChecked());
+        QVERIFY(!w.Option1->isChecked() && !w.Option2->isChecked() && !w.Option3->isChecked()
+                && !w.Option4->isChecked() && !w.Option5->isChecked());
+        w.mnusave_Click();
+        const QByteArray saved = fixtures::readFile(ini());
+        QVERIFY(saved.contains("# Pokemon - Ruby Version (USA, Europe)\n\n"
+                               "# Pokemon - Sapphire Version (USA, Europe)\n[AXPE]\n"));
+        QVERIFY(saved.endsWith("[AXVE]\nrtcEnabled=1\nflashSize=131072\n"));
+        QVERIFY(!saved.contains('\r'));
+        QCOMPARE(saved.size(), original.size());
     }
 
     void failedSaveLeavesEverythingAsItWas_data()

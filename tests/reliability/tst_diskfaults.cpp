@@ -24,7 +24,7 @@ const QByteArray settingsBytes = "; kept by another program\r\n"
                                  "[BPEE]\r\nRTCenabled=1\r\nflashsize=131072\r\nsavetype=4\r\n"
                                  "[AXVE]\r\nRTCenabled=0\r\nflashSize=65536\r\nsavetype=1\r\n"
                                  "[BPRE]\r\nsaveType=2\r\n";
-const QByteArray savedSection = "[AXVE]\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=1\r\n";
+const QByteArray savedSection = "[AXVE]\r\nrtcEnabled=1\r\nflashSize=65536\r\nsaveType=1\r\n";
 const QByteArray configBytes = "[AXVE]\r\nRTCenabled=1\r\nflashsize=131072\r\nsavetype=2\r\n";
 
 QString native(const QString &path)
@@ -311,7 +311,7 @@ private slots:
                    + savedSection;
         QTest::newRow("lines shortened to lone line feeds")
             << QByteArray(note + bpee + axve + bpre).replace("\r\n", "\n")
-            << note + bpee + bpre + savedSection;
+            << QByteArray(note + bpee + bpre + savedSection).replace("\r\n", "\n");
     }
     void fileEditedBetweenOpenAndSaveKeepsForeignLines()
     {
@@ -330,8 +330,7 @@ private slots:
         QCOMPARE(ui.messages, QStringList());
         QCOMPARE(fixtures::readFile(ini), expected);
         QVERIFY(window->found);
-        QCOMPARE(int(window->sectline),
-                 int(expected.count("\r\n") - savedSection.count("\r\n") + 1));
+        QCOMPARE(int(window->sectline), int(expected.count('\n') - savedSection.count('\n') + 1));
     }
 
     void configFileVanishingBeforeTheReadChangesNothing()

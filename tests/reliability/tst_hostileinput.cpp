@@ -24,7 +24,7 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
-const QByteArray axveSection = "[AXVE]\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=2\r\n";
+const QByteArray axveSection = "[AXVE]\r\nrtcEnabled=1\r\nflashSize=65536\r\nsaveType=2\r\n";
 
 } // namespace
 
@@ -63,8 +63,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("start");
         QTest::newRow("a line with no code") << QByteArray("x");
-        // The code stands in characters 2 to 5, so the lookup matches the line but finds no
-        // setting lines after it.
+        // It begins with the header, but more follows it on the line: not the game's header.
         QTest::newRow("a line that carries the code") << QByteArray("[AXVE]");
     }
     void settingsFileOfOneHugeLine()
@@ -128,23 +127,25 @@ private slots:
                    + "E]\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=2\r\n[Z]\r\n"
             << true
             << "; x\r\n[Z]\r\n[A" + nul + nul
-                   + "E]\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=2\r\n";
+                   + "E]\r\nrtcEnabled=1\r\nflashSize=65536\r\nsaveType=2\r\n";
         QTest::newRow("lone carriage returns")
             << QByteArray("AXVE")
             << QByteArray(
                    "[BPEE]\rRTCenabled=0\r\r[AXVE]\rRTCenabled=1\rflashSize=65536\rsavetype=2\r"
                    "[BPRE]\rx")
-            << true << "[BPEE]\r\nRTCenabled=0\r\n\r\n[BPRE]\r\nx\r\n" + axveSection;
+            << true
+            << QByteArray(
+                   "[BPEE]\rRTCenabled=0\r\r[BPRE]\rx\r[AXVE]\rrtcEnabled=1\rflashSize=65536\r"
+                   "saveType=2\r");
         QTest::newRow("only carriage returns")
             << QByteArray("AXVE") << QByteArray(5000, '\r') << false
-            << QByteArray(5000, '\r') + "[AXVE]\r\nRTCenabled=0\r\nflashsize=131072\r\n";
-        // LF then CR is two endings: the setting lines are the empty lines between.
+            << QByteArray(5000, '\r') + "[AXVE]\rrtcEnabled=0\r";
+        // LF then CR is two endings: the empty lines between are passed over.
         QTest::newRow("line feed then carriage return")
             << QByteArray("AXVE")
             << QByteArray("# a\n\r[AXVE]\n\rRTCenabled=1\n\rflashSize=65536\n\rsavetype=2\n\r# b")
             << true
-            << QByteArray(
-                   "# a\r\n\r\n[AXVE]\r\nRTCenabled=0\r\nflashsize=131072\r\nsavetype=4\r\n");
+            << QByteArray("# a\n\r\r# b\n[AXVE]\nrtcEnabled=1\nflashSize=65536\nsaveType=2\n");
     }
     void oddBytesComeBackAsTheyWere()
     {

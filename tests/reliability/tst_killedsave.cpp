@@ -125,9 +125,7 @@ private slots:
         // What a completed save writes, from the file logic alone.
         const std::string old(m_old.constData(), std::size_t(m_old.size()));
         tamsel::GameSettings shown{true, tamsel::FlashSize::K64, tamsel::SaveType::Sram};
-        const tamsel::SaveResult expected = tamsel::saveSection(
-            old, gameCode.toStdString(), tamsel::buildSection(gameCode.toStdString(), shown),
-            tamsel::SectionRecord{true, 15001}, true);
+        const tamsel::SaveResult expected = tamsel::saveSection(old, gameCode.toStdString(), shown);
         QVERIFY(expected.replaced);
         m_new = QByteArray::fromStdString(expected.bytes);
         QVERIFY(m_new != m_old);

@@ -1,5 +1,5 @@
-// Export copies one game's section into a config file's lines; import puts such lines back
-// in place of the first section with the same header.
+// Export copies the first copy of a game's section into a config file, byte for byte; import
+// puts such a file back in place of every copy under its header.
 #include "fixtures.h"
 #include "settingsfile/exchange.h"
 #include "settingsfile/format.h"
@@ -48,7 +48,7 @@ private slots:
         QTest::addColumn<int>("outcome");
         QTest::addColumn<QByteArray>("result");
         QTest::addColumn<int>("sectline");
-        const int written = int(ByteImportResult::Outcome::Written);
+        const int written = int(ImportResult::Outcome::Written);
         QTest::newRow("every copy goes, letter case aside; lines after them stay")
             << QByteArray("[axve]\nold=1\n[AXPE]\nx=1\n[AXVE]\nold=2\n\n# tail\n")
             << QByteArray("[AXVE]\r\nsaveType=1\r\n") << written
@@ -70,12 +70,12 @@ private slots:
             << QByteArray() << QByteArray("[AXVE]\n") << written << QByteArray("[AXVE]\n") << 1;
         QTest::newRow("a first line that is no header is refused")
             << QByteArray("[AXVE]\nRTCenabled=1\n") << QByteArray("RTCenabled=1\n[AXVE]\n")
-            << int(ByteImportResult::Outcome::NotAHeader) << QByteArray() << 0;
+            << int(ImportResult::Outcome::NotAHeader) << QByteArray() << 0;
         QTest::newRow("a header with more after it is refused")
             << QByteArray("[AXVE]\n") << QByteArray("[AXVE] ; mine\n")
-            << int(ByteImportResult::Outcome::NotAHeader) << QByteArray() << 0;
+            << int(ImportResult::Outcome::NotAHeader) << QByteArray() << 0;
         QTest::newRow("an empty config is refused")
-            << QByteArray("[AXVE]\n") << QByteArray() << int(ByteImportResult::Outcome::EmptyConfig)
+            << QByteArray("[AXVE]\n") << QByteArray() << int(ImportResult::Outcome::EmptyConfig)
             << QByteArray() << 0;
     }
     void importsInPlaceOfEveryCopy()
@@ -85,7 +85,7 @@ private slots:
         QFETCH(int, outcome);
         QFETCH(QByteArray, result);
         QFETCH(int, sectline);
-        const ByteImportResult imported = importSection(view(file), view(config));
+        const ImportResult imported = importSection(view(file), view(config));
         QCOMPARE(int(imported.outcome), outcome);
         QCOMPARE(bytesOf(imported.bytes), result);
         QCOMPARE(imported.sectline, sectline);
@@ -94,7 +94,7 @@ private slots:
     void importRefusesAHeaderPastTheLastCountableLine()
     {
         QCOMPARE(importSection(joinLines(Lines(32767, "x")), "[AXVE]\r\n").outcome,
-                 ByteImportResult::Outcome::TooManyLines);
+                 ImportResult::Outcome::TooManyLines);
         QCOMPARE(importSection(joinLines(Lines(32766, "x")), "[AXVE]\r\n").sectline, 32767);
     }
 
@@ -110,8 +110,8 @@ private slots:
                 continue;
             const std::string_view config = exportSection(view(file), line.substr(1, 4));
             QVERIFY(config.substr(0, 6) == line);
-            const ByteImportResult back = importSection(view(file), config);
-            QCOMPARE(back.outcome, ByteImportResult::Outcome::Written);
+            const ImportResult back = importSection(view(file), config);
+            QCOMPARE(back.outcome, ImportResult::Outcome::Written);
             QByteArray expected = file;
             expected.remove(file.indexOf(bytesOf(config)), qsizetype(config.size()));
             QCOMPARE(bytesOf(back.bytes), expected + bytesOf(config));
@@ -120,28 +120,29 @@ private slots:
         QCOMPARE(games, 105);
     }
 
+    // The same cases over CR LF files, by where the section stands.
     void exportsTheSection_data()
     {
         QTest::addColumn<QStringList>("file");
         QTest::addColumn<QStringList>("config");
         QTest::newRow("middle section")
-            << QStringList{"[AXPE]", "a", "[AXVE]", "RTCenabled=1", "", "# note", "[A2YE]", "b"}
-            << QStringList{"[AXVE]", "RTCenabled=1", "", "# note"};
+            << QStringList{"[AXPE]", "a", "[AXVE]", "rtcEnabled=1", "", "# note", "[A2YE]", "b"}
+            << QStringList{"[AXVE]", "rtcEnabled=1"};
         QTest::newRow("last section runs to the end")
             << QStringList{"[AXPE]", "a", "[AXVE]", "b", "c"} << QStringList{"[AXVE]", "b", "c"};
         QTest::newRow("header is the last line")
             << QStringList{"x", "[AXVE]"} << QStringList{"[AXVE]"};
-        QTest::newRow("other letter case is not the header")
-            << QStringList{"[axve]", "a"} << QStringList{};
+        QTest::newRow("other letter case is the header too")
+            << QStringList{"[axve]", "a"} << QStringList{"[axve]", "a"};
         QTest::newRow("more after the bracket is not the header")
             << QStringList{"[AXVE] Ruby", "a"} << QStringList{};
-        QTest::newRow("a second header of the game is copied with it")
+        QTest::newRow("a second header of the game starts a later copy")
             << QStringList{"[AXVE]", "a", "[AXVE]", "b", "[AXPE]", "c"}
-            << QStringList{"[AXVE]", "a", "[AXVE]", "b"};
-        QTest::newRow("a line starting [AXVE is not an end")
-            << QStringList{"[AXVE]", "[AXVEfoo", "[AX", "z"} << QStringList{"[AXVE]", "[AXVEfoo"};
+            << QStringList{"[AXVE]", "a"};
+        QTest::newRow("a line starting with [ ends it")
+            << QStringList{"[AXVE]", "x=1", "[AXVEfoo", "z"} << QStringList{"[AXVE]", "x=1"};
         QTest::newRow("no section") << QStringList{"[AXPE]", "a"} << QStringList{};
-        QTest::newRow("first exact header wins")
+        QTest::newRow("first header wins")
             << QStringList{"xAXVE", "[AXVE]", "1", "[AXPE]", "[AXVE]", "2"}
             << QStringList{"[AXVE]", "1"};
     }
@@ -149,7 +150,8 @@ private slots:
     {
         QFETCH(QStringList, file);
         QFETCH(QStringList, config);
-        QCOMPARE(fixtures::listOf(exportSection(fixtures::linesOf(file), "AXVE")), config);
+        const std::string bytes = joinLines(fixtures::linesOf(file));
+        QCOMPARE(std::string(exportSection(bytes, "AXVE")), joinLines(fixtures::linesOf(config)));
     }
 
     void importsTheSection_data()
@@ -158,19 +160,19 @@ private slots:
         QTest::addColumn<QStringList>("config");
         QTest::addColumn<QStringList>("result");
         QTest::addColumn<int>("sectline");
-        const QStringList config{"[AXVE]", "RTCenabled=1", "flashSize=65536", "savetype=1"};
+        const QStringList config{"[AXVE]", "rtcEnabled=1", "flashSize=65536", "saveType=1"};
         QTest::newRow("old header first retains nothing before it")
             << QStringList{"[AXVE]", "old", "[AXPE]", "b"} << config
             << (QStringList{"[AXPE]", "b"} + config) << 3;
-        QTest::newRow("section last leaves no line of it")
+        QTest::newRow("section last leaves no line of it, but the blank line after it")
             << QStringList{"[AXPE]", "b", "[AXVE]", "old", ""} << config
-            << (QStringList{"[AXPE]", "b"} + config) << 3;
+            << (QStringList{"[AXPE]", "b", ""} + config) << 4;
         QTest::newRow("two sections in a row both go")
             << QStringList{"[AXVE]", "1", "[AXVE]", "2", "[AXPE]"} << config
             << (QStringList{"[AXPE]"} + config) << 2;
-        QTest::newRow("one further down stays")
+        QTest::newRow("one further down goes too")
             << QStringList{"[AXVE]", "1", "[AXPE]", "[AXVE]", "2"} << config
-            << (QStringList{"[AXPE]", "[AXVE]", "2"} + config) << 4;
+            << (QStringList{"[AXPE]"} + config) << 2;
         QTest::newRow("no such header: every line kept")
             << QStringList{"[AXPE]", "b"} << config << (QStringList{"[AXPE]", "b"} + config) << 3;
         QTest::newRow("header only") << QStringList{"[AXPE]"} << QStringList{"[AXVE]"}
@@ -179,9 +181,6 @@ private slots:
             << QStringList{"[AXVE]", "old", "[AXPE]", "b"}
             << QStringList{"[AXVE]", "x", "[AXPE]", "y", "junk"}
             << QStringList{"[AXPE]", "b", "[AXVE]", "x", "[AXPE]", "y", "junk"} << 3;
-        QTest::newRow("first line not a header")
-            << QStringList{"# top", "note", "a", "b", "[AXPE]"} << QStringList{"note", "c"}
-            << QStringList{"# top", "[AXPE]", "note", "c"} << 3;
         QTest::newRow("into an empty file") << QStringList{} << config << config << 1;
     }
     void importsTheSection()
@@ -191,51 +190,10 @@ private slots:
         QFETCH(QStringList, result);
         QFETCH(int, sectline);
         const ImportResult imported =
-            importSection(fixtures::linesOf(file), fixtures::linesOf(config));
+            importSection(joinLines(fixtures::linesOf(file)), joinLines(fixtures::linesOf(config)));
         QCOMPARE(imported.outcome, ImportResult::Outcome::Written);
-        QCOMPARE(fixtures::listOf(imported.lines), result);
+        QCOMPARE(imported.bytes, joinLines(fixtures::linesOf(result)));
         QCOMPARE(imported.sectline, sectline);
-    }
-
-    void refusesAnEmptyConfigAndTooManyLines()
-    {
-        QCOMPARE(importSection(Lines{"a"}, Lines{}).outcome, ImportResult::Outcome::EmptyConfig);
-        QCOMPARE(importSection(Lines(32767, "x"), Lines{"[AXVE]"}).outcome,
-                 ImportResult::Outcome::TooManyLines);
-        QCOMPARE(importSection(Lines(32766, "x"), Lines{"[AXVE]"}).sectline, 32767);
-    }
-
-    // Every section of the emulator's file, exported and imported back, leaves every other
-    // line byte for byte and in order, with that section last.
-    void roundTripsEverySectionOfTheEmulatorsFile()
-    {
-        TAMSEL_REQUIRE_SHARED_FIXTURE();
-        const QByteArray bytes = fixtures::readFile(fixtures::sharedSettingsFile());
-        const Lines original =
-            splitLines(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-        int sections = 0;
-        for (std::size_t i = 0; i < original.size(); ++i) {
-            const std::string &line = original[i];
-            if (line.size() != 6 || line.front() != '[' || line.back() != ']')
-                continue;
-            const std::string code = line.substr(1, 4);
-            if (std::find(original.begin(), original.end(), line)
-                != original.begin() + std::ptrdiff_t(i))
-                continue; // only the first header of a code is exported
-            const Lines config = exportSection(original, code);
-            QVERIFY(!config.empty());
-            QCOMPARE(config.front(), line);
-            const ImportResult imported = importSection(original, config);
-            QCOMPARE(imported.outcome, ImportResult::Outcome::Written);
-
-            Lines expected = original;
-            expected.erase(expected.begin() + std::ptrdiff_t(i),
-                           expected.begin() + std::ptrdiff_t(i + config.size()));
-            expected.insert(expected.end(), config.begin(), config.end());
-            QCOMPARE(imported.lines, expected);
-            ++sections;
-        }
-        QVERIFY(sections > 100);
     }
 };
 

@@ -1,7 +1,9 @@
-// Line reading and writing, the section as a save writes it, and the setting lines read back.
+// Line reading and counting, setting lines, headers, and the section as a save composes it.
 #include "files/errors.h"
 #include "settingsfile/format.h"
 #include "settingsfile/lines.h"
+#include "settingsfile/reading.h"
+#include "settingsfile/sections.h"
 #include "settingsfile/settingline.h"
 
 #include "fixtures.h"
@@ -45,37 +47,6 @@ private slots:
         // Bytes outside ASCII are copied as they are.
         const std::string latin = "# Pok\xe9mon \xff";
         QCOMPARE(joinLines(splitLines(latin + "\n")), latin + "\r\n");
-    }
-
-    void countsLinesThatAreAllCrLf_data()
-    {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<int>("lines"); // -1: not every line ends in CR LF
-        const QByteArray line = "[AXVE] a line of some length\r\n";
-        QTest::newRow("empty") << QByteArray() << 0;
-        QTest::newRow("one") << QByteArray("a\r\n") << 1;
-        QTest::newRow("many, across blocks") << line.repeated(40) << 40;
-        QTest::newRow("blank lines") << QByteArray("\r\n\r\n\r\n") << 3;
-        QTest::newRow("unended last line") << line + "tail" << -1;
-        QTest::newRow("lone lf") << line.repeated(3) + "x\n" + line << -1;
-        QTest::newRow("lone cr") << line.repeated(3) + "x\ry\r\n" << -1;
-        QTest::newRow("lf cr") << QByteArray("a\n\r") << -1;
-        QTest::newRow("cr at a block's end, lf after it")
-            << QByteArray(15, 'x') + "\r\n" + line << 2;
-        QTest::newRow("lf at a block's start without cr") << QByteArray(16, 'x') + "\n" << -1;
-        QTest::newRow("cr cr lf") << QByteArray("a\r\r\n") << -1;
-    }
-    void countsLinesThatAreAllCrLf()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(int, lines);
-        const auto counted =
-            countCrLfLines(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-        QCOMPARE(counted ? int(*counted) : -1, lines);
-        if (counted) // and it agrees with the reader
-            QCOMPARE(
-                std::size_t(lines),
-                splitLines(std::string_view(bytes.constData(), std::size_t(bytes.size()))).size());
     }
 
     void countsLinesAsTheReaderSplitsThem_data()
@@ -206,122 +177,55 @@ private slots:
         QVERIFY(!endsWithLineBreak("a"));
     }
 
-    void buildsTheSection_data()
+    void recognisesHeaders_data()
     {
-        QTest::addColumn<bool>("clock");
-        QTest::addColumn<int>("size");
-        QTest::addColumn<int>("type");
-        QTest::addColumn<QStringList>("section");
-        const int none = int(FlashSize::None), k64 = int(FlashSize::K64),
-                  k128 = int(FlashSize::K128);
-        QTest::newRow("clock, 64K, auto")
-            << true << k64 << 0
-            << QStringList{"[AXVE]", "RTCenabled=1", "flashSize=65536", "savetype=0"};
-        QTest::newRow("no clock, 128K, sensor")
-            << false << k128 << 4
-            << QStringList{"[AXVE]", "RTCenabled=0", "flashsize=131072", "savetype=4"};
-        QTest::newRow("no size chosen is 128K")
-            << false << none << 2
-            << QStringList{"[AXVE]", "RTCenabled=0", "flashsize=131072", "savetype=2"};
-        QTest::newRow("no save type, two setting lines")
-            << true << k64 << -1 << QStringList{"[AXVE]", "RTCenabled=1", "flashSize=65536"};
-        QTest::newRow("eeprom") << false << k64 << 1
-                                << QStringList{"[AXVE]", "RTCenabled=0", "flashSize=65536",
-                                               "savetype=1"};
-        QTest::newRow("flash") << false << k64 << 3
-                               << QStringList{"[AXVE]", "RTCenabled=0", "flashSize=65536",
-                                              "savetype=3"};
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("startsSection");
+        QTest::addColumn<bool>("isHeader"); // of AXVE
+        QTest::newRow("exact") << "[AXVE]" << true << true;
+        QTest::newRow("other letter case") << "[axVe]" << true << true;
+        QTest::newRow("blanks around") << " \t[AXVE]\t " << true << true;
+        QTest::newRow("blanks inside") << "[ AXVE]" << true << false;
+        QTest::newRow("more after the bracket") << "[AXVE] ; Ruby" << true << false;
+        QTest::newRow("another game") << "[AXPE]" << true << false;
+        QTest::newRow("a longer code") << "[AXVEE]" << true << false;
+        QTest::newRow("the code in characters 2 to 5") << ";AXVE shares its save" << false << false;
+        QTest::newRow("no brackets") << "xAXVE" << false << false;
+        QTest::newRow("a bracket alone") << "[" << true << false;
+        QTest::newRow("blank") << "" << false << false;
     }
-    void buildsTheSection()
+    void recognisesHeaders()
     {
-        QFETCH(bool, clock);
-        QFETCH(int, size);
-        QFETCH(int, type);
-        QFETCH(QStringList, section);
-        const GameSettings settings{clock, FlashSize(size), SaveType(type)};
-        QCOMPARE(fixtures::listOf(buildSection("AXVE", settings)), section);
+        QFETCH(QString, line);
+        QFETCH(bool, startsSection);
+        QFETCH(bool, isHeader);
+        const std::string text = line.toStdString();
+        QCOMPARE(tamsel::startsSection(text), startsSection);
+        QCOMPARE(isHeaderOf(text, "AXVE"), isHeader);
+        QCOMPARE(isHeaderOf(text, "axve"), isHeader);
     }
 
-    void readsSettingLinesExactly_data()
+    void headerCodeIsBetweenTheBrackets()
     {
-        QTest::addColumn<QString>("rtc");
-        QTest::addColumn<QString>("size");
-        QTest::addColumn<QString>("type");
-        QTest::addColumn<bool>("clock");
-        QTest::addColumn<int>("flash");
-        QTest::addColumn<int>("saveType");
-        const int k64 = int(FlashSize::K64), k128 = int(FlashSize::K128);
-        QTest::newRow("as written") << "RTCenabled=1"
-                                    << "flashSize=65536"
-                                    << "savetype=0" << true << k64 << 0;
-        QTest::newRow("128K as written") << "RTCenabled=0"
-                                         << "flashsize=131072"
-                                         << "savetype=3" << false << k128 << 3;
-        QTest::newRow("savetype 1") << ""
-                                    << ""
-                                    << "savetype=1" << false << k128 << 1;
-        QTest::newRow("savetype 2") << ""
-                                    << ""
-                                    << "savetype=2" << false << k128 << 2;
-        QTest::newRow("savetype 4") << ""
-                                    << ""
-                                    << "savetype=4" << false << k128 << 4;
-        QTest::newRow("64K in other case is 128K") << ""
-                                                   << "flashsize=65536"
-                                                   << "" << false << k128 << 4;
-        QTest::newRow("trailing blank does not match") << "RTCenabled=1 "
-                                                       << "flashSize=65536 "
-                                                       << "savetype=0 " << false << k128 << 4;
-        QTest::newRow("the emulator's own spellings are other text")
-            << "rtcEnabled=1"
-            << "flashSize=131072"
-            << "saveType=1" << false << k128 << 4;
-        QTest::newRow("a following header") << "RTCenabled=1"
-                                            << "flashSize=65536"
-                                            << "[AXPE]" << true << k64 << 4;
-        QTest::newRow("savetype 5 is other text") << ""
-                                                  << ""
-                                                  << "savetype=5" << false << k128 << 4;
-    }
-    void readsSettingLinesExactly()
-    {
-        QFETCH(QString, rtc);
-        QFETCH(QString, size);
-        QFETCH(QString, type);
-        QFETCH(bool, clock);
-        QFETCH(int, flash);
-        QFETCH(int, saveType);
-        const GameSettings read =
-            readSettingLines(rtc.toStdString(), size.toStdString(), type.toStdString());
-        QCOMPARE(read.realTimeClock, clock);
-        QCOMPARE(int(read.flashSize), flash);
-        QCOMPARE(int(read.saveType), saveType);
+        QCOMPARE(headerCode(" [CRC_31265C5D] "), std::optional<std::string_view>("CRC_31265C5D"));
+        QCOMPARE(headerCode("[]"), std::optional<std::string_view>(""));
+        QCOMPARE(headerCode("[AXVE"), std::nullopt);
+        QCOMPARE(headerCode("RTCenabled=1"), std::nullopt);
     }
 
-    void writtenSectionsReadBack()
+    // Every state the window can show, composed and read back, shows the same.
+    void composedSectionsReadBack()
     {
         for (int type = -1; type <= 4; ++type) {
             for (bool clock : {false, true}) {
-                for (FlashSize size : {FlashSize::K64, FlashSize::K128}) {
+                for (FlashSize size : {FlashSize::None, FlashSize::K64, FlashSize::K128}) {
                     const GameSettings written{clock, size, SaveType(type)};
-                    Lines section = buildSection("ABCD", written);
-                    section.resize(4); // a section without save type is followed by anything
-                    const GameSettings read = readSettingLines(section[1], section[2], section[3]);
-                    QCOMPARE(read.realTimeClock, clock);
-                    QCOMPARE(read.flashSize, size);
-                    QCOMPARE(read.saveType, type < 0 ? SaveType::EepromSensor : SaveType(type));
+                    const std::string bytes = joinLines(composeSection("ABCD", written));
+                    QCOMPARE(readSection(bytes, "ABCD").settings, written);
+                    QVERIFY(!readSection(bytes, "ABCD").values.otherLetterCase);
                 }
             }
         }
-    }
-
-    void codeFieldIsCharactersTwoToFive()
-    {
-        QCOMPARE(codeField("[AXVE]"), std::string_view("AXVE"));
-        QCOMPARE(codeField("xAXVE and more"), std::string_view("AXVE"));
-        QCOMPARE(codeField("[AX"), std::string_view("AX"));
-        QCOMPARE(codeField("["), std::string_view());
-        QCOMPARE(codeField(""), std::string_view());
     }
 
     void genericErrorMessage_data()

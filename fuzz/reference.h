@@ -1,0 +1,214 @@
+#pragma once
+
+// The rules for settings files written out plainly, line by line, so the fuzzers can hold the
+// file logic's faster forms against them.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace reference {
+
+// A line with its ending, as it stands in the bytes.
+struct Line {
+    std::string_view text;
+    std::string_view whole; // the text and its ending
+};
+
+inline std::vector<Line> lines(std::string_view bytes)
+{
+    std::vector<Line> out;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = start;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
+        std::size_t next = end;
+        if (next < bytes.size())
+            next += bytes.compare(next, 2, "\r\n") == 0 ? 2 : 1;
+        out.push_back({bytes.substr(start, end - start), bytes.substr(start, next - start)});
+        start = next;
+    }
+    return out;
+}
+
+inline bool blank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+inline std::string_view trim(std::string_view s)
+{
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+inline std::string lower(std::string_view s)
+{
+    std::string out(s);
+    for (char &c : out) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + ('a' - 'A'));
+    }
+    return out;
+}
+
+// What stands between the brackets of a header line.
+inline std::optional<std::string_view> headerCode(std::string_view line)
+{
+    const std::string_view t = trim(line);
+    if (t.size() < 2 || t.front() != '[' || t.back() != ']')
+        return std::nullopt;
+    return t.substr(1, t.size() - 2);
+}
+
+inline bool isHeaderOf(std::string_view line, std::string_view code)
+{
+    const auto named = headerCode(line);
+    return named && lower(*named) == lower(code);
+}
+
+inline bool startsSection(std::string_view line)
+{
+    const std::string_view t = trim(line);
+    return !t.empty() && t.front() == '[';
+}
+
+inline bool blankOrComment(std::string_view line)
+{
+    const std::string_view t = trim(line);
+    return t.empty() || t.front() == '#' || t.front() == ';';
+}
+
+// A copy of a section: its lines [first, end).
+struct Copy {
+    std::size_t first = 0;
+    std::size_t end = 0;
+};
+
+inline std::vector<Copy> copies(const std::vector<Line> &ls, std::string_view code)
+{
+    std::vector<Copy> out;
+    for (std::size_t i = 0; i < ls.size(); ++i) {
+        if (!isHeaderOf(ls[i].text, code))
+            continue;
+        std::size_t next = i + 1;
+        while (next < ls.size() && !startsSection(ls[next].text))
+            ++next;
+        std::size_t end = next;
+        while (end > i + 1 && blankOrComment(ls[end - 1].text))
+            --end;
+        out.push_back({i, end});
+        i = next - 1;
+    }
+    return out;
+}
+
+inline std::vector<bool> inCopies(std::size_t lineCount, const std::vector<Copy> &cs)
+{
+    std::vector<bool> marked(lineCount, false);
+    for (const Copy &c : cs) {
+        for (std::size_t i = c.first; i < c.end; ++i)
+            marked[i] = true;
+    }
+    return marked;
+}
+
+// Every line outside the copies, with its ending; an unended last line gets `ending`.
+inline std::string outside(const std::vector<Line> &ls, const std::vector<Copy> &cs,
+                           std::string_view ending)
+{
+    const std::vector<bool> marked = inCopies(ls.size(), cs);
+    std::string out;
+    for (std::size_t i = 0; i < ls.size(); ++i) {
+        if (!marked[i])
+            out += ls[i].whole;
+    }
+    if (!out.empty() && out.back() != '\n' && out.back() != '\r')
+        out += ending;
+    return out;
+}
+
+// The ending composed lines take: that of the first line of what stays outside the copies,
+// as it reads back, CR LF when there is none or it is unended.
+inline std::string_view composedEnding(const std::vector<Line> &ls, const std::vector<Copy> &cs)
+{
+    const std::string kept = outside(ls, cs, "");
+    const std::vector<Line> read = lines(kept);
+    if (read.empty() || read.front().whole.size() == read.front().text.size())
+        return "\r\n";
+    const std::string_view ending = read.front().whole.substr(read.front().text.size());
+    return ending == "\n" ? "\n" : ending == "\r" ? "\r" : "\r\n";
+}
+
+// "key=value", blanks aside; none for comments, blank lines and lines without "=".
+struct Setting {
+    std::string key; // in lower case
+    std::string_view value;
+};
+
+inline std::optional<Setting> setting(std::string_view line)
+{
+    if (blankOrComment(line))
+        return std::nullopt;
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos)
+        return std::nullopt;
+    return Setting{lower(trim(line.substr(0, eq))), trim(line.substr(eq + 1))};
+}
+
+inline std::optional<long long> integer(std::string_view v)
+{
+    std::size_t i = 0;
+    bool negative = false;
+    if (!v.empty() && (v[0] == '+' || v[0] == '-')) {
+        negative = v[0] == '-';
+        i = 1;
+    }
+    if (i == v.size())
+        return std::nullopt;
+    long long n = 0;
+    for (; i < v.size(); ++i) {
+        if (v[i] < '0' || v[i] > '9')
+            return std::nullopt;
+        n = n * 10 + (v[i] - '0');
+        if (n > 2147483648LL)
+            return std::nullopt;
+    }
+    if (!negative && n > 2147483647LL)
+        return std::nullopt;
+    return negative ? -n : n;
+}
+
+// The value of a key's last line in the copy, valid or not.
+inline std::optional<std::string_view> lastValue(const std::vector<Line> &ls, const Copy &c,
+                                                 std::string_view key)
+{
+    std::optional<std::string_view> value;
+    for (std::size_t i = c.first + 1; i < c.end; ++i) {
+        const auto s = setting(ls[i].text);
+        if (s && s->key == key)
+            value = s->value;
+    }
+    return value;
+}
+
+inline std::optional<long long> number(const std::vector<Line> &ls, const Copy &c,
+                                       std::string_view key)
+{
+    const auto value = lastValue(ls, c, key);
+    return value ? integer(*value) : std::nullopt;
+}
+
+// The first copy is the one the window shows when its header stands within the line limit.
+inline bool firstShown(const std::vector<Copy> &cs)
+{
+    return !cs.empty() && cs.front().first < 32767;
+}
+
+} // namespace reference
