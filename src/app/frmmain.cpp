@@ -3,6 +3,7 @@
 #include "appearance.h"
 #include "frmabout.h"
 #include "messages.h"
+#include "romdrop.h"
 #include "twips.h"
 #include "userinterface.h"
 #include "userstore.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDropEvent>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -64,6 +66,7 @@ frmMain::frmMain(UserInterface &ui, QWidget *parent)
     createControls();
     createMenus();
     createStatusBar();
+    setAcceptDrops(true);
     Form_Load();
 }
 
@@ -401,6 +404,28 @@ void frmMain::openRom(const QString &path)
         return;
     showIdentity(*rom.identity);
     setchk();
+}
+
+void frmMain::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (droppedRom(event->mimeData()).isEmpty())
+        event->ignore(); // the cursor says no; nothing is shown
+    else
+        event->acceptProposedAction();
+}
+
+void frmMain::dropEvent(QDropEvent *event)
+{
+    const QString path = droppedRom(event->mimeData());
+    if (path.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // The drop ends first, so that the program that dragged the file is not kept waiting
+    // while a message is shown.
+    QMetaObject::invokeMethod(
+        this, [this, path] { openRom(path); }, Qt::QueuedConnection);
 }
 
 void frmMain::setchk()

@@ -3,6 +3,8 @@
 #include "frmmain.h"
 #include "userinterface.h"
 
+#include <QFileInfo>
+
 namespace Module1 {
 
 frmMain *mainform = nullptr;
@@ -11,12 +13,15 @@ namespace {
 tamsel::QtUserInterface dialogs;
 }
 
-void Main()
+void Main(const QString &romFile)
 {
     mainform = new frmMain(dialogs);
     mainform->setAttribute(Qt::WA_DeleteOnClose);
     dialogs.setOwner(mainform);
     mainform->show();
+    // A file dialog gives a full path; so does this, relative to where the program started.
+    if (!romFile.isEmpty())
+        mainform->openRom(QFileInfo(romFile).absoluteFilePath());
 }
 
 } // namespace Module1

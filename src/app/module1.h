@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class frmMain;
 
 // The start-up module: makes the main window and keeps it for the life of the program.
@@ -7,6 +9,8 @@ namespace Module1 {
 
 extern frmMain *mainform;
 
-void Main();
+// Makes and shows the main window; then opens `romFile`, when one is given, as File > Open
+// would open it.
+void Main(const QString &romFile = QString());
 
 } // namespace Module1

@@ -20,7 +20,7 @@ int runProgram(int argc, char *argv[], const std::function<void()> &beforeLoop)
     QApplication app(qtArgc, argv);
     userstore::nameApplication();
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tamsel.Tamsel"));
-    Module1::Main();
+    Module1::Main(command.file);
     if (beforeLoop)
         beforeLoop();
     return app.exec();

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
-
-class QWidget;
+#include <QWidget>
 
 namespace tamsel {
 
@@ -35,7 +35,7 @@ public:
     void showMessage(const QString &text) override;
 
 private:
-    QWidget *m_owner = nullptr;
+    QPointer<QWidget> m_owner; // cleared when the owner goes
 };
 
 } // namespace tamsel

@@ -1,0 +1,283 @@
+// Opening a game from outside the File menu: the FILE named on the command line, which the
+// start-up opens once the window is up, and a file dropped on the main window. Both open as
+// File > Open would; a drop of anything else is refused by the cursor alone.
+#include "fixtures.h"
+#include "scripteduserinterface.h"
+#include "testenvironment.h"
+
+#include "frmmain.h"
+#include "messages.h"
+#include "module1.h"
+#include "userstore.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPointer>
+#include <QtTest>
+
+using namespace tamsel;
+
+namespace {
+
+const QString chooseLocation =
+    QStringLiteral("Click setup to choose the location of VBA-over.ini from File:Setup");
+// What the settings file below holds for the game.
+const GameSettings inSection{true, FlashSize::K128, SaveType::Flash};
+
+// Dismisses every message box the real user interface shows, keeping its text and whether the
+// main window was on the screen by then.
+class MessageBoxes : public QObject {
+public:
+    struct Seen {
+        QString text;
+        bool windowVisible;
+    };
+    QList<Seen> seen;
+
+    MessageBoxes()
+    {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen << Seen{box->text(), Module1::mainform && Module1::mainform->isVisible()};
+            box->accept();
+        });
+        m_timer.start();
+    }
+
+    QStringList texts() const
+    {
+        QStringList result;
+        for (const Seen &s : seen)
+            result << s.text;
+        return result;
+    }
+
+private:
+    QTimer m_timer;
+};
+
+QString caption(const QByteArray &field)
+{
+    return QString::fromLatin1(field);
+}
+
+} // namespace
+
+class TestOpenFromDesktop : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<fixtures::Workspace> m_work;
+    QString path(const QString &name) const { return m_work->path(name); }
+
+    // Closes the window Module1::Main made, as File > Exit does, and waits until it is gone.
+    static void closeMainForm()
+    {
+        QPointer<frmMain> window = Module1::mainform;
+        if (window)
+            window->mnuFileExit_Click();
+        QTRY_VERIFY(window.isNull());
+        Module1::mainform = nullptr;
+    }
+
+private slots:
+    void init()
+    {
+        TestEnvironment::instance().clearStore();
+        m_work = std::make_unique<fixtures::Workspace>();
+        fixtures::writeFile(m_work->ini(), "[A2YE]\r\nsavetype=5\r\n[AXVE]\r\nRTCenabled=1\r\n"
+                                           "flashsize=131072\r\nsavetype=3\r\n");
+        const QByteArray rom = fixtures::romImage("POKEMON RUBY", "AXVE");
+        fixtures::writeFile(path(QStringLiteral("ruby.gba")), rom);
+        fixtures::writeFile(path(QStringLiteral("RUBY.GBA")), rom);
+        QVERIFY(fixtures::writeZip(path(QStringLiteral("ruby.zip")), {{"ruby.gba", rom}}));
+        fixtures::writeFile(path(QStringLiteral("notes.txt")), "[AXVE]\r\nnot a ROM\r\n");
+        QVERIFY(QDir().mkpath(path(QStringLiteral("folder.zip"))));
+    }
+
+    void cleanup()
+    {
+        closeMainForm();
+        QDir::setCurrent(QDir::tempPath());
+        m_work.reset();
+    }
+
+    // ---- the command line's FILE, through the start-up -------------------------------
+
+    void startUpOpensTheFile_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("relative");
+
+        QTest::newRow("a ROM image") << "ruby.gba" << false;
+        QTest::newRow("an archive") << "ruby.zip" << false;
+        QTest::newRow("a path relative to where it started") << "ruby.gba" << true;
+    }
+
+    void startUpOpensTheFile()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, relative);
+        if (relative)
+            QVERIFY(QDir::setCurrent(path(QString())));
+
+        MessageBoxes boxes;
+        Module1::Main(relative ? file : path(file));
+
+        QVERIFY(Module1::mainform && Module1::mainform->isVisible());
+        QCOMPARE(boxes.texts(), QStringList());
+        QCOMPARE(Module1::mainform->Label1->text(), caption("POKEMON RUBY"));
+        QCOMPARE(Module1::mainform->Label2->text(), caption("AXVE"));
+        QVERIFY(Module1::mainform->shownSettings() == inSection);
+        QVERIFY(Module1::mainform->found);
+        QCOMPARE(Module1::mainform->rompath, path(file));
+    }
+
+    void startUpWithoutAFileOpensNothing()
+    {
+        MessageBoxes boxes;
+        Module1::Main();
+        QVERIFY(Module1::mainform && Module1::mainform->isVisible());
+        QCOMPARE(boxes.texts(), QStringList());
+        QCOMPARE(Module1::mainform->Label1->text(), QStringLiteral("Game Name"));
+        QCOMPARE(Module1::mainform->rompath, QString());
+    }
+
+    // A file that cannot be opened says what File > Open would say of it, over the window.
+    void startUpGivesFileOpensMessage_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("a missing ROM image") << "gone.gba";
+        QTest::newRow("a missing archive") << "gone.zip";
+        QTest::newRow("a text file named as a ROM image") << "notes.gba";
+    }
+
+    void startUpGivesFileOpensMessage()
+    {
+        QFETCH(QString, file);
+        fixtures::writeFile(path(QStringLiteral("notes.gba")), "not a ROM");
+        QStringList fromFileOpen;
+        {
+            ScriptedUserInterface ui;
+            frmMain w(ui);
+            ui.answer(path(file));
+            w.mnuFileOpen_Click();
+            fromFileOpen = ui.messages;
+        }
+        QCOMPARE(fromFileOpen.size(), 1);
+        QVERIFY2(fromFileOpen.first().contains(QDir::toNativeSeparators(path(file))),
+                 qPrintable(fromFileOpen.first()));
+
+        MessageBoxes boxes;
+        Module1::Main(path(file));
+        QCOMPARE(boxes.texts(), fromFileOpen);
+        QVERIFY(boxes.seen.first().windowVisible);
+        QCOMPARE(Module1::mainform->Label1->text(), QStringLiteral("Game Name"));
+    }
+
+    // With no settings file chosen yet, start-up says so first, then opens the game.
+    void firstStartSaysSoBeforeTheFileOpens()
+    {
+        TestEnvironment::instance().clearStore();
+        MessageBoxes boxes;
+        Module1::Main(path(QStringLiteral("ruby.gba")));
+        QCOMPARE(boxes.texts(), QStringList{chooseLocation});
+        QVERIFY(!boxes.seen.first().windowVisible);
+        QCOMPARE(Module1::mainform->Label2->text(), caption("AXVE"));
+        QCOMPARE(Module1::mainform->inipath, QString());
+    }
+
+    // ---- drag and drop ---------------------------------------------------------------
+
+    void drop_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<bool>("accepted");
+
+        QTest::newRow("a ROM image") << QStringList{"ruby.gba"} << true;
+        QTest::newRow("an archive") << QStringList{"ruby.zip"} << true;
+        QTest::newRow("a ROM image with an upper-case ending") << QStringList{"RUBY.GBA"} << true;
+        QTest::newRow("a text file") << QStringList{"notes.txt"} << false;
+        QTest::newRow("two ROM images") << QStringList{"ruby.gba", "RUBY.GBA"} << false;
+        QTest::newRow("a folder named as an archive") << QStringList{"folder.zip"} << false;
+    }
+
+    void drop()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(bool, accepted);
+
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString &file : files)
+            urls << QUrl::fromLocalFile(path(file));
+        data.setUrls(urls);
+
+        // Over the game's title, as a user would drop it; the window system's events go to the
+        // window, which hands them to the widget there or the first one up that takes drops.
+        const QPointF at = w.Label1->mapTo(&w, w.Label1->rect().center());
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w.windowHandle(), &enter);
+        QCOMPARE(enter.isAccepted(), accepted);
+
+        if (accepted) {
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(w.windowHandle(), &drop);
+            QVERIFY(drop.isAccepted());
+            QCOMPARE(drop.dropAction(), Qt::CopyAction);
+            QTRY_COMPARE(w.Label2->text(), caption("AXVE"));
+            QCOMPARE(w.Label1->text(), caption("POKEMON RUBY"));
+            QVERIFY(w.shownSettings() == inSection);
+            QCOMPARE(w.rompath, path(files.first()));
+        } else {
+            QDragLeaveEvent leave;
+            QCoreApplication::sendEvent(w.windowHandle(), &leave);
+            // Even a drop that came regardless opens nothing.
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&w, &drop);
+            QVERIFY(!drop.isAccepted());
+            QTest::qWait(50);
+            QCOMPARE(w.Label1->text(), QStringLiteral("Game Name"));
+            QCOMPARE(w.rompath, QString());
+        }
+        QCOMPARE(ui.messages, QStringList());
+        QVERIFY(!ui.unansweredDialog);
+    }
+
+    // A dropped file that cannot be opened says what File > Open would say of it.
+    void dropGivesFileOpensMessage()
+    {
+        fixtures::writeFile(path(QStringLiteral("short.gba")), "too short for a header");
+        ScriptedUserInterface viaMenu;
+        frmMain menuWindow(viaMenu);
+        viaMenu.answer(path(QStringLiteral("short.gba")));
+        menuWindow.mnuFileOpen_Click();
+        QCOMPARE(viaMenu.messages.size(), 1);
+
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path(QStringLiteral("short.gba")))});
+        const QPointF at(w.width() / 2, w.height() / 2);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w.windowHandle(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w.windowHandle(), &drop);
+        QTRY_COMPARE(ui.messages, viaMenu.messages);
+        QCOMPARE(w.Label1->text(), QStringLiteral("Game Name"));
+    }
+};
+
+TAMSEL_TEST_MAIN(TestOpenFromDesktop)
+#include "tst_openfromdesktop.moc"
