@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <random>
 
 using namespace tamsel;
@@ -110,9 +111,13 @@ void compareScans(const RomScan &got, const RomScan &expected)
     QCOMPARE(got.bytesScanned, expected.bytesScanned);
 }
 
+// Makes what a row reads in place of a ROM image at `path`; false when that fails.
+using MakeFile = std::function<bool(const QString &path)>;
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Placed>)
+Q_DECLARE_METATYPE(MakeFile)
 
 class TestRomScan : public QObject {
     Q_OBJECT
@@ -372,25 +377,23 @@ private slots:
 
     void refusesWhatItCannotRead_data()
     {
-        QTest::addColumn<QString>("kind");
+        QTest::addColumn<MakeFile>("make");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << "missing"
+        QTest::newRow("missing") << MakeFile([](const QString &) { return true; })
                                  << "does not exist";
-        QTest::newRow("folder") << "folder"
+        QTest::newRow("folder") << MakeFile([](const QString &path) { return QDir().mkpath(path); })
                                 << "folder";
-        QTest::newRow("FIFO, which must not block") << "fifo"
-                                                    << "not a regular file";
+        QTest::newRow("FIFO, which must not block") << MakeFile([](const QString &path) {
+            return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+        }) << "not a regular file";
     }
     void refusesWhatItCannotRead()
     {
-        QFETCH(QString, kind);
+        QFETCH(MakeFile, make);
         QFETCH(QString, reason);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("game.gba"));
-        if (kind == QLatin1String("folder"))
-            QVERIFY(QDir().mkpath(path));
-        else if (kind == QLatin1String("fifo"))
-            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        QVERIFY(make(path));
         const RomFileScan read = scanRomFile(path);
         QVERIFY(!read.scan);
         QVERIFY(read.failure);
