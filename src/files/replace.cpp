@@ -6,6 +6,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <unistd.h>
+#endif
+
 namespace tamsel {
 
 namespace {
@@ -17,6 +22,31 @@ Failure writeFailure(const QString &path, const QString &why)
     failure.path = path;
     failure.reason = why;
     return failure;
+}
+
+// The new file is made beside the old one, so the folder must be writable, not only the file;
+// the reason when it is not, and the file, if there, is.
+std::optional<QString> unwritableFolder(const QFileInfo &info)
+{
+    const QString folder = info.absolutePath();
+#ifdef Q_OS_UNIX
+    if (info.exists()
+        && ::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK) != 0)
+        return std::nullopt;
+    if (::access(QFile::encodeName(folder).constData(), W_OK) == 0)
+        return std::nullopt;
+    const int folderError = errno;
+    QString why = QStringLiteral("the folder %1 cannot be written (%2)")
+                      .arg(QDir::toNativeSeparators(folder), qt_error_string(folderError));
+#else
+    if ((info.exists() && !info.isWritable()) || QFileInfo(folder).isWritable())
+        return std::nullopt;
+    QString why =
+        QStringLiteral("the folder %1 cannot be written").arg(QDir::toNativeSeparators(folder));
+#endif
+    if (info.exists())
+        why += QStringLiteral(", and the file is replaced through a new file beside it");
+    return why;
 }
 
 } // namespace
@@ -38,7 +68,7 @@ std::optional<Failure> replaceFile(const QString &path, std::string_view bytes)
     // a buffer is flushed at commit() is not reported by commit(), which then renames a
     // short file over the old one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return writeFailure(path, file.errorString());
+        return writeFailure(path, unwritableFolder(info).value_or(file.errorString()));
     const char *p = bytes.data();
     qint64 left = qint64(bytes.size());
     while (left > 0) {
