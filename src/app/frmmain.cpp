@@ -1,6 +1,7 @@
 #include "frmmain.h"
 
 #include "appearance.h"
+#include "emulatorpanel.h"
 #include "frmabout.h"
 #include "messages.h"
 #include "romdrop.h"
@@ -8,10 +9,15 @@
 #include "userinterface.h"
 #include "userstore.h"
 
+#include "emulator/panel.h"
+#include "emulator/recommendation.h"
 #include "files/errors.h"
 #include "rom/firstentry.h"
 #include "rom/header.h"
+#include "rom/romfilescan.h"
 #include "rom/zipitlibrary.h"
+
+#include <algorithm>
 
 #include <QAction>
 #include <QCheckBox>
@@ -23,7 +29,10 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -115,8 +124,19 @@ void frmMain::createControls()
     Option4 = option(Frame1, "Option4", "Flash", 240, 1440, 855, 375);
     Option5 = option(Frame1, "Option5", "EEPROM + Sensor", 240, 1800, 1335, 375);
 
-    // The focus goes through the save types, the save sizes and then the clock.
-    QWidget *order[] = {Option1, Option2, Option3, Option4, Option5, Option7, Option8, Check1};
+    // Below the frames, in room the controls above leave free.
+    fraEmulator = new EmulatorPanel(client);
+    place(fraEmulator, "fraEmulator", 120, 2640, 6015, 2400);
+    connect(fraEmulator->cmdUseRom, &QPushButton::clicked, this, &frmMain::useRomSettings);
+    connect(Check1, &QCheckBox::toggled, this, &frmMain::showEmulatorPanel);
+    for (QRadioButton *button : {Option1, Option2, Option3, Option4, Option5, Option7, Option8})
+        connect(button, &QRadioButton::toggled, this, &frmMain::showEmulatorPanel);
+
+    // The focus goes through the save types, the save sizes, the clock and then the panel's
+    // button.
+    QWidget *order[] = {Option1, Option2, Option3,
+                        Option4, Option5, Option7,
+                        Option8, Check1,  fraEmulator->cmdUseRom};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
 
@@ -307,6 +327,13 @@ GameSettings frmMain::shownSettings() const
 
 void frmMain::showSettings(const GameSettings &s)
 {
+    // The panel follows once all the controls are set, not at each of them.
+    const bool refreshing = m_refreshPanel;
+    m_refreshPanel = false;
+    const auto resume = qScopeGuard([&] {
+        m_refreshPanel = refreshing;
+        showEmulatorPanel();
+    });
     Check1->setChecked(s.realTimeClock);
     auto select = [](QRadioButton *const *group, int count, int chosen) {
         // A group with nothing chosen is cleared, which radio buttons allow only when
@@ -324,29 +351,34 @@ void frmMain::showSettings(const GameSettings &s)
 }
 
 // Tab and Shift+Tab stop once in each option group, at its chosen option (the first when none
-// is chosen); the arrow keys move within the group. While the focus moves, only that option of
-// each group takes it from Tab.
+// is chosen); the arrow keys move within the group.
 bool frmMain::focusNextPrevChild(bool next)
 {
-    QRadioButton *const options[] = {Option1, Option2, Option3, Option4, Option5, Option7, Option8};
-    const std::pair<int, int> groups[] = {{0, 5}, {5, 7}}; // Frame1's and Frame2's, as ranges
-    Qt::FocusPolicy kept[std::size(options)];
-    for (const auto &[first, end] : groups) {
-        int stop = first;
-        for (int i = first; i < end; ++i) {
-            if (options[i]->isChecked())
-                stop = i;
+    QWidget *const from = focusWidget();
+    if (!from)
+        return QMainWindow::focusNextPrevChild(next);
+    const std::vector<const QRadioButton *> groups[] = {
+        {Option1, Option2, Option3, Option4, Option5}, {Option7, Option8}};
+    auto takesTab = [&](const QWidget *w) {
+        for (const auto &group : groups) {
+            if (std::find(group.begin(), group.end(), w) == group.end())
+                continue;
+            const auto chosen = std::find_if(group.begin(), group.end(),
+                                             [](const QRadioButton *o) { return o->isChecked(); });
+            return w == (chosen == group.end() ? group.front() : *chosen);
         }
-        for (int i = first; i < end; ++i) {
-            kept[i] = options[i]->focusPolicy();
-            if (i != stop)
-                options[i]->setFocusPolicy(Qt::FocusPolicy(kept[i] & ~Qt::TabFocus));
+        return (w->focusPolicy() & Qt::TabFocus) != 0 && !w->focusProxy();
+    };
+    auto step = [next](QWidget *w) {
+        return next ? w->nextInFocusChain() : w->previousInFocusChain();
+    };
+    for (QWidget *w = step(from); w != from; w = step(w)) {
+        if (w->window() == this && w->isEnabled() && w->isVisible() && takesTab(w)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
         }
     }
-    const bool moved = QMainWindow::focusNextPrevChild(next);
-    for (std::size_t i = 0; i < std::size(options); ++i)
-        options[i]->setFocusPolicy(kept[i]);
-    return moved;
+    return QMainWindow::focusNextPrevChild(next);
 }
 
 GameRecord frmMain::record() const
@@ -402,8 +434,50 @@ void frmMain::openRom(const QString &path)
     const RomReadResult rom = readRomIdentity(rompath);
     if (shown(rom.failure))
         return;
+    const bool gameBefore = gameOpen();
     showIdentity(*rom.identity);
     setchk();
+    scanOpenRom(rompath, gameBefore);
+}
+
+// What the game's ROM asks for is read once its title and settings are on the screen.
+void frmMain::scanOpenRom(const QString &image, bool gameBefore)
+{
+    m_showsPreviousGame = gameBefore && !found;
+    repaint();
+    RomFileScan read = scanRomFile(image);
+    m_scan = std::move(read.scan);
+    shown(read.failure);
+    showEmulatorPanel();
+}
+
+void frmMain::showEmulatorPanel()
+{
+    if (!m_refreshPanel)
+        return;
+    if (!m_scan) {
+        fraEmulator->showLines({}, false);
+        return;
+    }
+    const GameSettings settingsShown = shownSettings();
+    const std::optional<SectionValues> section =
+        found ? std::optional(m_file.valuesAfterSave(gameCode(), settingsShown)) : std::nullopt;
+    const PanelText text = panelText(*m_scan, section, settingsShown, m_showsPreviousGame);
+    fraEmulator->showLines(
+        text.lines(),
+        romRecommendation(m_scan->detection, settingsShown.flashSize).settings.has_value());
+}
+
+void frmMain::useRomSettings()
+{
+    if (!m_scan)
+        return;
+    const RomRecommendation needed =
+        romRecommendation(m_scan->detection, shownSettings().flashSize);
+    if (!needed.settings)
+        return;
+    m_showsPreviousGame = false;
+    showSettings(*needed.settings);
 }
 
 void frmMain::dragEnterEvent(QDragEnterEvent *event)
@@ -476,8 +550,10 @@ void frmMain::openzip()
         shown(rom.failure);
         return;
     }
+    const bool gameBefore = gameOpen();
     showIdentity(*rom.identity);
     setchk();
+    scanOpenRom(entry.file, gameBefore);
 }
 
 // ---- File > Save -----------------------------------------------------------------------
@@ -495,8 +571,11 @@ void frmMain::writeset()
 {
     inipath = userstore::locationOrDefault();
     const CommandReport report = m_file.save(inipath, gameCode(), shownSettings(), record());
-    if (!shown(report.failure))
-        keep(report.record);
+    if (shown(report.failure))
+        return;
+    keep(report.record);
+    m_showsPreviousGame = false;
+    showEmulatorPanel();
 }
 
 // ---- File > Export Settings / Import Settings -------------------------------------------
@@ -529,6 +608,8 @@ void frmMain::mnuFileImport_Click()
         return;
     }
     const CommandReport report = m_file.importSection(inipath, path, gameCode(), record());
-    if (!shown(report.failure))
-        keep(report.record);
+    if (shown(report.failure))
+        return;
+    keep(report.record);
+    showEmulatorPanel();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rom/romscan.h"
 #include "settingsfile/format.h"
 #include "settingsfile/settingsfile.h"
 
@@ -16,6 +17,7 @@ class QLabel;
 class QRadioButton;
 class QStatusBar;
 class QTimer;
+class EmulatorPanel;
 
 namespace tamsel {
 class UserInterface;
@@ -76,6 +78,11 @@ public:
     QRadioButton *Option7 = nullptr;
     QRadioButton *Option8 = nullptr;
     QStatusBar *sbStatusBar = nullptr;
+    // What the emulator will do with the open game, and the button that sets what the ROM needs.
+    EmulatorPanel *fraEmulator = nullptr;
+
+    // Sets the controls to what the open game's ROM needs.
+    void useRomSettings();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -96,6 +103,8 @@ private:
 
     void writeset();
     void openzip();
+    void scanOpenRom(const QString &image, bool gameBefore);
+    void showEmulatorPanel();
 
     void showIdentity(const tamsel::RomIdentity &identity);
     bool gameOpen() const;
@@ -107,6 +116,9 @@ private:
 
     tamsel::UserInterface &m_ui;
     tamsel::SettingsFile m_file;
+    std::optional<tamsel::RomScan> m_scan; // the open game's ROM, as the emulator looks at it
+    bool m_showsPreviousGame = false;      // no section: the controls show the game before
+    bool m_refreshPanel = true;
     std::unique_ptr<tamsel::ZipitLibrary> m_zipit;
     QStringList m_zipitCandidates;
 

@@ -5,6 +5,16 @@
 
 namespace tamsel {
 
+Failure Failure::of(const QString &what, const QString &path, const QString &reason, int number)
+{
+    Failure failure;
+    failure.what = what;
+    failure.path = path;
+    failure.reason = reason;
+    failure.number = number;
+    return failure;
+}
+
 Failure Failure::said(const QString &command, const QString &result) const
 {
     Failure f = *this;

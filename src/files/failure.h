@@ -13,6 +13,9 @@ struct Failure {
     int number = 0; // the numbered error behind it, where the lookup tells them apart
     QString outcome = QStringLiteral("Nothing was changed.");
 
+    static Failure of(const QString &what, const QString &path, const QString &reason,
+                      int number = 0);
+
     // The same failure, said of a command: "Could not ... <path>: <reason>. <outcome>"
     Failure said(const QString &command, const QString &result = {}) const;
     // One or two plain sentences that name the file by its full native path.

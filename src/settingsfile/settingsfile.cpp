@@ -171,4 +171,17 @@ CommandReport SettingsFile::importSection(const QString &path, const QString &co
     return report;
 }
 
+SectionValues SettingsFile::valuesAfterSave(std::string_view gameCode,
+                                            const GameSettings &shown) const
+{
+    (void)gameCode;
+    SectionValues values;
+    values.rtcEnabled = shown.realTimeClock;
+    if (shown.flashSize != FlashSize::None)
+        values.flashSize = shown.flashSize == FlashSize::K64 ? 65536 : 131072;
+    if (shown.saveType != SaveType::None)
+        values.saveType = int(shown.saveType);
+    return values;
+}
+
 } // namespace tamsel

@@ -3,6 +3,7 @@
 #include "files/failure.h"
 #include "format.h"
 #include "lookup.h"
+#include "sectionvalues.h"
 
 #include <QString>
 
@@ -55,6 +56,9 @@ public:
     // record comes back as a lookup of `gameCode` would leave it.
     CommandReport importSection(const QString &path, const QString &configPath,
                                 std::string_view gameCode, GameRecord record);
+
+    // What the emulator would take from the game's section after a save of `shown`.
+    SectionValues valuesAfterSave(std::string_view gameCode, const GameSettings &shown) const;
 
 private:
     // `path` was read, with a record made on it, or written: a file that is gone later was

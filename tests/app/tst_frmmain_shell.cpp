@@ -371,8 +371,9 @@ private slots:
                 order << widget->objectName();
             widget = widget->nextInFocusChain();
         } while (widget != start);
+        // The panel's button below the frames comes last; its text is not a stop.
         QCOMPARE(order, (QStringList{"Option1", "Option2", "Option3", "Option4", "Option5",
-                                     "Option7", "Option8", "Check1"}));
+                                     "Option7", "Option8", "Check1", "cmdUseRom"}));
     }
 
     void menusHoldTheirItemsInOrder()
@@ -428,16 +429,16 @@ private slots:
         for (QLabel *panel : {panel1, panel2, panel3})
             QVERIFY(panel->width() >= px(1440));
 
-        QMap<QString, QRect> before;
+        QMap<QWidget *, QRect> before;
         for (QWidget *control : w.centralWidget()->findChildren<QWidget *>())
-            before[control->objectName()] = control->geometry();
+            before[control] = control->geometry();
         for (const QSize size : {QSize(700, 520), QSize(380, 300)}) {
             w.resize(size);
             QTRY_COMPARE(bar->geometry().bottom(), w.height() - 1);
             QCOMPARE(bar->width(), w.width());
             QVERIFY(panel1->x() < panel2->x() && panel2->x() < panel3->x());
             for (QWidget *control : w.centralWidget()->findChildren<QWidget *>())
-                QCOMPARE(control->geometry(), before[control->objectName()]);
+                QCOMPARE(control->geometry(), before[control]);
         }
     }
 

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QGroupBox>
+
+#include <string>
+#include <vector>
+
+class QPlainTextEdit;
+class QPushButton;
+
+// "What the emulator will do": read-only lines that say what the emulator makes of the open
+// game, and the button that sets the controls to what the ROM needs.
+class EmulatorPanel : public QGroupBox {
+    Q_OBJECT
+
+public:
+    explicit EmulatorPanel(QWidget *parent);
+
+    // Shows `lines`, one paragraph each; the button is enabled when `canUseRom`.
+    void showLines(const std::vector<std::string> &lines, bool canUseRom);
+
+    QPlainTextEdit *txtEmulator = nullptr;
+    QPushButton *cmdUseRom = nullptr;
+};
