@@ -17,7 +17,8 @@ EmulatorPanel::EmulatorPanel(QWidget *parent)
     txtEmulator->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     txtEmulator->setAccessibleName(title());
     txtEmulator->setGeometry(twips.rect(120, 270, 5775, 1590));
-    txtEmulator->setPlainText(QStringLiteral("Open a game to see what the emulator will do with it."));
+    txtEmulator->setPlainText(
+        QStringLiteral("Open a game to see what the emulator will do with it."));
 
     cmdUseRom = new QPushButton(QStringLiteral("&Use the ROM's settings"), this);
     cmdUseRom->setObjectName(QStringLiteral("cmdUseRom"));

@@ -1,0 +1,219 @@
+// The panel "What the emulator will do", driven through the real window: each ROM is made here
+// with the library names it should carry, at the offsets the emulator looks at.
+#include "emulatorpanel.h"
+#include "fixtures.h"
+#include "frmmain.h"
+#include "scripteduserinterface.h"
+#include "testenvironment.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QtTest>
+
+namespace {
+
+using Names = QList<QPair<int, QByteArray>>; // library names and where they stand
+
+// A ROM image of 64 KiB with `names` written at their offsets.
+QByteArray romWith(const QByteArray &code, const Names &names)
+{
+    QByteArray rom = fixtures::romImage("GAME " + code, code, 64 * 1024);
+    for (const auto &[offset, name] : names)
+        rom.replace(offset, name.size(), name);
+    return rom;
+}
+
+} // namespace
+
+class TestEmulatorPanel : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<fixtures::Workspace> m_work;
+    std::unique_ptr<ScriptedUserInterface> m_ui;
+    std::unique_ptr<frmMain> m_window;
+
+    QString panel() const { return m_window->fraEmulator->txtEmulator->toPlainText(); }
+    QPushButton *button() const { return m_window->fraEmulator->cmdUseRom; }
+
+    void open(const QByteArray &code, const QByteArray &rom)
+    {
+        const QString path = m_work->path(QString::fromLatin1(code) + QStringLiteral(".gba"));
+        fixtures::writeFile(path, rom);
+        m_ui->answer(path);
+        m_window->mnuFileOpen_Click();
+    }
+
+    void verifySays(const QString &words)
+    {
+        QVERIFY2(panel().contains(words),
+                 qPrintable(QStringLiteral("\"%1\" not in:\n%2").arg(words, panel())));
+    }
+
+private slots:
+    void init()
+    {
+        m_work = std::make_unique<fixtures::Workspace>();
+        fixtures::writeFile(m_work->ini(), "[BPRE]\r\nsaveType=3\r\n"); // another game only
+        m_ui = std::make_unique<ScriptedUserInterface>();
+        m_window = std::make_unique<frmMain>(*m_ui);
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_ui.reset();
+        m_work.reset();
+    }
+
+    void sitsBelowTheFramesAndAboveTheStatusBar()
+    {
+        m_window->show();
+        const QRect panelRect = m_window->fraEmulator->geometry();
+        const QWidget *client = m_window->centralWidget();
+        for (const QWidget *frame :
+             {static_cast<QWidget *>(m_window->Frame1), static_cast<QWidget *>(m_window->Frame2)})
+            QVERIFY(panelRect.top() > frame->geometry().bottom());
+        QVERIFY(client->mapTo(m_window.get(), panelRect.bottomLeft()).y()
+                < m_window->sbStatusBar->geometry().top());
+        QVERIFY(m_window->fraEmulator->txtEmulator->isReadOnly());
+        QVERIFY(!button()->isEnabled()); // nothing opened yet
+    }
+
+    // Each library the ROM names, with no section in the settings file: what the emulator
+    // detects, and the button's settings.
+    void romNamesAndWhatTheButtonSets_data()
+    {
+        QTest::addColumn<Names>("names");
+        QTest::addColumn<QString>("detected");
+        QTest::addColumn<int>("saveType"); // Option1..Option5 as 0..4
+        QTest::addColumn<int>("size");     // 7, 8, or 0 for "left as it was"
+        QTest::addColumn<bool>("clock");
+
+        QTest::newRow("EEPROM") << Names{{0x4000, "EEPROM_V124"}} << "EEPROM" << 1 << 0 << false;
+        QTest::newRow("SRAM") << Names{{0x4000, "SRAM_V113"}} << "SRAM" << 2 << 0 << false;
+        QTest::newRow("SRAM_F") << Names{{0x4000, "SRAM_F_V102"}} << "SRAM" << 2 << 0 << false;
+        QTest::newRow("FLASH") << Names{{0x4000, "FLASH_V126"}} << "Flash 64K" << 3 << 7 << false;
+        QTest::newRow("FLASH512") << Names{{0x4000, "FLASH512_V131"}} << "Flash 64K" << 3 << 7
+                                  << false;
+        QTest::newRow("FLASH1M and the clock")
+            << Names{{0x4000, "FLASH1M_V103"}, {0x8000, "SIIRTC_V001"}} << "Flash 128K" << 3 << 8
+            << true;
+        // Detection's precedence: a plain FLASH first, then SRAM_, which replaces it.
+        QTest::newRow("FLASH then SRAM")
+            << Names{{0x4000, "FLASH_V126"}, {0x8000, "SRAM_V113"}} << "SRAM" << 2 << 0 << false;
+    }
+    void romNamesAndWhatTheButtonSets()
+    {
+        QFETCH(Names, names);
+        QFETCH(QString, detected);
+        QFETCH(int, saveType);
+        QFETCH(int, size);
+        QFETCH(bool, clock);
+
+        open("AXVE", romWith("AXVE", names));
+        QCOMPARE(m_ui->messages, QStringList());
+        for (const auto &[offset, name] : names)
+            verifySays(QString::fromLatin1(name));
+        verifySays(QStringLiteral("With no section for this game, the emulator detects from the "
+                                  "ROM: %1")
+                       .arg(detected));
+        QVERIFY(button()->isEnabled());
+
+        m_window->Option8->setChecked(true); // a size the button keeps for EEPROM and SRAM
+        QTest::mouseClick(button(), Qt::LeftButton);
+        const QRadioButton *types[] = {m_window->Option1, m_window->Option2, m_window->Option3,
+                                       m_window->Option4, m_window->Option5};
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(types[i]->isChecked(), i == saveType);
+        QCOMPARE(m_window->Option7->isChecked(), size == 7);
+        QCOMPARE(m_window->Option8->isChecked(), size == 8 || size == 0);
+        QCOMPARE(m_window->Check1->isChecked(), clock);
+        // The button changes the controls only.
+        QCOMPARE(fixtures::readFile(m_work->ini()), QByteArray("[BPRE]\r\nsaveType=3\r\n"));
+        QCOMPARE(m_ui->messages, QStringList());
+    }
+
+    void noNameMeansNoSaveMemoryAndNoButton()
+    {
+        open("AXVE", romWith("AXVE", {}));
+        verifySays(QStringLiteral("no save library name found"));
+        verifySays(QStringLiteral("no save memory"));
+        QVERIFY(!button()->isEnabled());
+    }
+
+    // Only aligned names count: the same name one byte further on is not seen.
+    void namesOffTheWordsDoNotCount()
+    {
+        open("AXVE", romWith("AXVE", {{0x4001, "FLASH1M_V103"}}));
+        QVERIFY2(!panel().contains(QStringLiteral("FLASH1M_V103")), qPrintable(panel()));
+        verifySays(QStringLiteral("no save library name found"));
+    }
+
+    // Save type Auto.: the emulator detects, so the clock and the size shown are not used; the
+    // panel follows the controls as the user changes them.
+    void autoIgnoresTheShownClockAndSize()
+    {
+        fixtures::writeFile(m_work->ini(),
+                            "[AXVE]\r\nrtcEnabled=0\r\nflashSize=65536\r\nsaveType=0\r\n");
+        open("AXVE", romWith("AXVE", {{0x4000, "FLASH1M_V103"}, {0x8000, "SIIRTC_V001"}}));
+        QVERIFY(m_window->found);
+        verifySays(QStringLiteral("Save type Auto.: the emulator detects Flash 128K and the clock "
+                                  "on from the ROM; the size and clock shown here are not used"));
+
+        m_window->Option4->setChecked(true); // Flash, explicit: now 64K and no clock are used
+        verifySays(QStringLiteral("The emulator will use Flash 64K with the clock off"));
+        verifySays(QStringLiteral("the ROM needs Flash 128K, but Flash 64K is shown"));
+        verifySays(QStringLiteral("the ROM has the clock library SIIRTC_V, but Real Time Clock is "
+                                  "clear"));
+        QTest::mouseClick(button(), Qt::LeftButton);
+        verifySays(QStringLiteral("The emulator will use Flash 128K with the clock on"));
+        QVERIFY2(!panel().contains(QStringLiteral("differ from the ROM")), qPrintable(panel()));
+    }
+
+    // The file has no section for the second game: the controls still show the first one's.
+    void saysWhenTheControlsShowThePreviousGame()
+    {
+        fixtures::writeFile(m_work->ini(), "[AXVE]\r\nrtcEnabled=1\r\nflashSize=131072\r\n");
+        open("AXVE", romWith("AXVE", {{0x4000, "FLASH1M_V103"}}));
+        const QString first = panel();
+        open("BPEE", romWith("BPEE", {{0x4000, "FLASH1M_V103"}}));
+        QVERIFY(!m_window->found);
+        QVERIFY(panel() != first);
+        verifySays(QStringLiteral("previous game"));
+        // Saving writes a section for this game: the line goes.
+        m_window->mnusave_Click();
+        QVERIFY(m_window->found);
+        QVERIFY2(!panel().contains(QStringLiteral("previous game")), qPrintable(panel()));
+    }
+
+    void romInAnArchiveIsScannedBeforeItGoes()
+    {
+        const QString archive = m_work->path(QStringLiteral("game.zip"));
+        QVERIFY(fixtures::writeZip(
+            archive, {{"game.gba", romWith("AXVE", {{0x4000, "EEPROM_V124"}}), true}}));
+        m_ui->answer(archive);
+        m_window->mnuFileOpen_Click();
+        QCOMPARE(m_ui->messages, QStringList());
+        QCOMPARE(m_window->Label2->text(), QStringLiteral("AXVE"));
+        verifySays(QStringLiteral("EEPROM_V124"));
+        QVERIFY(button()->isEnabled());
+    }
+
+    // A ROM that cannot be read leaves the panel as it was, like the rest of the window.
+    void failedOpenLeavesThePanel()
+    {
+        open("AXVE", romWith("AXVE", {{0x4000, "SRAM_V113"}}));
+        const QString before = panel();
+        m_ui->answer(m_work->path(QStringLiteral("missing.gba")));
+        m_window->mnuFileOpen_Click();
+        QCOMPARE(m_ui->messages.size(), 1);
+        QCOMPARE(panel(), before);
+    }
+};
+
+TAMSEL_TEST_MAIN(TestEmulatorPanel)
+#include "tst_emulatorpanel.moc"
