@@ -42,18 +42,21 @@ SectionCopies findSectionCopies(std::string_view bytes, std::string_view code)
         const auto *bracket = static_cast<const char *>(std::memchr(p, '[', std::size_t(end - p)));
         if (!bracket)
             break;
+        p = bracket + 1;
+        // Most "[" start another game's header: the code and the "]" after it are compared
+        // first. Any later "[" on the same line fails the line-start test below.
+        const std::size_t room = std::size_t(end - p);
+        if (room < code.size() + 1 || p[code.size()] != ']'
+            || !equalsIgnoringCase(std::string_view(p, code.size()), code))
+            continue;
         const char *lineStart = bracket;
         while (lineStart > base && isBlank(lineStart[-1]))
             --lineStart;
-        if (lineStart > base && lineStart[-1] != '\n' && lineStart[-1] != '\r') {
-            p = bracket + 1;
+        if (lineStart > base && lineStart[-1] != '\n' && lineStart[-1] != '\r')
             continue;
-        }
         const char *lineEnd = findLineEnd(bracket, end);
-        if (!isHeaderOf(std::string_view(lineStart, std::size_t(lineEnd - lineStart)), code)) {
-            p = lineEnd;
+        if (!isHeaderOf(std::string_view(lineStart, std::size_t(lineEnd - lineStart)), code))
             continue;
-        }
         SectionCopy copy;
         copy.begin = std::size_t(lineStart - base);
         LineCursor cursor(bytes.substr(copy.begin));
