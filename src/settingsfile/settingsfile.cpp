@@ -75,6 +75,7 @@ LookupReport SettingsFile::lookup(const QString &path, std::string_view gameCode
     } else {
         report.result = lookupSection(read.bytes, gameCode);
         remember(path);
+        m_current.swap(read.bytes);
     }
     m_readSpare = std::move(read.bytes);
     return report;
@@ -107,6 +108,7 @@ CommandReport SettingsFile::save(const QString &path, std::string_view gameCode,
     }
     report.record = GameRecord{true, result.sectline};
     remember(path);
+    m_current.swap(result.bytes);
     return report;
 }
 
@@ -140,7 +142,7 @@ CommandReport SettingsFile::importSection(const QString &path, const QString &co
         report.failure = current.failure->said(importFailed);
         return report;
     }
-    const ImportResult result = tamsel::importSection(current.bytes, config.bytes);
+    ImportResult result = tamsel::importSection(current.bytes, config.bytes);
     switch (result.outcome) {
     case ImportResult::Outcome::Written:
         break;
@@ -168,20 +170,16 @@ CommandReport SettingsFile::importSection(const QString &path, const QString &co
     if (report.record.found)
         report.record.sectline = lookup.line;
     remember(path);
+    m_current = std::move(result.bytes);
     return report;
 }
 
 SectionValues SettingsFile::valuesAfterSave(std::string_view gameCode,
                                             const GameSettings &shown) const
 {
-    (void)gameCode;
-    SectionValues values;
-    values.rtcEnabled = shown.realTimeClock;
-    if (shown.flashSize != FlashSize::None)
-        values.flashSize = shown.flashSize == FlashSize::K64 ? 65536 : 131072;
-    if (shown.saveType != SaveType::None)
-        values.saveType = int(shown.saveType);
-    return values;
+    // What a save would write, kept lines included, read back as the emulator reads it.
+    const SaveResult after = saveSection(m_current, gameCode, shown);
+    return lookupSection(after.bytes, gameCode).values;
 }
 
 } // namespace tamsel

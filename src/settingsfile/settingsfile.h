@@ -57,7 +57,8 @@ public:
     CommandReport importSection(const QString &path, const QString &configPath,
                                 std::string_view gameCode, GameRecord record);
 
-    // What the emulator would take from the game's section after a save of `shown`.
+    // What the emulator would take from the game's section after a save of `shown`, with the
+    // lines a save keeps, on the file as the last command read or wrote it.
     SectionValues valuesAfterSave(std::string_view gameCode, const GameSettings &shown) const;
 
 private:
@@ -71,6 +72,7 @@ private:
     bool m_recordValid = false;
 
     // Room for reading and building the file, used again from command to command.
+    std::string m_current; // the file as the last command read or wrote it
     std::string m_readSpare;
     std::string m_buildSpare;
 };

@@ -174,6 +174,21 @@ private slots:
         QVERIFY2(!panel().contains(QStringLiteral("differ from the ROM")), qPrintable(panel()));
     }
 
+    // The panel judges the section a save would write, with the lines the window does not show:
+    // "saveType=5" (no save memory) has no option, so a save keeps it, and it still counts.
+    void keptLinesCount()
+    {
+        fixtures::writeFile(m_work->ini(), "[AXVE]\r\nrtcEnabled=1\r\nsaveType=5\r\n");
+        open("AXVE", romWith("AXVE", {{0x4000, "FLASH1M_V103"}}));
+        QVERIFY(m_window->found);
+        for (const QRadioButton *type : {m_window->Option1, m_window->Option2, m_window->Option3,
+                                         m_window->Option4, m_window->Option5})
+            QVERIFY(!type->isChecked());
+        verifySays(QStringLiteral("The emulator will use no save memory"));
+        m_window->Option1->setChecked(true); // a save type shown replaces the kept line
+        verifySays(QStringLiteral("Save type Auto.: the emulator detects Flash 128K"));
+    }
+
     // The file has no section for the second game: the controls still show the first one's.
     void saysWhenTheControlsShowThePreviousGame()
     {
