@@ -7,6 +7,8 @@
 
 #include "frmmain.h"
 #include "rom/header.h"
+#include "rom/romfilescan.h"
+#include "rom/romscan.h"
 #include "settingsfile/format.h"
 #include "settingsfile/lookup.h"
 #include "userstore.h"
@@ -44,6 +46,7 @@ struct Setup {
     std::string lastCode, middleCode;
     int lastLine = 0;
     std::string savedBytes, exportedBytes, importConfigBytes, importedBytes;
+    std::string romBytes;
     ScriptedAnswers answers;
     std::unique_ptr<frmMain> window;
 };
@@ -226,6 +229,60 @@ void floorRomIdentity(benchmark::State &state)
     }
 }
 
+// ---- ROM scan -------------------------------------------------------------------------
+
+// Names the fixture ROM carries, so the scan has something to find.
+constexpr std::size_t namesInRom = 3;
+
+void requireScan(const tamsel::RomScan &scan)
+{
+    require(scan.nameCount == namesInRom
+                && scan.detection.saveMemory == tamsel::SaveMemory::Flash128K
+                && scan.detection.realTimeClock,
+            "the scan found the ROM's names");
+}
+
+void scanInMemory(benchmark::State &state)
+{
+    const std::string_view image = setup->romBytes;
+    for (auto _ : state) {
+        const tamsel::RomScan scan = tamsel::scanRom(image);
+        benchmark::DoNotOptimize(scan.nameCount);
+    }
+    requireScan(tamsel::scanRom(image));
+}
+
+void floorScanInMemory(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const std::size_t found = floors::countLibraryNames(setup->romBytes);
+        benchmark::DoNotOptimize(found);
+        require(found == namesInRom, "the floor found the ROM's names");
+    }
+}
+
+void scanFile(benchmark::State &state)
+{
+    const QString path = q(setup->rom);
+    for (auto _ : state) {
+        const tamsel::RomFileScan read = tamsel::scanRomFile(path);
+        benchmark::DoNotOptimize(read.scan);
+    }
+    const tamsel::RomFileScan read = tamsel::scanRomFile(path);
+    require(bool(read.scan), "the ROM file was scanned");
+    requireScan(*read.scan);
+}
+
+void floorReadScan(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const std::string bytes = floors::readFile(setup->rom);
+        const std::size_t found = floors::countLibraryNames(bytes);
+        benchmark::DoNotOptimize(found);
+        require(found == namesInRom, "the floor found the ROM's names");
+    }
+}
+
 // ---- openzip ---------------------------------------------------------------------------
 
 void openZip(benchmark::State &state)
@@ -286,9 +343,14 @@ void makeFixtures(Setup &s)
     s.middleCode = s.file.codes[s.file.codes.size() / 2];
     restoreSettings();
 
-    const std::string rom = benchfixtures::makeRomImage(romSize, romTitle, s.lastCode);
+    // A flash 128K game with a clock, as its libraries name themselves, at aligned offsets.
+    std::string rom = benchfixtures::makeRomImage(romSize, romTitle, s.lastCode);
+    rom.replace(romSize / 3 & ~std::size_t(3), 12, "FLASH1M_V103");
+    rom.replace(romSize / 2 & ~std::size_t(3), 11, "SIIRTC_V001");
+    rom.replace(romSize - 64, 10, "FLASH_V126");
     benchfixtures::writeFile(s.rom, rom);
     benchfixtures::writeZip(s.zip, entryName, rom);
+    s.romBytes = std::move(rom);
 
     s.importConfigBytes =
         "[" + s.middleCode + "]\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=2\r\n";
@@ -388,6 +450,14 @@ int main(int argc, char *argv[])
     RegisterBenchmark("floor_import", floorImport)->UseManualTime();
     RegisterBenchmark("rom_identity", romIdentity)->UseRealTime();
     RegisterBenchmark("floor_rom_identity", floorRomIdentity)->UseRealTime();
+    RegisterBenchmark("scan_memory", scanInMemory)->UseRealTime()->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("floor_scan_memory", floorScanInMemory)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("scan_file", scanFile)->UseRealTime()->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("floor_read_scan", floorReadScan)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
     RegisterBenchmark("openzip", openZip)->UseRealTime()->Unit(benchmark::kMillisecond);
     RegisterBenchmark("floor_unzip", floorUnzip)->UseManualTime()->Unit(benchmark::kMillisecond);
     RegisterBenchmark("startup_tamsel", startUp, std::string("bench_startup_tamsel"))

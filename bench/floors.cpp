@@ -1,7 +1,10 @@
 #include "floors.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,6 +94,34 @@ std::string readSixteenBytes(const std::string &path)
         die("pread", path);
     ::close(fd);
     return bytes;
+}
+
+std::size_t countLibraryNames(std::string_view bytes)
+{
+    static const std::string_view names[] = {"EEPROM_",   "SRAM_", "FLASH1M_",
+                                             "FLASH512_", "FLASH", "SIIRTC_V"};
+    // Every name begins with one of four words: one compare of a word rules out most offsets.
+    auto word = [](const char *at) {
+        std::uint32_t w;
+        std::memcpy(&w, at, 4);
+        return w;
+    };
+    const std::uint32_t first[4] = {word("EEPR"), word("SRAM"), word("FLAS"), word("SIIR")};
+    const std::size_t end = std::min(bytes.size(), std::size_t(32) << 20) & ~std::size_t(3);
+    std::size_t found = 0;
+    for (std::size_t p = 0; p + 4 <= end; p += 4) {
+        const std::uint32_t w = word(bytes.data() + p);
+        if (w != first[0] && w != first[1] && w != first[2] && w != first[3])
+            continue;
+        for (const std::string_view name : names) {
+            if (end - p >= name.size()
+                && std::memcmp(bytes.data() + p, name.data(), name.size()) == 0) {
+                ++found;
+                break;
+            }
+        }
+    }
+    return found;
 }
 
 } // namespace floors

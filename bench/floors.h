@@ -19,4 +19,8 @@ void writeBesideAndRename(const std::string &path, std::string_view bytes);
 // open, one pread of 16 bytes at 0xA0, close.
 std::string readSixteenBytes(const std::string &path);
 
+// The save and clock library names' compare at every 4-byte-aligned offset of the first
+// 32 MiB, in a plain loop: the number of offsets where a name begins.
+std::size_t countLibraryNames(std::string_view bytes);
+
 } // namespace floors
