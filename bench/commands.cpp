@@ -285,6 +285,19 @@ void floorReadScan(benchmark::State &state)
 
 // ---- openzip ---------------------------------------------------------------------------
 
+// File > Open of the plain ROM: identity, lookup, repaint, then the scan and the panel.
+void openScan(benchmark::State &state)
+{
+    setup->answers.nextPath = q(setup->rom);
+    for (auto _ : state) {
+        openGame("----");
+        setup->window->mnuFileOpen_Click();
+    }
+    require(setup->window->Label2->text() == q(setup->lastCode) && setup->window->found,
+            "Open read the ROM and found its section");
+    requireNoMessage();
+}
+
 void openZip(benchmark::State &state)
 {
     setup->answers.nextPath = q(setup->zip);
@@ -458,6 +471,7 @@ int main(int argc, char *argv[])
     RegisterBenchmark("floor_read_scan", floorReadScan)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("open_scan", openScan)->UseRealTime()->Unit(benchmark::kMillisecond);
     RegisterBenchmark("openzip", openZip)->UseRealTime()->Unit(benchmark::kMillisecond);
     RegisterBenchmark("floor_unzip", floorUnzip)->UseManualTime()->Unit(benchmark::kMillisecond);
     RegisterBenchmark("startup_tamsel", startUp, std::string("bench_startup_tamsel"))
