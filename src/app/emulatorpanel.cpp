@@ -2,23 +2,28 @@
 
 #include "twips.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+namespace {
+
+QRect textRoom(const QWidget *panel)
+{
+    return tamsel::Twips::forWidget(panel).rect(120, 270, 5775, 1590);
+}
+
+} // namespace
 
 EmulatorPanel::EmulatorPanel(QWidget *parent)
     : QGroupBox(QStringLiteral("What the emulator will do"), parent)
 {
     const tamsel::Twips twips = tamsel::Twips::forWidget(this);
-    txtEmulator = new QPlainTextEdit(this);
-    txtEmulator->setObjectName(QStringLiteral("txtEmulator"));
-    txtEmulator->setReadOnly(true);
-    // Selected with the mouse, read by a screen reader; Tab passes over it to the button.
-    txtEmulator->setFocusPolicy(Qt::ClickFocus);
-    txtEmulator->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    txtEmulator->setAccessibleName(title());
-    txtEmulator->setGeometry(twips.rect(120, 270, 5775, 1590));
-    txtEmulator->setPlainText(
-        QStringLiteral("Open a game to see what the emulator will do with it."));
+    m_hint =
+        new QLabel(QStringLiteral("Open a game to see what the emulator will do with it."), this);
+    m_hint->setObjectName(QStringLiteral("lblEmulatorHint"));
+    m_hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_hint->setGeometry(textRoom(this));
 
     cmdUseRom = new QPushButton(QStringLiteral("&Use the ROM's settings"), this);
     cmdUseRom->setObjectName(QStringLiteral("cmdUseRom"));
@@ -28,6 +33,24 @@ EmulatorPanel::EmulatorPanel(QWidget *parent)
 
 void EmulatorPanel::showLines(const std::vector<std::string> &lines, bool canUseRom)
 {
+    if (!txtEmulator && lines.empty()) {
+        cmdUseRom->setEnabled(canUseRom);
+        return;
+    }
+    if (!txtEmulator) {
+        txtEmulator = new QPlainTextEdit(this);
+        txtEmulator->setObjectName(QStringLiteral("txtEmulator"));
+        txtEmulator->setReadOnly(true);
+        txtEmulator->setTextInteractionFlags(Qt::TextSelectableByMouse
+                                             | Qt::TextSelectableByKeyboard);
+        // Selected with the mouse, read by a screen reader; Tab passes over it to the button.
+        txtEmulator->setFocusPolicy(Qt::ClickFocus);
+        txtEmulator->setAccessibleName(title());
+        txtEmulator->setGeometry(textRoom(this));
+        txtEmulator->show();
+        delete m_hint;
+        m_hint = nullptr;
+    }
     QStringList paragraphs;
     for (const std::string &line : lines)
         paragraphs << QString::fromStdString(line);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -19,6 +20,11 @@ public:
     // Shows `lines`, one paragraph each; the button is enabled when `canUseRom`.
     void showLines(const std::vector<std::string> &lines, bool canUseRom);
 
+    // The lines, selectable and scrolled; made with the first game, so that start-up does not
+    // wait for a text editor nobody reads yet.
     QPlainTextEdit *txtEmulator = nullptr;
     QPushButton *cmdUseRom = nullptr;
+
+private:
+    QLabel *m_hint = nullptr; // what stands there until a game is open
 };

@@ -79,8 +79,12 @@ private slots:
             QVERIFY(panelRect.top() > frame->geometry().bottom());
         QVERIFY(client->mapTo(m_window.get(), panelRect.bottomLeft()).y()
                 < m_window->sbStatusBar->geometry().top());
-        QVERIFY(m_window->fraEmulator->txtEmulator->isReadOnly());
         QVERIFY(!button()->isEnabled()); // nothing opened yet
+        open("AXVE", romWith("AXVE", {}));
+        const QPlainTextEdit *text = m_window->fraEmulator->txtEmulator;
+        QVERIFY(text->isReadOnly());
+        QVERIFY(text->isVisible());
+        QVERIFY(m_window->fraEmulator->rect().contains(text->geometry()));
     }
 
     // Each library the ROM names, with no section in the settings file: what the emulator
