@@ -104,8 +104,13 @@ std::unique_ptr<zip_t, ArchiveCloser> openRegularArchive(const char *path, short
     std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open(path, ZIP_RDONLY, &error));
 #else
     const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        // A socket cannot be opened at all.
+        struct stat info {};
+        if (::stat(path, &info) == 0 && !S_ISREG(info.st_mode))
+            result = ZIPIT_NOT_A_FILE;
         return nullptr;
+    }
     struct stat info {};
     const bool known = ::fstat(fd, &info) == 0;
     if (!known || !S_ISREG(info.st_mode)) {
@@ -196,10 +201,10 @@ extern "C" ZIPIT_API short ExtractFile(char *archivePath, char *entryName, const
     if (!nameIsSafe(name))
         return ZIPIT_UNSAFE_NAME;
 
-    int error = 0;
-    std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open(archivePath, ZIP_RDONLY, &error));
+    short opened = ZIPIT_OK;
+    const std::unique_ptr<zip_t, ArchiveCloser> archive = openRegularArchive(archivePath, opened);
     if (!archive)
-        return ZIPIT_NOT_AN_ARCHIVE;
+        return opened;
 
     const zip_int64_t index = locate(archive.get(), name, ignoreCase != 0);
     if (index < 0)

@@ -4,7 +4,10 @@
  *                     short junkPaths, short ignoreCase, short overwrite);
  *
  * archivePath  the archive, zero-terminated 8-bit text (the system's file-name encoding).
- * entryName    the entry's name as stored in the archive. With ignoreCase set, the buffer
+ *              It is opened only when it is a regular file (ZIPIT_NOT_A_FILE otherwise), so
+ *              a FIFO or a device never blocks the call.
+ * entryName    the entry's name as stored in the archive, in whatever encoding it is; the
+ *              file is written under those same bytes. With ignoreCase set, the buffer
  *              receives the name as the archive stores it (same length, so it always fits).
  * folder       where the file goes; the name's "/"-separated folders are made below it
  *              unless junkPaths is set, in which case only the name's last step is used.
@@ -57,7 +60,7 @@ enum {
     ZIPIT_EXISTS = 6,       /* the file exists and overwrite is 0 */
     ZIPIT_CANNOT_WRITE = 7, /* the folder or the file could not be made or written */
     ZIPIT_DAMAGED = 8,      /* the entry could not be read or decompressed whole */
-    ZIPIT_NOT_A_FILE = 9,   /* InflateEntry: the archive path is not a regular file */
+    ZIPIT_NOT_A_FILE = 9,   /* the archive path is a folder, device, pipe or socket */
     ZIPIT_STOPPED = 10      /* InflateEntry: the caller's onPiece asked to stop */
 };
 

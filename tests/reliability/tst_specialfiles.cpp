@@ -5,9 +5,11 @@
 // test's time limit catches a command that blocks.
 #include "fixtures.h"
 #include "frmmain.h"
+#include "rom/zipitlibrary.h"
 #include "scripteduserinterface.h"
 #include "testenvironment.h"
 #include "userstore.h"
+#include "zipit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -241,6 +243,38 @@ private slots:
         QStringList folderAfter = fixtures::contents(work.path(QString()));
         folderAfter.removeOne(QStringLiteral("good.VBC"));
         QCOMPARE(folderAfter, folderBefore);
+    }
+
+    // zipit opens the archive itself, after the program's own check: it checks again.
+    void zipitRefusesWhatIsNotAFile_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("device") << int(Kind::Device);
+        QTest::newRow("pipe") << int(Kind::Pipe);
+        QTest::newRow("socket") << int(Kind::Socket);
+        QTest::newRow("folder") << int(Kind::Folder);
+    }
+    void zipitRefusesWhatIsNotAFile()
+    {
+        QFETCH(int, kind);
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        const QString archive = work.filePath(QStringLiteral("special.zip"));
+        const SpecialFile special(Kind(kind), archive);
+        if (!special.made())
+            QSKIP(qPrintable(QStringLiteral("%1 could not be made here").arg(archive)));
+        const QString folder = work.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(folder));
+        tamsel::ZipitLibrary zipit;
+        QVERIFY2(zipit.load(), qPrintable(zipit.errorString()));
+
+        QByteArray archiveBytes = QFile::encodeName(archive);
+        QByteArray entry = "game.gba";
+        const int result =
+            zipit.extractFile(archiveBytes, entry, QFile::encodeName(folder + QLatin1Char('/')));
+        QCOMPARE(result, int(ZIPIT_NOT_A_FILE));
+        QVERIFY(special.unchanged());
+        QCOMPARE(fixtures::contents(folder), QStringList());
     }
 };
 
