@@ -542,7 +542,7 @@ void frmMain::openzip()
     rompath = entry.archivePath;
     if (shown(entry.failure))
         return;
-    RomReadResult rom = readRomIdentity(entry.file);
+    RomReadResult rom = readRomIdentity(entry.file, entry.archivePath);
     if (rom.failure) {
         rom.failure->what = QStringLiteral("Could not read the ROM image \"%1\" in the archive")
                                 .arg(entry.entryName);

@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
 
 namespace tamsel {
 
@@ -15,6 +17,13 @@ namespace {
 QString fromBytes(std::string_view bytes)
 {
     return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+}
+
+// Removes a file or an empty folder by the bytes of its name, whatever their encoding.
+void removeByName(const QByteArray &name)
+{
+    std::error_code ignored;
+    std::filesystem::remove(std::filesystem::path(name.toStdString()), ignored);
 }
 
 Failure archiveFailure(const QString &path, const QString &why,
@@ -51,6 +60,29 @@ std::optional<std::string> readEntryName(const QString &archivePath,
 
 } // namespace
 
+ExtractionFolder::ExtractionFolder()
+    : m_path(QFile::encodeName(QDir::toNativeSeparators(m_dir.path() + QLatin1Char('/'))))
+{
+}
+
+ExtractionFolder::~ExtractionFolder()
+{
+    if (m_entry.isEmpty() || !m_dir.isValid())
+        return;
+    // The entry, then each folder of its name, deepest first; what is left has Qt's names.
+    removeByName(m_path + m_entry);
+    for (qsizetype end = m_entry.size() - 1; end > 0; --end) {
+        if (m_entry[end] == '/' || m_entry[end] == '\\')
+            removeByName(m_path + m_entry.left(end));
+    }
+}
+
+QByteArray ExtractionFolder::take(const QByteArray &entryName)
+{
+    m_entry = entryName;
+    return m_path + m_entry;
+}
+
 bool hasZipEnding(const QString &path)
 {
     return path.right(4).toLower() == QLatin1String(".zip");
@@ -81,25 +113,22 @@ ExtractedEntry extractFirstEntry(const QString &archivePath, ZipitLibrary &zipit
         entry.failure->outcome = QStringLiteral("Nothing was extracted.");
         return entry;
     }
+    // The entry's name goes to zipit as the archive stores it, in whatever encoding that is.
     const QByteArray encodedArchive = QFile::encodeName(archivePath);
-    const QByteArray entryBytes(name->data(), qsizetype(name->size()));
-    if (QFile::decodeName(encodedArchive) != archivePath
-        || QFile::encodeName(QFile::decodeName(entryBytes)) != entryBytes)
-        return refuse(QStringLiteral("its name or the name of its first entry cannot be handed "
-                                     "to the zipit library unchanged"));
+    if (QFile::decodeName(encodedArchive) != archivePath)
+        return refuse(QStringLiteral("its name cannot be handed to the zipit library unchanged"));
     if (!zipit.load())
         return refuse(zipit.errorString());
 
-    entry.folder = std::make_unique<QTemporaryDir>();
+    entry.folder = std::make_unique<ExtractionFolder>();
     if (!entry.folder->isValid())
         return refuse(QStringLiteral("no temporary folder could be made: %1")
                           .arg(entry.folder->errorString()));
 
     QByteArray archiveBuffer = encodedArchive;
-    QByteArray entryBuffer = entryBytes;
-    const QByteArray folderBytes =
-        QFile::encodeName(QDir::toNativeSeparators(entry.folder->path() + QLatin1Char('/')));
-    const int result = zipit.extractFile(archiveBuffer, entryBuffer, folderBytes);
+    QByteArray entryBuffer(name->data(), qsizetype(name->size()));
+    const QByteArray file = entry.folder->take(entryBuffer);
+    const int result = zipit.extractFile(archiveBuffer, entryBuffer, entry.folder->path());
     entry.archivePath = QFile::decodeName(archiveBuffer);
 
     const std::string extractedName = entryBuffer.toStdString();
@@ -114,7 +143,7 @@ ExtractedEntry extractFirstEntry(const QString &archivePath, ZipitLibrary &zipit
             QStringLiteral("Could not extract \"%1\" from the archive").arg(entry.entryName));
         return entry;
     }
-    entry.file = entry.folder->path() + QLatin1Char('/') + QFile::decodeName(entryBuffer);
+    entry.file = file;
     return entry;
 }
 

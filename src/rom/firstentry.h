@@ -2,6 +2,7 @@
 
 #include "files/failure.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -15,14 +16,37 @@ class ZipitLibrary;
 // The last four characters, turned to lower case, are ".zip".
 bool hasZipEnding(const QString &path);
 
-// A ROM archive's first entry, extracted into a private folder of its own. The folder, with
-// everything in it, is removed when this value goes.
+// A private folder for one extraction, removed with everything in it when this goes. An
+// entry's name is kept as the bytes the archive stores, which need not be valid in the
+// file-name encoding that Qt's paths need; so the entry, and the folders its name makes, are
+// removed by those bytes first.
+class ExtractionFolder {
+public:
+    ExtractionFolder();
+    ~ExtractionFolder();
+    ExtractionFolder(const ExtractionFolder &) = delete;
+    ExtractionFolder &operator=(const ExtractionFolder &) = delete;
+
+    bool isValid() const { return m_dir.isValid(); }
+    QString errorString() const { return m_dir.errorString(); }
+    // The folder in the file-name encoding, ending in a separator.
+    const QByteArray &path() const { return m_path; }
+    // Where the entry of this stored name goes, and is removed from.
+    QByteArray take(const QByteArray &entryName);
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_path;
+    QByteArray m_entry;
+};
+
+// A ROM archive's first entry, extracted into a private folder of its own.
 struct ExtractedEntry {
     QString archivePath; // the archive as the zipit library handed it back
     QString entryName;   // the entry's stored name, one character a byte
-    QString file;        // the extracted ROM image, when there is no failure
+    QByteArray file;     // the extracted ROM image in the file-name encoding, when no failure
     std::optional<Failure> failure;
-    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<ExtractionFolder> folder;
 };
 
 // Finds the first entry's name in the archive (the shortest run ending in ".gba" after the

@@ -40,10 +40,11 @@ RomIdentity parseIdentity(std::string_view sixteenBytes)
     return identity;
 }
 
-RomReadResult readRomIdentity(const QString &path)
+namespace {
+
+// One pread of the two fields from the opened file, checked to be a regular one.
+RomReadResult readIdentity(RegularFile &file, const QString &path)
 {
-    // open, check, one pread of the two fields, close.
-    RegularFile file(path);
     if (!file.isOpen())
         return unreadable(path, file.failure()->reason);
     char bytes[identityLength];
@@ -55,6 +56,20 @@ RomReadResult readRomIdentity(const QString &path)
     RomReadResult result;
     result.identity = parseIdentity(std::string_view(bytes, identityLength));
     return result;
+}
+
+} // namespace
+
+RomReadResult readRomIdentity(const QString &path)
+{
+    RegularFile file(path);
+    return readIdentity(file, path);
+}
+
+RomReadResult readRomIdentity(const QByteArray &encodedName, const QString &path)
+{
+    RegularFile file(encodedName.constData(), path);
+    return readIdentity(file, path);
 }
 
 } // namespace tamsel

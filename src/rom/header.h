@@ -2,6 +2,7 @@
 
 #include "files/failure.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -35,5 +36,7 @@ Failure romUnreadable(const QString &path, const QString &reason);
 
 // Reads only the 16 bytes of the two fields, in one read.
 RomReadResult readRomIdentity(const QString &path);
+// The same for a file named in the file-name encoding; `path` names it in messages.
+RomReadResult readRomIdentity(const QByteArray &encodedName, const QString &path);
 
 } // namespace tamsel
