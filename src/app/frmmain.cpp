@@ -437,15 +437,15 @@ void frmMain::openRom(const QString &path)
     const bool gameBefore = gameOpen();
     showIdentity(*rom.identity);
     setchk();
-    scanOpenRom(rompath, gameBefore);
+    scanOpenRom(QFile::encodeName(rompath), rompath, gameBefore);
 }
 
 // What the game's ROM asks for is read once its title and settings are on the screen.
-void frmMain::scanOpenRom(const QString &image, bool gameBefore)
+void frmMain::scanOpenRom(const QByteArray &image, const QString &shownPath, bool gameBefore)
 {
     m_showsPreviousGame = gameBefore && !found;
     repaint();
-    RomFileScan read = scanRomFile(image);
+    RomFileScan read = scanRomFile(image, shownPath);
     m_scan = std::move(read.scan);
     shown(read.failure);
     showEmulatorPanel();
@@ -553,7 +553,7 @@ void frmMain::openzip()
     const bool gameBefore = gameOpen();
     showIdentity(*rom.identity);
     setchk();
-    scanOpenRom(entry.file, gameBefore);
+    scanOpenRom(entry.file, entry.archivePath, gameBefore);
 }
 
 // ---- File > Save -----------------------------------------------------------------------

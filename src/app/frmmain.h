@@ -103,7 +103,7 @@ private:
 
     void writeset();
     void openzip();
-    void scanOpenRom(const QString &image, bool gameBefore);
+    void scanOpenRom(const QByteArray &image, const QString &shownPath, bool gameBefore);
     void showEmulatorPanel();
 
     void showIdentity(const tamsel::RomIdentity &identity);

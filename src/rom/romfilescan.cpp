@@ -2,25 +2,18 @@
 
 #include "header.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "files/regularfile.h"
 
 #include <memory>
 
 namespace tamsel {
 
-RomFileScan scanRomFile(const QString &path)
+namespace {
+
+RomFileScan scanFile(RegularFile &file, const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return {std::nullopt, romUnreadable(path, reason::doesNotExist())};
-    if (info.isDir())
-        return {std::nullopt, romUnreadable(path, reason::isFolder())};
-    if (!info.isFile())
-        return {std::nullopt, romUnreadable(path, QStringLiteral("it is not a regular file"))};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return {std::nullopt, romUnreadable(path, file.errorString())};
+    if (!file.isOpen())
+        return {std::nullopt, romUnreadable(path, file.failure()->reason)};
 
     // Small enough to stay in the cache between the read and the scan.
     constexpr qint64 pieceSize = 256 * 1024;
@@ -28,15 +21,30 @@ RomFileScan scanRomFile(const QString &path)
     RomScanner scanner;
     qint64 left = qint64(romScanLimit);
     while (left > 0) {
-        const qint64 got = file.read(piece.get(), std::min(pieceSize, left));
+        const qint64 want = std::min(pieceSize, left);
+        const qint64 got = file.read(piece.get(), want);
         if (got < 0)
-            return {std::nullopt, romUnreadable(path, file.errorString())};
-        if (got == 0)
-            break;
+            return {std::nullopt, romUnreadable(path, file.failure()->reason)};
         scanner.feed(std::string_view(piece.get(), std::size_t(got)));
         left -= got;
+        if (got < want)
+            break; // the end of the file
     }
     return {scanner.finish(), std::nullopt};
+}
+
+} // namespace
+
+RomFileScan scanRomFile(const QString &path)
+{
+    RegularFile file(path);
+    return scanFile(file, path);
+}
+
+RomFileScan scanRomFile(const QByteArray &encodedName, const QString &path)
+{
+    RegularFile file(encodedName.constData(), path);
+    return scanFile(file, path);
 }
 
 } // namespace tamsel

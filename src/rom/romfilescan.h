@@ -3,6 +3,7 @@
 #include "files/failure.h"
 #include "romscan.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -17,5 +18,7 @@ struct RomFileScan {
 // Scans a ROM image file: its first 32 MiB read once, a piece at a time, each piece scanned
 // while it is fresh in the cache; only a piece is held in memory. Only a regular file is read.
 RomFileScan scanRomFile(const QString &path);
+// The same for a file named in the file-name encoding; `path` names it in messages.
+RomFileScan scanRomFile(const QByteArray &encodedName, const QString &path);
 
 } // namespace tamsel

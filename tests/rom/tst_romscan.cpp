@@ -385,7 +385,7 @@ private slots:
                                 << "folder";
         QTest::newRow("FIFO, which must not block") << MakeFile([](const QString &path) {
             return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
-        }) << "not a regular file";
+        }) << "it is a pipe, not a file";
     }
     void refusesWhatItCannotRead()
     {
