@@ -96,12 +96,7 @@ template <typename ReadOnce> qint64 readFully(char *into, qint64 count, ReadOnce
 
 Failure readFailure(const QString &path, int number, const QString &why)
 {
-    Failure failure;
-    failure.what = QStringLiteral("Could not read");
-    failure.path = path;
-    failure.reason = why;
-    failure.number = number;
-    return failure;
+    return Failure::of(QStringLiteral("Could not read"), path, why, number);
 }
 
 } // namespace

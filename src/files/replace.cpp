@@ -17,11 +17,7 @@ namespace {
 
 Failure writeFailure(const QString &path, const QString &why)
 {
-    Failure failure;
-    failure.what = QStringLiteral("Could not write");
-    failure.path = path;
-    failure.reason = why;
-    return failure;
+    return Failure::of(QStringLiteral("Could not write"), path, why);
 }
 
 // The new file is made beside the old one, so the folder must be writable, not only the file;

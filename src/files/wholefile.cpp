@@ -11,12 +11,9 @@ ReadResult readWholeFile(const QString &path, std::string buffer)
     result.bytes = std::move(buffer);
     result.bytes.clear();
     if (path.isEmpty()) {
-        Failure failure;
-        failure.what = QStringLiteral("Could not read");
-        failure.path = path;
-        failure.reason = QString::fromStdString(errorDescription(error::badFileName));
-        failure.number = error::badFileName;
-        result.failure = failure;
+        result.failure = Failure::of(QStringLiteral("Could not read"), path,
+                                     QString::fromStdString(errorDescription(error::badFileName)),
+                                     error::badFileName);
         return result;
     }
     RegularFile file(path);

@@ -29,11 +29,7 @@ void removeByName(const QByteArray &name)
 Failure archiveFailure(const QString &path, const QString &why,
                        const QString &what = QStringLiteral("Could not open the archive"))
 {
-    Failure failure;
-    failure.what = what;
-    failure.path = path;
-    failure.reason = why;
-    return failure;
+    return Failure::of(what, path, why);
 }
 
 // The first entry's name, read from the first local header.

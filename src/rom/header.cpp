@@ -25,11 +25,7 @@ RomReadResult unreadable(const QString &path, const QString &why)
 
 Failure romUnreadable(const QString &path, const QString &reason)
 {
-    Failure failure;
-    failure.what = QStringLiteral("Could not read the ROM image");
-    failure.path = path;
-    failure.reason = reason;
-    return failure;
+    return Failure::of(QStringLiteral("Could not read the ROM image"), path, reason);
 }
 
 RomIdentity parseIdentity(std::string_view sixteenBytes)

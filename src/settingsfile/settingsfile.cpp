@@ -16,15 +16,6 @@ namespace {
 const QString saveFailed = QStringLiteral("Could not save to the settings file");
 const QString importFailed = QStringLiteral("Could not import into the settings file");
 
-Failure refusal(const QString &what, const QString &path, const QString &why)
-{
-    Failure failure;
-    failure.what = what;
-    failure.path = path;
-    failure.reason = why;
-    return failure;
-}
-
 QString pastLastLine(const char *what)
 {
     return QStringLiteral("the %1 would start past line %2, the last line the program can count")
@@ -99,7 +90,7 @@ CommandReport SettingsFile::save(const QString &path, std::string_view gameCode,
     }
     result = saveSection(read.bytes, gameCode, shown, std::move(m_buildSpare));
     if (result.outcome == SaveResult::Outcome::TooManyLines) {
-        report.failure = refusal(saveFailed, path, pastLastLine("game's section"));
+        report.failure = Failure::of(saveFailed, path, pastLastLine("game's section"));
         return report;
     }
     if (const auto failure = replaceFile(path, result.bytes)) {
@@ -116,9 +107,9 @@ std::optional<Failure> SettingsFile::exportSection(const QString &path, std::str
                                                    const QString &configPath)
 {
     if (sameFile(configPath, path))
-        return refusal(QStringLiteral("Could not export to"), configPath,
-                       QStringLiteral("it is the settings file itself; choose another name for "
-                                      "the config file"));
+        return Failure::of(QStringLiteral("Could not export to"), configPath,
+                           QStringLiteral("it is the settings file itself; choose another name for "
+                                          "the config file"));
     const ReadResult read = readWholeFile(path);
     if (read.failure)
         return read.failure->said(QStringLiteral("Could not read the settings file"),
@@ -148,16 +139,17 @@ CommandReport SettingsFile::importSection(const QString &path, const QString &co
         break;
     case ImportResult::Outcome::EmptyConfig:
         report.failure =
-            refusal(QStringLiteral("Could not import"), configPath,
-                    QStringLiteral("the config file is empty, so it holds no section"));
+            Failure::of(QStringLiteral("Could not import"), configPath,
+                        QStringLiteral("the config file is empty, so it holds no section"));
         return report;
     case ImportResult::Outcome::NotAHeader:
-        report.failure = refusal(QStringLiteral("Could not import"), configPath,
-                                 QStringLiteral("its first line is not a section header, \"[\", "
-                                                "a game code and \"]\", so it holds no section"));
+        report.failure =
+            Failure::of(QStringLiteral("Could not import"), configPath,
+                        QStringLiteral("its first line is not a section header, \"[\", "
+                                       "a game code and \"]\", so it holds no section"));
         return report;
     case ImportResult::Outcome::TooManyLines:
-        report.failure = refusal(importFailed, path, pastLastLine("imported section"));
+        report.failure = Failure::of(importFailed, path, pastLastLine("imported section"));
         return report;
     }
     if (const auto failure = replaceFile(path, result.bytes)) {
