@@ -39,6 +39,36 @@ QString helpText(const QCommandLineParser &parser)
     return QStringLiteral("Usage: tamsel [options] [FILE]") + qtText.mid(usageEnd);
 }
 
+// --check FOLDER [--settings FILE] [--format text|csv|json], and nothing else.
+CommandLine checkCommand(const QCommandLineParser &parser, const QCommandLineOption &check,
+                         const QCommandLineOption &settings, const QCommandLineOption &format)
+{
+    if (!parser.positionalArguments().isEmpty())
+        return refuse(QStringLiteral("--check takes a FOLDER and no FILE."));
+    for (const QCommandLineOption *option : {&check, &settings, &format})
+        if (parser.values(*option).size() > 1)
+            return refuse(
+                QStringLiteral("--%1 is given more than once.").arg(option->names().first()));
+    CommandLine command;
+    command.action = CommandLine::Action::Check;
+    command.checkFolder = parser.value(check);
+    if (command.checkFolder.isEmpty())
+        return refuse(QStringLiteral("The FOLDER given is empty."));
+    if (parser.isSet(settings)) {
+        command.settingsFile = parser.value(settings);
+        if (command.settingsFile.isEmpty())
+            return refuse(QStringLiteral("The settings FILE given is empty."));
+    }
+    if (parser.isSet(format)) {
+        const std::optional<ReportFormat> named = reportFormatNamed(parser.value(format));
+        if (!named)
+            return refuse(QStringLiteral("--format is text, csv or json, not '%1'.")
+                              .arg(parser.value(format)));
+        command.format = *named;
+    }
+    return command;
+}
+
 } // namespace
 
 QStringList argumentsOf(int argc, const char *const *argv)
@@ -58,8 +88,28 @@ CommandLine parseCommandLine(const QStringList &arguments)
                                   QStringLiteral("Print this help and exit."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Print the version and exit."));
+    const QCommandLineOption check(
+        QStringLiteral("check"),
+        QStringLiteral("Check every ROM image (.gba) and archive (.zip) below FOLDER against the "
+                       "settings file, without a window: one row a ROM with what the emulator "
+                       "will apply and a verdict. Exit status 0 when every ROM is ok, 1 when "
+                       "any is not, 2 for a wrong command line or a settings file that cannot "
+                       "be read."),
+        QStringLiteral("FOLDER"));
+    const QCommandLineOption settings(
+        QStringLiteral("settings"),
+        QStringLiteral("With --check: the settings file to check against (default: the one "
+                       "File > Setup chose, or vba-over.ini in the home folder)."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption format(
+        QStringLiteral("format"),
+        QStringLiteral("With --check: text (an aligned table, the default), csv or json."),
+        QStringLiteral("FORMAT"));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(check);
+    parser.addOption(settings);
+    parser.addOption(format);
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
         QStringLiteral("A ROM image (.gba) or a ZIP archive holding one, opened as File > Open "
@@ -74,6 +124,10 @@ CommandLine parseCommandLine(const QStringList &arguments)
         return print(programName + QStringLiteral(" " TAMSEL_VERSION "\n"));
 
     const QStringList files = parser.positionalArguments();
+    if (parser.isSet(check))
+        return checkCommand(parser, check, settings, format);
+    if (parser.isSet(settings) || parser.isSet(format))
+        return refuse(QStringLiteral("--settings and --format go with --check."));
     if (files.size() > 1)
         return refuse(QStringLiteral("One FILE at most, but %1 were given.").arg(files.size()));
     CommandLine command;

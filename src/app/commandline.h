@@ -1,5 +1,7 @@
 #pragma once
 
+#include "check/reportformats.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,10 +14,14 @@ struct CommandLine {
         Start,  // open the main window, then `file` when one is given
         Print,  // print `text` on standard output and exit with `exitCode`
         Refuse, // print `text` (one line) on standard error and exit with `exitCode`
+        Check,  // check every ROM below `checkFolder`, without a window
     };
 
     Action action = Action::Start;
-    QString file; // Start: the ROM image or archive to open; empty for none
+    QString file;         // Start: the ROM image or archive to open; empty for none
+    QString checkFolder;  // Check: the folder
+    QString settingsFile; // Check: the settings file given; empty for the one in use
+    ReportFormat format = ReportFormat::Text;
     QString text;
     int exitCode = 0;
 };

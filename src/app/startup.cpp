@@ -1,17 +1,40 @@
 #include "startup.h"
 
+#include "check/checkrun.h"
 #include "commandline.h"
 #include "module1.h"
 #include "userstore.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 
 namespace tamsel {
+
+namespace {
+
+// The folder check needs no window system: the application object only tells the program's own
+// folder, where zipit is looked for first.
+int checkFolder(char *argv[], const CommandLine &command)
+{
+    int qtArgc = 1;
+    QCoreApplication app(qtArgc, argv);
+    userstore::nameApplication();
+    CheckOptions options;
+    options.folder = command.checkFolder;
+    options.settingsFile =
+        command.settingsFile.isEmpty() ? userstore::locationOrDefault() : command.settingsFile;
+    options.format = command.format;
+    return runCheck(options);
+}
+
+} // namespace
 
 int runProgram(int argc, char *argv[], const std::function<void()> &beforeLoop)
 {
     // Read before the window system is touched, so that these answers need no display.
     const CommandLine command = parseCommandLine(argumentsOf(argc, argv));
+    if (command.action == CommandLine::Action::Check)
+        return checkFolder(argv, command);
     if (command.action != CommandLine::Action::Start)
         return answer(command);
 

@@ -84,6 +84,24 @@ bool hasZipEnding(const QString &path)
     return path.right(4).toLower() == QLatin1String(".zip");
 }
 
+FirstEntryName firstEntryName(const QString &archivePath)
+{
+    FirstEntryName entry;
+    entry.name = readEntryName(archivePath, entry.failure);
+    if (!entry.name || entryNameAllowed(*entry.name))
+        return entry;
+    entry.failure = archiveFailure(
+        archivePath,
+        entry.name->find('\0') != std::string::npos
+            ? QStringLiteral("the name of its first entry holds a zero byte, so it cannot "
+                             "be handed to the zipit library whole")
+            : QStringLiteral("the name of its first entry, \"%1\", would lead outside the "
+                             "extraction folder")
+                  .arg(fromBytes(*entry.name)));
+    entry.failure->outcome = QStringLiteral("Nothing was extracted.");
+    return entry;
+}
+
 ExtractedEntry extractFirstEntry(const QString &archivePath, ZipitLibrary &zipit)
 {
     ExtractedEntry entry;
@@ -93,22 +111,14 @@ ExtractedEntry extractFirstEntry(const QString &archivePath, ZipitLibrary &zipit
         return std::move(entry);
     };
 
-    const std::optional<std::string> name = readEntryName(archivePath, entry.failure);
-    if (!name)
-        return entry;
-    entry.entryName = fromBytes(*name);
-    if (!entryNameAllowed(*name)) {
-        entry.failure = archiveFailure(
-            archivePath,
-            name->find('\0') != std::string::npos
-                ? QStringLiteral("the name of its first entry holds a zero byte, so it cannot "
-                                 "be handed to the zipit library whole")
-                : QStringLiteral("the name of its first entry, \"%1\", would lead outside the "
-                                 "extraction folder")
-                      .arg(entry.entryName));
-        entry.failure->outcome = QStringLiteral("Nothing was extracted.");
+    FirstEntryName first = firstEntryName(archivePath);
+    if (first.name)
+        entry.entryName = fromBytes(*first.name);
+    if (first.failure) {
+        entry.failure = std::move(first.failure);
         return entry;
     }
+    const std::optional<std::string> &name = first.name;
     // The entry's name goes to zipit as the archive stores it, in whatever encoding that is.
     const QByteArray encodedArchive = QFile::encodeName(archivePath);
     if (QFile::decodeName(encodedArchive) != archivePath)

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace tamsel {
 
@@ -48,6 +49,15 @@ struct ExtractedEntry {
     std::optional<Failure> failure;
     std::unique_ptr<ExtractionFolder> folder;
 };
+
+// The name of the archive's first entry as File > Open takes it: the shortest run ending in
+// ".gba" after the first local header, checked with the path rule. The archive is opened only
+// when it is a regular file.
+struct FirstEntryName {
+    std::optional<std::string> name; // as stored, when there is no failure
+    std::optional<Failure> failure;
+};
+FirstEntryName firstEntryName(const QString &archivePath);
 
 // Finds the first entry's name in the archive (the shortest run ending in ".gba" after the
 // first local header), checks it with the path rule, and has zipit extract it. Every step

@@ -6,22 +6,21 @@ namespace tamsel {
 
 namespace {
 
-// What a file too short for the two fields is, by how far it reaches.
-QString tooShort(qint64 got)
-{
-    return got < titleLength
-               ? QStringLiteral("it ends before the game code at offset 0xAC, so it is not a "
-                                "Game Boy Advance ROM image")
-               : QStringLiteral("it holds the title but not the whole game code at offset 0xAC, "
-                                "so it is not a Game Boy Advance ROM image");
-}
-
 RomReadResult unreadable(const QString &path, const QString &why)
 {
     return RomReadResult{std::nullopt, romUnreadable(path, why)};
 }
 
 } // namespace
+
+QString romTooShort(qint64 bytesAtTitle)
+{
+    return bytesAtTitle < titleLength
+               ? QStringLiteral("it ends before the game code at offset 0xAC, so it is not a "
+                                "Game Boy Advance ROM image")
+               : QStringLiteral("it holds the title but not the whole game code at offset 0xAC, "
+                                "so it is not a Game Boy Advance ROM image");
+}
 
 Failure romUnreadable(const QString &path, const QString &reason)
 {
@@ -48,7 +47,7 @@ RomReadResult readIdentity(RegularFile &file, const QString &path)
     if (got < 0)
         return unreadable(path, file.failure()->reason);
     if (got < identityLength)
-        return unreadable(path, tooShort(got));
+        return unreadable(path, romTooShort(got));
     RomReadResult result;
     result.identity = parseIdentity(std::string_view(bytes, identityLength));
     return result;

@@ -34,6 +34,10 @@ struct RomReadResult {
 // "Could not read the ROM image" `path`, for `reason`.
 Failure romUnreadable(const QString &path, const QString &reason);
 
+// Why an image that ends `bytesAtTitle` bytes past 0xA0 (fewer than identityLength) is not a
+// ROM image: it ends before the code, or holds the title but not the whole code.
+QString romTooShort(qint64 bytesAtTitle);
+
 // Reads only the 16 bytes of the two fields, in one read.
 RomReadResult readRomIdentity(const QString &path);
 // The same for a file named in the file-name encoding; `path` names it in messages.

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "emulator/verdict.h"
+#include "romreading.h"
+#include "settingsfile/lookup.h"
+
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tamsel {
+
+// One file the folder check read: what came of reading it and, when it could be read, its
+// section in the settings file.
+struct CheckedRom {
+    std::string path; // in the system's file-name encoding
+    RomRead rom;
+    LookupResult section;
+};
+
+// One row of the report. The columns, with their stable names, are those of reportColumns.
+struct CheckRow {
+    QString path;
+    QString code;      // the header's four bytes, one character a byte
+    QString title;     // the same, trailing zero bytes and blanks cut
+    QString libraries; // the library names found, in offset order, each once
+    std::optional<int> sectionLine;
+    QString applies; // what the emulator gives the game
+    Verdict verdict = Verdict::Ok;
+    QString suggestion; // the lines that make the emulator do what the ROM needs
+    QString note;       // why a file is unreadable, or which ROMs share the code
+};
+
+// The rows of every file, judged together (ROMs that share a code are compared), sorted by
+// verdict, then title, then path.
+std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms);
+
+} // namespace tamsel

@@ -1,0 +1,188 @@
+#include "checkrun.h"
+
+#include "files/errors.h"
+#include "files/wholefile.h"
+#include "folderwalk.h"
+#include "rom/firstentry.h"
+#include "rom/zipitlibrary.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
+
+namespace tamsel {
+
+namespace {
+
+void sayOnStandardError(const QString &line)
+{
+    std::fprintf(stderr, "tamsel: %s\n", line.toLocal8Bit().constData());
+}
+
+QString nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// The cores this process may run on.
+unsigned usableCores()
+{
+#ifdef __linux__
+    cpu_set_t set;
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        return unsigned(std::max(1, CPU_COUNT(&set)));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// "done of found: the current file" on one line of standard error, rewritten as it goes.
+class Progress {
+public:
+    explicit Progress(std::size_t total) : m_total(total), m_shown(::isatty(STDERR_FILENO) == 1) {}
+
+    void started(const std::string &path)
+    {
+        if (!m_shown)
+            return;
+        const std::lock_guard lock(m_mutex);
+        m_current = path;
+    }
+
+    void finished()
+    {
+        if (!m_shown)
+            return;
+        const std::lock_guard lock(m_mutex);
+        ++m_done;
+        m_changed.notify_one();
+    }
+
+    // Shows the count until every file is done, then clears the line.
+    void showUntilDone()
+    {
+        if (!m_shown)
+            return;
+        std::unique_lock lock(m_mutex);
+        while (m_done < m_total) {
+            std::string current = m_current;
+            if (current.size() > 60)
+                current = "..." + current.substr(current.size() - 57);
+            std::fprintf(stderr, "\r\033[K%zu of %zu: %s", m_done, m_total, current.c_str());
+            std::fflush(stderr);
+            m_changed.wait_for(lock, std::chrono::milliseconds(100));
+        }
+        std::fputs("\r\033[K", stderr);
+        std::fflush(stderr);
+    }
+
+private:
+    const std::size_t m_total;
+    const bool m_shown;
+    std::size_t m_done = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::string m_current;
+};
+
+} // namespace
+
+std::vector<CheckedRom> checkFiles(const std::vector<std::string> &paths, std::string_view settings,
+                                   unsigned threads)
+{
+    std::vector<CheckedRom> roms(paths.size());
+    ZipitLibrary zipit;
+    const bool needsZipit = std::any_of(paths.begin(), paths.end(), [](const std::string &path) {
+        return hasZipEnding(QFile::decodeName(path.c_str()));
+    });
+    const bool zipitLoaded = needsZipit && zipit.load();
+
+    Progress progress(paths.size());
+    std::atomic<std::size_t> next = 0;
+    auto work = [&] {
+        RomReader reader(zipitLoaded ? &zipit : nullptr, zipit.errorString());
+        for (std::size_t i = next++; i < paths.size(); i = next++) {
+            progress.started(paths[i]);
+            CheckedRom &checked = roms[i];
+            checked.path = paths[i];
+            checked.rom = reader.read(paths[i]);
+            if (checked.rom.scan)
+                checked.section = lookupSection(settings, checked.rom.identity->code);
+            progress.finished();
+        }
+    };
+    std::vector<std::thread> workers;
+    const std::size_t count =
+        std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(1, paths.size()));
+    for (std::size_t i = 0; i < count; ++i)
+        workers.emplace_back(work);
+    progress.showUntilDone();
+    for (std::thread &worker : workers)
+        worker.join();
+    return roms;
+}
+
+int runCheck(const CheckOptions &options)
+{
+    const FolderWalk walk = walkFolder(QFile::encodeName(options.folder).toStdString());
+    if (!walk.failure.empty()) {
+        sayOnStandardError(
+            QStringLiteral("cannot check %1: %2.")
+                .arg(nativePath(options.folder), QString::fromLocal8Bit(walk.failure.c_str())));
+        return checkRefused;
+    }
+
+    ReadResult settings = readWholeFile(options.settingsFile);
+    if (settings.failure && settings.failure->number == error::fileNotFound) {
+        sayOnStandardError(QStringLiteral("the settings file %1 does not exist, so every ROM is "
+                                          "judged as having no section.")
+                               .arg(nativePath(options.settingsFile)));
+    } else if (settings.failure) {
+        sayOnStandardError(QStringLiteral("cannot read the settings file %1: %2.")
+                               .arg(nativePath(options.settingsFile), settings.failure->reason));
+        return checkRefused;
+    }
+
+    std::vector<std::string> paths;
+    std::vector<CheckedRom> folders;
+    for (const FoundFile &found : walk.files) {
+        if (found.problem.empty()) {
+            paths.push_back(found.path);
+            continue;
+        }
+        CheckedRom folder;
+        folder.path = found.path;
+        folder.rom.failure = QStringLiteral("the folder could not be listed: %1")
+                                 .arg(QString::fromLocal8Bit(found.problem.c_str()));
+        folders.push_back(std::move(folder));
+    }
+    if (paths.empty() && folders.empty()) {
+        sayOnStandardError(
+            QStringLiteral("there is no .gba or .zip file in %1.").arg(nativePath(options.folder)));
+        if (options.format == ReportFormat::Text)
+            return checkAllOk;
+    }
+
+    std::vector<CheckedRom> roms = checkFiles(paths, settings.bytes, usableCores());
+    std::move(folders.begin(), folders.end(), std::back_inserter(roms));
+    const std::vector<CheckRow> rows = checkRows(roms);
+    const QByteArray report = writeReport(rows, options.format);
+    std::fwrite(report.constData(), 1, std::size_t(report.size()), stdout);
+    std::fflush(stdout);
+    const bool allOk = std::all_of(rows.begin(), rows.end(),
+                                   [](const CheckRow &row) { return row.verdict == Verdict::Ok; });
+    return allOk ? checkAllOk : checkNotAllOk;
+}
+
+} // namespace tamsel

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "checkrows.h"
+#include "reportformats.h"
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tamsel {
+
+// What `tamsel --check` was given.
+struct CheckOptions {
+    QString folder;
+    QString settingsFile; // the file given, or else the stored location, or else the default
+    ReportFormat format = ReportFormat::Text;
+};
+
+// The exit statuses of a check.
+inline constexpr int checkAllOk = 0;    // every ROM is ok, or there is none
+inline constexpr int checkNotAllOk = 1; // some ROM is not
+inline constexpr int checkRefused = 2;  // bad usage, or a settings file that cannot be read
+
+// Reads each file (a ROM image, or an archive holding one) on `threads` threads and looks its
+// game up in the settings file's bytes. The rows come in the order of `paths`; a file that
+// cannot be read, or vanished since it was found, has a row that says why.
+std::vector<CheckedRom> checkFiles(const std::vector<std::string> &paths, std::string_view settings,
+                                   unsigned threads);
+
+// Checks every ROM below the folder against the settings file and writes the report on
+// standard output. Reads the ROMs on every core the program may use; writes no file. On a
+// terminal, standard error shows how far it is. Returns the exit status.
+int runCheck(const CheckOptions &options);
+
+} // namespace tamsel

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tamsel {
+
+// A .gba or .zip file found below the folder, or a folder below it that could not be listed.
+struct FoundFile {
+    std::string path;    // the folder as given, joined with the names that lead here
+    std::string problem; // why a folder could not be listed; empty for a ROM file
+};
+
+struct FolderWalk {
+    std::vector<FoundFile> files; // in walk order: each folder's names sorted, byte by byte
+    std::string failure;          // why the folder itself cannot be walked; empty when it can
+};
+
+// Every file whose name ends in ".gba" or ".zip" (letter case aside) below `folder`, at any
+// depth. A symbolic link is followed only when its target lies inside the folder; a file or a
+// folder reached along several ways is taken once, the first time. A name ending in ".gba"
+// that is not a regular file (a pipe, a device) is listed too, so that its row says what it is.
+// Paths are in the system's file-name encoding.
+FolderWalk walkFolder(const std::string &folder);
+
+// The last four characters, turned to lower case, are ".gba" or ".zip".
+bool hasRomEnding(const std::string &name);
+
+} // namespace tamsel

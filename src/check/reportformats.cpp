@@ -1,0 +1,156 @@
+#include "reportformats.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <iterator>
+
+namespace tamsel {
+
+namespace {
+
+QString fromView(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+// A cell in the table's words (`forTable`) or in the stable words of csv and json.
+struct Column {
+    const char *name;
+    QString (*cell)(const CheckRow &, bool forTable);
+};
+
+const Column columns[] = {
+    {"path", [](const CheckRow &row, bool) { return row.path; }},
+    {"code", [](const CheckRow &row, bool) { return row.code; }},
+    {"title", [](const CheckRow &row, bool) { return row.title; }},
+    {"libraries", [](const CheckRow &row, bool) { return row.libraries; }},
+    {"section",
+     [](const CheckRow &row, bool) {
+         if (row.verdict == Verdict::Unreadable)
+             return QString();
+         return row.sectionLine ? QString::number(*row.sectionLine) : QStringLiteral("none");
+     }},
+    {"applies", [](const CheckRow &row, bool) { return row.applies; }},
+    {"verdict",
+     [](const CheckRow &row, bool forTable) {
+         return fromView(forTable ? verdictWords(row.verdict) : verdictName(row.verdict));
+     }},
+    {"suggestion", [](const CheckRow &row, bool) { return row.suggestion; }},
+    {"note", [](const CheckRow &row, bool) { return row.note; }},
+};
+
+QString forTerminal(QString text)
+{
+    for (QChar &c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char('?');
+    return text;
+}
+
+QByteArray textTable(const std::vector<CheckRow> &rows)
+{
+    std::vector<std::vector<QString>> cells;
+    std::vector<QString> header;
+    for (const Column &column : columns)
+        header.push_back(QString::fromLatin1(column.name));
+    cells.push_back(header);
+    for (const CheckRow &row : rows) {
+        std::vector<QString> line;
+        for (const Column &column : columns)
+            line.push_back(forTerminal(column.cell(row, true)));
+        cells.push_back(std::move(line));
+    }
+    std::vector<qsizetype> widths(std::size(columns), 0);
+    for (const auto &line : cells)
+        for (std::size_t i = 0; i < line.size(); ++i)
+            widths[i] = std::max(widths[i], line[i].size());
+
+    QString text;
+    for (const auto &line : cells) {
+        QString out;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (i > 0)
+                out += QStringLiteral("  ");
+            out += i + 1 < line.size() ? line[i].leftJustified(widths[i]) : line[i];
+        }
+        while (out.endsWith(QLatin1Char(' ')))
+            out.chop(1);
+        text += out + QLatin1Char('\n');
+    }
+    return text.toUtf8();
+}
+
+QString csvField(const QString &field)
+{
+    if (!field.contains(QLatin1Char(',')) && !field.contains(QLatin1Char('"'))
+        && !field.contains(QLatin1Char('\r')) && !field.contains(QLatin1Char('\n')))
+        return field;
+    QString quoted = field;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QByteArray csv(const std::vector<CheckRow> &rows)
+{
+    QString text = reportColumns().join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    for (const CheckRow &row : rows) {
+        QStringList fields;
+        for (const Column &column : columns)
+            fields << csvField(column.cell(row, false));
+        text += fields.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    }
+    return text.toUtf8();
+}
+
+QByteArray json(const std::vector<CheckRow> &rows)
+{
+    QJsonArray array;
+    for (const CheckRow &row : rows) {
+        QJsonObject object;
+        for (const Column &column : columns)
+            object.insert(QLatin1String(column.name), column.cell(row, false));
+        object.insert(QLatin1String("section"),
+                      row.sectionLine ? QJsonValue(*row.sectionLine) : QJsonValue());
+        array.append(object);
+    }
+    return QJsonDocument(array).toJson(QJsonDocument::Indented);
+}
+
+} // namespace
+
+std::optional<ReportFormat> reportFormatNamed(const QString &name)
+{
+    if (name == QLatin1String("text"))
+        return ReportFormat::Text;
+    if (name == QLatin1String("csv"))
+        return ReportFormat::Csv;
+    if (name == QLatin1String("json"))
+        return ReportFormat::Json;
+    return std::nullopt;
+}
+
+QStringList reportColumns()
+{
+    QStringList names;
+    for (const Column &column : columns)
+        names << QString::fromLatin1(column.name);
+    return names;
+}
+
+QByteArray writeReport(const std::vector<CheckRow> &rows, ReportFormat format)
+{
+    switch (format) {
+    case ReportFormat::Text:
+        return textTable(rows);
+    case ReportFormat::Csv:
+        return csv(rows);
+    case ReportFormat::Json:
+        break;
+    }
+    return json(rows);
+}
+
+} // namespace tamsel

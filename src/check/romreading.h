@@ -1,0 +1,46 @@
+#pragma once
+
+#include "rom/header.h"
+#include "rom/romscan.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tamsel {
+
+class ZipitLibrary;
+
+// One ROM image as the folder check reads it: its identity and its scan, or why not.
+struct RomRead {
+    std::optional<RomIdentity> identity;
+    std::optional<RomScan> scan;
+    QString failure; // why it could not be read, when there is no scan
+};
+
+// Reads ROM images and archives one after another, each once: a plain image a piece at a time,
+// an archive's first entry (as File > Open takes it) inflated into memory and scanned as it
+// comes. Nothing is written to disk. Each reader keeps its own buffers, so several may read
+// at once on separate threads.
+class RomReader {
+public:
+    // `zipit`: loaded already, and shared by every reader; null when it could not be loaded,
+    // and then `zipitFailure` says why for every archive.
+    RomReader(ZipitLibrary *zipit, QString zipitFailure);
+
+    // `path` in the system's file-name encoding; a name ending in ".zip" is an archive.
+    RomRead read(const std::string &path);
+
+private:
+    RomRead readImage(const std::string &path, const QString &shown);
+    RomRead readArchive(const std::string &path, const QString &shown);
+
+    ZipitLibrary *m_zipit;
+    QString m_zipitFailure;
+    std::unique_ptr<char[]> m_piece;
+    std::unique_ptr<char[]> m_entry; // room for the largest entry zipit inflates
+};
+
+} // namespace tamsel
