@@ -1,0 +1,570 @@
+// tamsel --check FOLDER, run as the real program with no display: the verdict of each kind of
+// ROM, the three formats, the exit statuses, the walk through the folder, bad inputs, and that
+// nothing is written.
+#include "checkroms.h"
+#include "fixtures.h"
+#include "testenvironment.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using checkroms::image;
+using checkroms::put;
+using checkroms::putZip;
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+QString program()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/tamsel");
+}
+
+// The program with no display to open a window on, and a private temporary folder.
+Run runProgram(const QStringList &arguments, const QString &tmp = QString())
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    if (!tmp.isEmpty())
+        environment.insert(QStringLiteral("TMPDIR"), tmp);
+    process.setProcessEnvironment(environment);
+    process.start(program(), arguments);
+    Run run;
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    if (process.exitStatus() == QProcess::NormalExit)
+        run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+// One RFC 4180 record per line is enough here: no field of these tests holds a line break.
+QList<QStringList> parseCsv(const QByteArray &bytes)
+{
+    QList<QStringList> records;
+    for (const QString &line : QString::fromUtf8(bytes).split(QStringLiteral("\r\n"))) {
+        if (line.isEmpty())
+            continue;
+        QStringList fields;
+        QString field;
+        bool quoted = false;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const QChar c = line[i];
+            if (quoted && c == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == '"') {
+                field += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = !quoted;
+            } else if (c == QLatin1Char(',') && !quoted) {
+                fields << field;
+                field.clear();
+            } else {
+                field += c;
+            }
+        }
+        fields << field;
+        records << fields;
+    }
+    return records;
+}
+
+// The csv's rows as maps from column name to field, by path relative to `folder`.
+QMap<QString, QMap<QString, QString>> rowsByPath(const QByteArray &csv, const QString &folder)
+{
+    const QList<QStringList> records = parseCsv(csv);
+    QMap<QString, QMap<QString, QString>> rows;
+    if (records.isEmpty())
+        return rows;
+    for (qsizetype r = 1; r < records.size(); ++r) {
+        QMap<QString, QString> row;
+        for (qsizetype c = 0; c < records[0].size() && c < records[r].size(); ++c)
+            row.insert(records[0][c], records[r][c]);
+        rows.insert(QDir(folder).relativeFilePath(row.value(QStringLiteral("path"))), row);
+    }
+    return rows;
+}
+
+// Every file below `folder` with a digest of its bytes, and its own modes.
+QStringList snapshot(const QString &folder)
+{
+    QStringList listing;
+    for (const QString &name : fixtures::contents(folder)) {
+        const QString path = QDir(folder).filePath(name);
+        struct stat info {};
+        ::lstat(QFile::encodeName(path).constData(), &info);
+        QString line = name
+                       + QStringLiteral(" mode=%1 mtime=%2")
+                             .arg(info.st_mode)
+                             .arg(qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec);
+        if (S_ISREG(info.st_mode))
+            line += QLatin1Char(' ')
+                    + QString::fromLatin1(
+                        QCryptographicHash::hash(fixtures::readFile(path), QCryptographicHash::Sha1)
+                            .toHex());
+        listing << line;
+    }
+    return listing;
+}
+
+} // namespace
+
+class TestCheckFolder : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    // A folder of its own for one test, and an empty private temporary folder.
+    QString freshFolder(const QString &name)
+    {
+        const QString folder = path(name);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        return folder;
+    }
+
+private slots:
+    void init() { TestEnvironment::instance().clearStore(); }
+
+    // Each verdict, from a ROM made here and its section (or none).
+    void verdicts_data()
+    {
+        QTest::addColumn<QByteArray>("section"); // setting lines; "none" for no section
+        QTest::addColumn<QByteArray>("names");
+        QTest::addColumn<QString>("verdict");
+        QTest::addColumn<QString>("applies");
+
+        QTest::newRow("no section, the detection gives what the ROM names")
+            << QByteArray("none") << QByteArray("FLASH1M_V103 SIIRTC_V001") << "ok"
+            << "Flash 128K, clock on, detected";
+        QTest::newRow("an explicit section that agrees")
+            << QByteArray("rtcEnabled=1\nflashSize=131072\nsaveType=3")
+            << QByteArray("FLASH1M_V103 SIIRTC_V001") << "ok"
+            << "Flash 128K, clock on";
+        QTest::newRow("automatic type: its clock has no effect")
+            << QByteArray("rtcEnabled=1\nsaveType=0") << QByteArray("SRAM_V113")
+            << "section_ignored"
+            << "SRAM, clock off, detected";
+        QTest::newRow("automatic type: its size has no effect")
+            << QByteArray("flashSize=65536") << QByteArray("FLASH1M_V103") << "section_ignored"
+            << "Flash 128K, clock off, detected";
+        QTest::newRow("an explicit type other than the ROM's library")
+            << QByteArray("saveType=1") << QByteArray("FLASH1M_V103") << "section_disagrees"
+            << "EEPROM, clock off (default)";
+        QTest::newRow("an explicit flash size other than the ROM's")
+            << QByteArray("saveType=3\nflashSize=65536") << QByteArray("FLASH1M_V103")
+            << "section_disagrees"
+            << "Flash 64K, clock off (default)";
+        QTest::newRow("the ROM's clock cleared by an explicit section")
+            << QByteArray("rtcEnabled=0\nflashSize=131072\nsaveType=3")
+            << QByteArray("FLASH1M_V103 SIIRTC_V001") << "section_disagrees"
+            << "Flash 128K, clock off";
+        QTest::newRow("no save library named")
+            << QByteArray("none") << QByteArray() << "no_save_library"
+            << "no save memory, clock off, detected";
+        QTest::newRow("several save libraries named")
+            << QByteArray("none") << QByteArray("EEPROM_V124 SRAM_V113") << "several_save_libraries"
+            << "SRAM, clock off, detected";
+    }
+
+    void verdicts()
+    {
+        QFETCH(QByteArray, section);
+        QFETCH(QByteArray, names);
+        QFETCH(QString, verdict);
+        QFETCH(QString, applies);
+
+        const QString folder = freshFolder(QStringLiteral("verdict"));
+        put(folder + QStringLiteral("/game.gba"), image("SOME GAME", "AXVE", names));
+        const QString ini = path(QStringLiteral("verdict.ini"));
+        fixtures::writeFile(ini, section == "none"
+                                     ? QByteArray("[BPEE]\nsaveType=3\n")
+                                     : "[BPEE]\nsaveType=3\n[AXVE]\n" + section + "\n");
+
+        const Run run = runProgram({QStringLiteral("--check"), folder, QStringLiteral("--settings"),
+                                    ini, QStringLiteral("--format"), QStringLiteral("csv")});
+        QCOMPARE(run.err, QByteArray());
+        const auto rows = rowsByPath(run.out, folder);
+        QCOMPARE(rows.keys(), QStringList{QStringLiteral("game.gba")});
+        const auto row = rows.first();
+        QCOMPARE(row.value(QStringLiteral("verdict")), verdict);
+        QCOMPARE(row.value(QStringLiteral("applies")), applies);
+        QCOMPARE(row.value(QStringLiteral("section")),
+                 section == "none" ? QStringLiteral("none") : QStringLiteral("3"));
+        QCOMPARE(row.value(QStringLiteral("code")), QStringLiteral("AXVE"));
+        QCOMPARE(row.value(QStringLiteral("title")), QStringLiteral("SOME GAME"));
+        QCOMPARE(row.value(QStringLiteral("libraries")), QString::fromLatin1(names));
+        QCOMPARE(run.exitCode, verdict == QLatin1String("ok") ? 0 : 1);
+    }
+
+    // Two ROMs of one code that need different save memory: no section can suit both. Two that
+    // need the same are judged each on its own.
+    void oneCodeSeveralNeeds()
+    {
+        const QString folder = freshFolder(QStringLiteral("shared"));
+        put(folder + QStringLiteral("/a.gba"), image("GAME A", "AXVE", "FLASH1M_V103"));
+        put(folder + QStringLiteral("/b.gba"), image("GAME B", "AXVE", "SRAM_V113"));
+        put(folder + QStringLiteral("/c.gba"), image("GAME C", "BPEE", "EEPROM_V124"));
+        put(folder + QStringLiteral("/d.gba"), image("GAME D", "BPEE", "EEPROM_V122"));
+        const QString ini = path(QStringLiteral("shared.ini"));
+        fixtures::writeFile(ini, "[AXVE]\nsaveType=3\nflashSize=131072\n");
+
+        const Run run = runProgram({QStringLiteral("--check"), folder, QStringLiteral("--settings"),
+                                    ini, QStringLiteral("--format=csv")});
+        const auto rows = rowsByPath(run.out, folder);
+        QCOMPARE(rows.value("a.gba").value("verdict"), QStringLiteral("code_several_needs"));
+        QCOMPARE(rows.value("b.gba").value("verdict"), QStringLiteral("code_several_needs"));
+        QVERIFY(rows.value("b.gba").value("note").contains(QLatin1String("2 ROMs")));
+        QCOMPARE(rows.value("c.gba").value("verdict"), QStringLiteral("ok"));
+        QCOMPARE(rows.value("d.gba").value("verdict"), QStringLiteral("ok"));
+        QCOMPARE(run.exitCode, 1);
+    }
+
+    // What to write is what "Use the ROM's settings" would save.
+    void aRowThatIsNotOkSaysWhatToWrite()
+    {
+        const QString folder = freshFolder(QStringLiteral("suggest"));
+        put(folder + QStringLiteral("/a.gba"), image("GAME A", "AXVE", "FLASH1M_V103 SIIRTC_V001"));
+        put(folder + QStringLiteral("/b.gba"), image("GAME B", "BPEE", "EEPROM_V124"));
+        const QString ini = path(QStringLiteral("suggest.ini"));
+        fixtures::writeFile(ini, "[AXVE]\nsaveType=1\n");
+        const Run run = runProgram({QStringLiteral("--check"), folder, QStringLiteral("--settings"),
+                                    ini, QStringLiteral("--format=csv")});
+        const auto rows = rowsByPath(run.out, folder);
+        QCOMPARE(rows.value("a.gba").value("suggestion"),
+                 QStringLiteral("rtcEnabled=1 flashSize=131072 saveType=3"));
+        QCOMPARE(rows.value("b.gba").value("verdict"), QStringLiteral("ok"));
+        QCOMPARE(rows.value("b.gba").value("suggestion"), QString());
+    }
+
+    // The same rows in the three formats; the table sorted by verdict, then title, its columns
+    // aligned; csv quoted as RFC 4180 has it; json keyed by the column names.
+    void formats()
+    {
+        const QString folder = freshFolder(QStringLiteral("formats"));
+        put(folder + QStringLiteral("/z/ok.gba"), image("ALPHA", "AAAA", "SRAM_V113"));
+        put(folder + QStringLiteral("/y/ok2.gba"), image("BETA", "BBBB", "EEPROM_V124"));
+        put(folder + QStringLiteral("/x/none.gba"), image("A \"Q\", B", "CCCC", ""));
+        put(folder + QStringLiteral("/short.gba"), QByteArray(100, 'x'));
+        const QString ini = path(QStringLiteral("formats.ini"));
+        fixtures::writeFile(ini, "\n[BBBB]\nsaveType=1\n");
+        const QStringList base{QStringLiteral("--check"), folder, QStringLiteral("--settings"),
+                               ini};
+
+        const Run text = runProgram(base);
+        const Run textAgain = runProgram(base + QStringList{"--format", "text"});
+        const Run csv = runProgram(base + QStringList{"--format", "csv"});
+        const Run json = runProgram(base + QStringList{"--format", "json"});
+        for (const Run *run : {&text, &textAgain, &csv, &json}) {
+            QCOMPARE(run->exitCode, 1);
+            QCOMPARE(run->err, QByteArray());
+        }
+        QCOMPARE(textAgain.out, text.out);
+
+        const QStringList columns{"path",    "code",    "title",      "libraries", "section",
+                                  "applies", "verdict", "suggestion", "note"};
+        // csv: the header, then the rows in the table's order; the title quoted.
+        const QList<QStringList> records = parseCsv(csv.out);
+        QCOMPARE(records.size(), 5);
+        QCOMPARE(records[0], columns);
+        QStringList order;
+        for (qsizetype i = 1; i < records.size(); ++i)
+            order << QDir(folder).relativeFilePath(records[i][0]);
+        QCOMPARE(order, (QStringList{"short.gba", "x/none.gba", "z/ok.gba", "y/ok2.gba"}));
+        QVERIFY2(csv.out.contains(",\"A \"\"Q\"\", B\","), csv.out.constData());
+        QVERIFY(csv.out.endsWith("\r\n"));
+        QCOMPARE(records[1][4], QString()); // an unreadable file has no section to speak of
+        QCOMPARE(records[4][4], QStringLiteral("2"));
+
+        // json: the same rows, the section a number or null.
+        QJsonParseError error;
+        const QJsonArray array = QJsonDocument::fromJson(json.out, &error).array();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(array.size(), 4);
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            const QJsonObject object = array[i].toObject();
+            QStringList keys = object.keys();
+            QStringList expected = columns;
+            keys.sort();
+            expected.sort();
+            QCOMPARE(keys, expected);
+            for (qsizetype c = 0; c < columns.size(); ++c) {
+                if (columns[c] == QLatin1String("section"))
+                    continue;
+                QCOMPARE(object.value(columns[c]).toString(), records[i + 1][c]);
+            }
+        }
+        QVERIFY(array[0].toObject().value("section").isNull());
+        QVERIFY(array[1].toObject().value("section").isNull());
+        QCOMPARE(array[3].toObject().value("section").toInt(), 2);
+
+        // text: every column starts where its name does in the header; verdicts in words.
+        const QStringList lines = QString::fromUtf8(text.out).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 5);
+        const qsizetype verdictAt = lines[0].indexOf(QLatin1String("verdict"));
+        const qsizetype codeAt = lines[0].indexOf(QLatin1String("code"));
+        QVERIFY(verdictAt > 0 && codeAt > 0);
+        QCOMPARE(lines[1].mid(verdictAt, 10), QStringLiteral("unreadable"));
+        QCOMPARE(lines[2].mid(verdictAt, 21), QStringLiteral("no save library named"));
+        QCOMPARE(lines[3].mid(verdictAt), QStringLiteral("ok"));
+        QCOMPARE(lines[4].mid(codeAt, 4), QStringLiteral("BBBB"));
+        QVERIFY(lines[2].contains(QLatin1String("A \"Q\", B")));
+        QVERIFY(lines[1].contains(QLatin1String("it ends before the game code")));
+    }
+
+    void exitStatuses_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // FOLDER and INI stand for this test's
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("errStart");
+
+        QTest::newRow("every ROM ok")
+            << QStringList{"--check", "FOLDER/good", "--settings", "INI"} << 0 << QString();
+        QTest::newRow("one ROM not ok")
+            << QStringList{"--check", "FOLDER", "--settings", "INI"} << 1 << QString();
+        QTest::newRow("no ROM at all")
+            << QStringList{"--check", "FOLDER/empty", "--settings", "INI"} << 0
+            << "tamsel: there is no .gba or .zip file in ";
+        QTest::newRow("the settings file missing")
+            << QStringList{"--check", "FOLDER/good", "--settings", "FOLDER/nothing.ini"} << 0
+            << "tamsel: the settings file ";
+        QTest::newRow("the settings file a folder")
+            << QStringList{"--check", "FOLDER/good", "--settings", "FOLDER"} << 2
+            << "tamsel: cannot read the settings file ";
+        QTest::newRow("the settings file a pipe")
+            << QStringList{"--check", "FOLDER/good", "--settings", "FOLDER/pipe"} << 2
+            << "tamsel: cannot read the settings file ";
+        QTest::newRow("the folder missing")
+            << QStringList{"--check", "FOLDER/nowhere", "--settings", "INI"} << 2
+            << "tamsel: cannot check ";
+        QTest::newRow("the folder a file")
+            << QStringList{"--check", "INI", "--settings", "INI"} << 2 << "tamsel: cannot check ";
+        QTest::newRow("an unknown format")
+            << QStringList{"--check", "FOLDER", "--format", "xml"} << 2
+            << "tamsel: --format is text, csv or json, not 'xml'.";
+        QTest::newRow("a FILE beside --check")
+            << QStringList{"--check", "FOLDER", "game.gba"} << 2 << "tamsel: --check takes";
+        QTest::newRow("--settings without --check")
+            << QStringList{"--settings", "INI"} << 2 << "tamsel: --settings and --format";
+        QTest::newRow("--check without its FOLDER") << QStringList{"--check"} << 2 << "tamsel: ";
+        QTest::newRow("an empty FOLDER") << QStringList{"--check", ""} << 2 << "tamsel: The FOLDER";
+    }
+
+    void exitStatuses()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, errStart);
+
+        const QString folder = freshFolder(QStringLiteral("status"));
+        put(folder + QStringLiteral("/good/a.gba"), image("GOOD", "AXVE", "SRAM_V113"));
+        put(folder + QStringLiteral("/b.gba"), image("BAD", "BPEE", "SRAM_V113"));
+        QDir().mkpath(folder + QStringLiteral("/empty/sub"));
+        put(folder + QStringLiteral("/empty/sub/notes.txt"), "not a ROM");
+        QCOMPARE(::mkfifo(QFile::encodeName(folder + QStringLiteral("/pipe")).constData(), 0600),
+                 0);
+        const QString ini = path(QStringLiteral("status.ini"));
+        fixtures::writeFile(ini, "[BPEE]\nsaveType=1\n");
+        for (QString &argument : arguments)
+            argument.replace(QLatin1String("FOLDER"), folder).replace(QLatin1String("INI"), ini);
+
+        const Run run = runProgram(arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        if (errStart.isEmpty()) {
+            QCOMPARE(run.err, QByteArray());
+        } else {
+            QVERIFY2(run.err.startsWith(errStart.toUtf8()), run.err.constData());
+            QCOMPARE(run.err.count('\n'), 1); // one line
+        }
+    }
+
+    // Without --settings: the stored location, else the default file in the home folder.
+    void theSettingsFileInUse()
+    {
+        const QString folder = freshFolder(QStringLiteral("inuse"));
+        put(folder + QStringLiteral("/a.gba"), image("GAME", "AXVE", "SRAM_V113"));
+        const QString home = TestEnvironment::instance().home();
+        fixtures::writeFile(home + QStringLiteral("/vba-over.ini"), "\n\n[AXVE]\nsaveType=2\n");
+        const QString stored = path(QStringLiteral("stored.ini"));
+        fixtures::writeFile(stored, "[AXVE]\nsaveType=1\n");
+
+        Run run = runProgram({QStringLiteral("--check"), folder, QStringLiteral("--format=csv")});
+        QCOMPARE(rowsByPath(run.out, folder).value("a.gba").value("section"), QStringLiteral("3"));
+        QCOMPARE(run.exitCode, 0);
+
+        fixtures::storeLocation(stored);
+        run = runProgram({QStringLiteral("--check"), folder, QStringLiteral("--format=csv")});
+        const auto row = rowsByPath(run.out, folder).value("a.gba");
+        QCOMPARE(row.value("section"), QStringLiteral("1"));
+        QCOMPARE(row.value("verdict"), QStringLiteral("section_disagrees"));
+        QCOMPARE(run.exitCode, 1);
+        QFile::remove(home + QStringLiteral("/vba-over.ini"));
+    }
+
+    // Every ROM below the folder, at any depth and in either letter case; a link leads on only
+    // inside the folder; a file reached two ways is read once; a link back up does not loop.
+    void walksTheFolderWithoutLeavingIt()
+    {
+        const QString outside = freshFolder(QStringLiteral("outside"));
+        put(outside + QStringLiteral("/out.gba"), image("OUTSIDE", "OUTS", "SRAM_V113"));
+        const QString folder = freshFolder(QStringLiteral("walk"));
+        put(folder + QStringLiteral("/a/b/c/deep.gba"), image("DEEP", "DEEP", "SRAM_V113"));
+        put(folder + QStringLiteral("/UPPER.GBA"), image("UPPER", "UPPR", "SRAM_V113"));
+        putZip(folder + QStringLiteral("/a/Packed.ZIP"), image("PACKED", "PACK", "SRAM_V113"));
+        put(folder + QStringLiteral("/a/readme.txt"), "not a ROM");
+        put(folder + QStringLiteral("/a/game.gba.bak"), image("BACKUP", "BAKU", "SRAM_V113"));
+        QVERIFY(QFile::link(outside, folder + QStringLiteral("/link-out")));
+        QVERIFY(QFile::link(outside + QStringLiteral("/out.gba"),
+                            folder + QStringLiteral("/out-link.gba")));
+        QVERIFY(QFile::link(folder + QStringLiteral("/a/b"), folder + QStringLiteral("/link-in")));
+        QVERIFY(
+            QFile::link(QStringLiteral("c/deep.gba"), folder + QStringLiteral("/a/b/again.gba")));
+        QVERIFY(QFile::link(folder, folder + QStringLiteral("/a/b/c/up")));
+        QVERIFY(QFile::link(folder + QStringLiteral("/a/nowhere.gba"),
+                            folder + QStringLiteral("/dangling.gba")));
+
+        const Run run = runProgram(
+            {QStringLiteral("--check"), folder, QStringLiteral("--format"), QStringLiteral("csv")});
+        QCOMPARE(run.exitCode, 0);
+        const auto rows = rowsByPath(run.out, folder);
+        QStringList codes;
+        for (const auto &row : rows)
+            codes << row.value("code");
+        codes.sort();
+        QCOMPARE(codes, (QStringList{"DEEP", "PACK", "UPPR"}));
+        QCOMPARE(rows.value("a/Packed.ZIP").value("title"), QStringLiteral("PACKED"));
+        QCOMPARE(rows.value("UPPER.GBA").value("title"), QStringLiteral("UPPER"));
+    }
+
+    // Each bad file has a row that says why, and the others are still checked; a pipe named
+    // .gba or .zip is not waited on.
+    void badInputsHaveTheirRows_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+
+        QTest::newRow("a ROM too short for its code")
+            << "short.gba"
+            << "it holds the title but not the whole game code";
+        QTest::newRow("an empty file") << "empty.gba"
+                                       << "it ends before the game code";
+        QTest::newRow("not an archive") << "text.zip"
+                                        << "not a Game Boy Advance ROM image";
+        QTest::newRow("an archive whose entry is damaged") << "damaged.zip"
+                                                           << "could not inflate";
+        QTest::newRow("an archive whose ROM is too short")
+            << "shortentry.zip"
+            << "its entry \"game.gba\": it ends before the game code";
+        QTest::newRow("a pipe named .gba") << "pipe.gba"
+                                           << "it is a pipe, not a file";
+        QTest::newRow("a pipe named .zip") << "pipe.zip"
+                                           << "it is a pipe, not a file";
+    }
+
+    void badInputsHaveTheirRows()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+
+        const QString folder = freshFolder(QStringLiteral("bad"));
+        put(folder + QStringLiteral("/good.gba"), image("GOOD", "GOOD", "SRAM_V113"));
+        const QString bad = folder + QLatin1Char('/') + name;
+        if (name == QLatin1String("short.gba")) {
+            put(bad, fixtures::romImage("SHORT", "SHRT", 176).left(174));
+        } else if (name == QLatin1String("empty.gba")) {
+            put(bad, QByteArray());
+        } else if (name == QLatin1String("text.zip")) {
+            put(bad, "these are notes, not an archive");
+        } else if (name == QLatin1String("damaged.zip")) {
+            putZip(bad, image("DAMAGED", "DAMG", "SRAM_V113", 65536));
+            QByteArray bytes = fixtures::readFile(bad);
+            const qsizetype at = fixtures::firstEntryDataOffset(bytes) + 40;
+            for (qsizetype i = at; i < at + 64; ++i)
+                bytes[i] = char(bytes[i] ^ 0x5A);
+            fixtures::writeFile(bad, bytes);
+        } else if (name == QLatin1String("shortentry.zip")) {
+            putZip(bad, QByteArray(100, 'x'));
+        } else {
+            QCOMPARE(::mkfifo(QFile::encodeName(bad).constData(), 0600), 0);
+        }
+
+        const Run run = runProgram(
+            {QStringLiteral("--check"), folder, QStringLiteral("--format"), QStringLiteral("csv")});
+        QCOMPARE(run.exitCode, 1);
+        const auto rows = rowsByPath(run.out, folder);
+        QCOMPARE(rows.value("good.gba").value("verdict"), QStringLiteral("ok"));
+        const auto row = rows.value(name);
+        QCOMPARE(row.value("verdict"), QStringLiteral("unreadable"));
+        QVERIFY2(row.value("note").contains(reason), qPrintable(row.value("note")));
+    }
+
+    // Neither the folder nor the settings file nor the temporary folder gains or loses a byte.
+    void writesNothing()
+    {
+        const QString folder = freshFolder(QStringLiteral("untouched"));
+        put(folder + QStringLiteral("/a.gba"), image("GAME A", "AXVE", "FLASH1M_V103"));
+        putZip(folder + QStringLiteral("/sub/b.zip"), image("GAME B", "BPEE", "SRAM_V113"));
+        put(folder + QStringLiteral("/short.gba"), QByteArray(10, 'x'));
+        const QString ini = folder + QStringLiteral("/vba-over.ini");
+        fixtures::writeFile(ini, "[AXVE]\r\nrtcEnabled=1\r\nsaveType=0\r\n");
+        const QString tmp = freshFolder(QStringLiteral("tmp"));
+
+        const QStringList before = snapshot(folder);
+        for (const char *format : {"text", "csv", "json"}) {
+            const Run run =
+                runProgram({QStringLiteral("--check"), folder, QStringLiteral("--settings"), ini,
+                            QStringLiteral("--format"), QString::fromLatin1(format)},
+                           tmp);
+            QCOMPARE(run.exitCode, 1);
+        }
+        QCOMPARE(snapshot(folder), before);
+        QCOMPARE(fixtures::contents(tmp), QStringList());
+    }
+
+    // On a terminal standard error shows how far the check is; elsewhere it says nothing (the
+    // tests above read it from a pipe).
+    void progressOnATerminal()
+    {
+        const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+        if (script.isEmpty())
+            QSKIP("script (util-linux) is not installed to give the program a terminal");
+        const QString folder = freshFolder(QStringLiteral("progress"));
+        for (int i = 0; i < 3; ++i)
+            put(folder + QStringLiteral("/g%1.gba").arg(i), image("GAME", "AXVE", "SRAM_V113"));
+        const QString out = path(QStringLiteral("progress.csv"));
+        // stdout to a file, stderr left on the terminal script makes.
+        const QString command =
+            QStringLiteral("'%1' --check '%2' --format csv > '%3'").arg(program(), folder, out);
+        QProcess process;
+        process.start(script, {QStringLiteral("-qec"), command, QStringLiteral("/dev/null")});
+        QVERIFY(process.waitForFinished(30000));
+        const QByteArray terminal = process.readAllStandardOutput();
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY2(terminal.contains(" of 3: "), terminal.constData());
+        QVERIFY2(terminal.endsWith("\r\033[K"), terminal.constData());
+        QCOMPARE(rowsByPath(fixtures::readFile(out), folder).size(), 3);
+    }
+};
+
+TAMSEL_TEST_MAIN(TestCheckFolder)
+#include "tst_checkfolder.moc"
