@@ -86,9 +86,15 @@ void writeBesideAndRename(const std::string &path, std::string_view bytes)
 
 std::string readSixteenBytes(const std::string &path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Any reader must first know that the file is a regular one, without blocking on it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         die("open", path);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        die("fstat", path);
+    if (::fcntl(fd, F_SETFL, 0) != 0)
+        die("fcntl", path);
     std::string bytes(16, '\0');
     if (::pread(fd, bytes.data(), 16, 0xA0) != 16)
         die("pread", path);

@@ -16,7 +16,8 @@ std::vector<std::string_view> splitLines(std::string_view bytes);
 // The bytes written to a new file beside `path`, synced as QSaveFile syncs, renamed over it.
 void writeBesideAndRename(const std::string &path, std::string_view bytes);
 
-// open, one pread of 16 bytes at 0xA0, close.
+// open without blocking, fstat (a regular file), blocking again, one pread of 16 bytes at
+// 0xA0, close.
 std::string readSixteenBytes(const std::string &path);
 
 // The save and clock library names' compare at every 4-byte-aligned offset of the first

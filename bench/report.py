@@ -16,7 +16,7 @@ ROWS = [
     ("Import, middle section", "frmMain::mnuFileImport_Click", "import_middle", "floor_import",
      "read + split both files; write the result beside, fdatasync, rename", 1.5, "time"),
     ("ROM identity read", "tamsel::readRomIdentity", "rom_identity", "floor_rom_identity",
-     "open, one 16-byte pread, close", 1.2, "time"),
+     "open, fstat, clear O_NONBLOCK, one 16-byte pread, close", 1.2, "time"),
     ("ROM scan, 32 MiB in memory", "tamsel::scanRom", "scan_memory", "floor_scan_memory",
      "the names compared at each aligned offset in a plain loop", 1.2, "time"),
     ("ROM scan, 32 MiB file", "tamsel::scanRomFile", "scan_file", "floor_read_scan",
