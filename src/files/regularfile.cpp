@@ -21,9 +21,9 @@ namespace {
 
 #ifdef Q_OS_WIN
 using Stat = struct _stat64;
-int statFile(const QString &path, Stat *st)
+int statName(const char *encodedName, Stat *st)
 {
-    return ::_wstat64(reinterpret_cast<const wchar_t *>(path.utf16()), st);
+    return ::_stat64(encodedName, st);
 }
 int statDescriptor(int fd, Stat *st)
 {
@@ -35,9 +35,9 @@ bool isRegular(const Stat &st)
 }
 #else
 using Stat = struct stat;
-int statFile(const QString &path, Stat *st)
+int statName(const char *encodedName, Stat *st)
 {
-    return ::stat(QFile::encodeName(path).constData(), st);
+    return ::stat(encodedName, st);
 }
 int statDescriptor(int fd, Stat *st)
 {
@@ -134,20 +134,21 @@ void RegularFile::open(const char *encodedName)
 {
 #ifdef Q_OS_WIN
     m_fd = ::_open(encodedName, _O_RDONLY | _O_BINARY);
-    if (m_fd < 0) {
-        fail(errno);
-        return;
-    }
 #else
     // Without blocking: opening a pipe would otherwise wait for a writer.
     do {
         m_fd = ::open(encodedName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     } while (m_fd < 0 && errno == EINTR);
+#endif
     if (m_fd < 0) {
         fail(errno);
+        // A socket cannot be opened at all (ENXIO); say what it is, as for the others.
+        Stat st;
+        if (m_failure->number == error::pathFileAccess && statName(encodedName, &st) == 0
+            && !isRegular(st))
+            m_failure->reason = whatItIs(st);
         return;
     }
-#endif
     Stat st;
     if (statDescriptor(m_fd, &st) != 0) {
         fail(errno);
@@ -183,14 +184,9 @@ void RegularFile::fail(int systemError)
         m_failure = readFailure(m_path, error::permissionDenied, qt_error_string(systemError));
         return;
     default:
-        break;
-    }
-    // A socket cannot be opened at all (ENXIO); say what it is, as for the others.
-    Stat st;
-    if (statFile(m_path, &st) == 0 && !isRegular(st))
-        m_failure = readFailure(m_path, error::pathFileAccess, whatItIs(st));
-    else
         m_failure = readFailure(m_path, error::pathFileAccess, qt_error_string(systemError));
+        return;
+    }
 }
 
 qint64 RegularFile::read(char *into, qint64 count)
@@ -228,7 +224,7 @@ qint64 RegularFile::readAt(char *into, qint64 count, qint64 offset)
 std::optional<QString> notARegularFile(const QString &path)
 {
     Stat st;
-    if (statFile(path, &st) != 0 || isRegular(st))
+    if (statName(QFile::encodeName(path).constData(), &st) != 0 || isRegular(st))
         return std::nullopt;
     return whatItIs(st);
 }
