@@ -70,6 +70,31 @@ ChildRun runChild(const std::vector<std::string> &argv)
     return run;
 }
 
+ChildRun runChildToEnd(const std::vector<std::string> &argv, const std::string &outputFile)
+{
+    int output = -1;
+    if (!outputFile.empty()) {
+        output = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (output < 0) {
+            std::perror(outputFile.c_str());
+            std::exit(1);
+        }
+    }
+    ChildRun run;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = spawn(argv, output);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.peakKib = usage.ru_maxrss;
+    if (WIFEXITED(status))
+        run.exitStatus = WEXITSTATUS(status);
+    if (output >= 0)
+        close(output);
+    return run;
+}
+
 ChildRun runMeasuredChild(const std::string &helper, const std::vector<std::string> &argv)
 {
     int fds[2];

@@ -14,5 +14,9 @@ struct ChildRun {
 // peak memory is only the child's own when this process is small (see measurechild.cpp).
 ChildRun runChild(const std::vector<std::string> &argv);
 
+// Runs a program to its end, its standard output going to `outputFile` (nowhere when empty);
+// the time is from spawning to reaping.
+ChildRun runChildToEnd(const std::vector<std::string> &argv, const std::string &outputFile = {});
+
 // Runs a program through the bench_measure_child helper beside this program.
 ChildRun runMeasuredChild(const std::string &helper, const std::vector<std::string> &argv);

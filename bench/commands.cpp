@@ -3,6 +3,7 @@
 #include "benchfixtures.h"
 #include "childprocess.h"
 #include "floors.h"
+#include "foldercheck.h"
 #include "scriptedanswers.h"
 
 #include "frmmain.h"
@@ -480,6 +481,8 @@ int main(int argc, char *argv[])
     RegisterBenchmark("startup_minimal", startUp, std::string("bench_startup_minimal"))
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
+
+    registerFolderCheck(s.root, s.bin);
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

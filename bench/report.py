@@ -30,7 +30,21 @@ ROWS = [
      "startup_minimal", "process: QMainWindow with one QLabel, first paint", 1.3, "time"),
     ("Start-up, peak memory", "same process, peak RSS", "startup_tamsel", "startup_minimal",
      "same minimal process, peak RSS", 1.2, "peak_rss_kib"),
+    ("check, 64 zipped ROMs", "process: tamsel --check FOLDER", "check_zipped",
+     "floor_unzip_each", "unzip -p of each archive, one after another", "per core", "time"),
+    ("check, 64 plain ROMs", "process: tamsel --check FOLDER", "check_plain", "floor_cat_all",
+     "cat of every image to /dev/null", 1.2, "time"),
+    ("check, peak memory", "the zipped check, peak RSS", "check_zipped", "check_zipped",
+     "64 MiB + 2 × cores × 4 MiB", 1.0, ("peak_rss_kib", "memory_bound_kib")),
 ]
+
+
+def target_for(target, context):
+    """A number, or "per core": 1.5 / min(cores, 8), the speed-up a job on all cores owes."""
+    if target != "per core":
+        return target
+    cores = int(context.get("cores", "1"))
+    return round(1.5 / min(cores, 8), 3)
 
 
 def fmt_time(ns):
@@ -56,11 +70,13 @@ def main():
 
     context = data.get("context", {})
     print(f"Settings file: {context.get('settings_file', '?')}; ROM: {context.get('rom', '?')}")
+    print(f"Folder check: {context.get('check_folders', '?')}; {context.get('cores', '?')} cores")
     print()
     print("| Command | Measured through | Median | Floor | Floor median | Ratio | Target | |")
     print("|---|---|---:|---|---:|---:|---:|---|")
     missed = 0
     for command, driven, case, floor, floor_text, target, measure in ROWS:
+        target = target_for(target, context)
         if case not in medians or floor not in medians:
             print(f"| {command} | {driven} | not run | {floor_text} | | | ≤{target} | |")
             continue
@@ -68,7 +84,8 @@ def main():
             a, b = medians[case]["time_ns"], medians[floor]["time_ns"]
             shown_a, shown_b = fmt_time(a), fmt_time(b)
         else:
-            a, b = medians[case][measure], medians[floor][measure]
+            case_measure, floor_measure = measure if isinstance(measure, tuple) else (measure,) * 2
+            a, b = medians[case][case_measure], medians[floor][floor_measure]
             shown_a, shown_b = f"{a / 1024:.1f} MiB", f"{b / 1024:.1f} MiB"
         ratio = a / b
         ok = ratio <= target
