@@ -36,7 +36,9 @@ QString helpText(const QCommandLineParser &parser)
 {
     const QString qtText = parser.helpText();
     const qsizetype usageEnd = qtText.indexOf(QLatin1Char('\n'));
-    return QStringLiteral("Usage: tamsel [options] [FILE]") + qtText.mid(usageEnd);
+    return QStringLiteral("Usage: tamsel [options] [FILE]\n"
+                          "       tamsel --check FOLDER [--settings FILE] [--format FORMAT]")
+           + qtText.mid(usageEnd);
 }
 
 // --check FOLDER [--settings FILE] [--format text|csv|json], and nothing else.

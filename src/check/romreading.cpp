@@ -74,13 +74,14 @@ RomRead RomReader::readImage(const std::string &path, const QString &shown)
     ImagePieces pieces;
     qint64 left = qint64(romScanLimit);
     while (left > 0) {
-        const qint64 got = file.read(m_piece.get(), std::min(pieceSize, left));
+        const qint64 want = std::min(pieceSize, left);
+        const qint64 got = file.read(m_piece.get(), want);
         if (got < 0)
             return failed(file.failure()->reason);
-        if (got == 0)
-            break;
         pieces.feed(std::string_view(m_piece.get(), std::size_t(got)));
         left -= got;
+        if (got < want)
+            break; // the end of the file
     }
     return pieces.finish();
 }

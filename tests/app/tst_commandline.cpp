@@ -104,7 +104,9 @@ private slots:
     void helpListsTheOptionsAndTheFile()
     {
         const QString help = tamsel::parseCommandLine({program, QStringLiteral("--help")}).text;
-        for (const char *expected : {"-h, --help", "-v, --version", "FILE", "File > Open"})
+        for (const char *expected :
+             {"-h, --help", "-v, --version", "FILE", "File > Open", "--check <FOLDER>",
+              "--settings <FILE>", "--format <FORMAT>", "text (an aligned table"})
             QVERIFY2(help.contains(QLatin1String(expected)), expected);
         QVERIFY(!help.contains(QLatin1String("<executable_name>")));
     }
