@@ -83,6 +83,8 @@ private slots:
         open("AXVE", romWith("AXVE", {}));
         const QPlainTextEdit *text = m_window->fraEmulator->txtEmulator;
         QVERIFY(text->isReadOnly());
+        QCOMPARE(text->accessibleName(), QStringLiteral("What the emulator will do"));
+        QVERIFY(text->textInteractionFlags() & Qt::TextSelectableByMouse);
         QVERIFY(text->isVisible());
         QVERIFY(m_window->fraEmulator->rect().contains(text->geometry()));
     }
@@ -147,6 +149,7 @@ private slots:
         verifySays(QStringLiteral("no save library name found"));
         verifySays(QStringLiteral("no save memory"));
         QVERIFY(!button()->isEnabled());
+        verifySays(QStringLiteral("this window has no option for no save memory"));
     }
 
     // Only aligned names count: the same name one byte further on is not seen.
