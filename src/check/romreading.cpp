@@ -2,6 +2,7 @@
 
 #include "files/regularfile.h"
 #include "rom/firstentry.h"
+#include "rom/romfilescan.h"
 #include "rom/zipitlibrary.h"
 #include "zipit.h"
 
@@ -13,8 +14,6 @@ namespace tamsel {
 
 namespace {
 
-// Small enough to stay in the cache between the read and the scan.
-constexpr qint64 pieceSize = 256 * 1024;
 constexpr std::size_t identityEnd = std::size_t(titleOffset + identityLength);
 
 // The scan and the identity of an image that arrives in pieces.
@@ -70,19 +69,10 @@ RomRead RomReader::readImage(const std::string &path, const QString &shown)
     if (!file.isOpen())
         return failed(file.failure()->reason);
     if (!m_piece)
-        m_piece = std::make_unique_for_overwrite<char[]>(std::size_t(pieceSize));
+        m_piece = std::make_unique_for_overwrite<char[]>(std::size_t(romPieceSize));
     ImagePieces pieces;
-    qint64 left = qint64(romScanLimit);
-    while (left > 0) {
-        const qint64 want = std::min(pieceSize, left);
-        const qint64 got = file.read(m_piece.get(), want);
-        if (got < 0)
-            return failed(file.failure()->reason);
-        pieces.feed(std::string_view(m_piece.get(), std::size_t(got)));
-        left -= got;
-        if (got < want)
-            break; // the end of the file
-    }
+    if (!readRomPieces(file, m_piece.get(), [&](std::string_view piece) { pieces.feed(piece); }))
+        return failed(file.failure()->reason);
     return pieces.finish();
 }
 

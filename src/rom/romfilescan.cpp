@@ -15,25 +15,31 @@ RomFileScan scanFile(RegularFile &file, const QString &path)
     if (!file.isOpen())
         return {std::nullopt, romUnreadable(path, file.failure()->reason)};
 
-    // Small enough to stay in the cache between the read and the scan.
-    constexpr qint64 pieceSize = 256 * 1024;
-    const std::unique_ptr<char[]> piece(new char[pieceSize]);
+    const std::unique_ptr<char[]> piece(new char[romPieceSize]);
     RomScanner scanner;
-    qint64 left = qint64(romScanLimit);
-    while (left > 0) {
-        const qint64 want = std::min(pieceSize, left);
-        const qint64 got = file.read(piece.get(), want);
-        if (got < 0)
-            return {std::nullopt, romUnreadable(path, file.failure()->reason)};
-        scanner.feed(std::string_view(piece.get(), std::size_t(got)));
-        left -= got;
-        if (got < want)
-            break; // the end of the file
-    }
+    if (!readRomPieces(file, piece.get(), [&](std::string_view bytes) { scanner.feed(bytes); }))
+        return {std::nullopt, romUnreadable(path, file.failure()->reason)};
     return {scanner.finish(), std::nullopt};
 }
 
 } // namespace
+
+bool readRomPieces(RegularFile &file, char *piece,
+                   const std::function<void(std::string_view piece)> &take)
+{
+    qint64 left = qint64(romScanLimit);
+    while (left > 0) {
+        const qint64 want = std::min(romPieceSize, left);
+        const qint64 got = file.read(piece, want);
+        if (got < 0)
+            return false;
+        take(std::string_view(piece, std::size_t(got)));
+        left -= got;
+        if (got < want)
+            break; // the end of the file
+    }
+    return true;
+}
 
 RomFileScan scanRomFile(const QString &path)
 {

@@ -6,9 +6,22 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
+#include <string_view>
 
 namespace tamsel {
+
+class RegularFile;
+
+// Small enough to stay in the cache between the read and the scan.
+inline constexpr qint64 romPieceSize = 256 * 1024;
+
+// Reads an open file's first 32 MiB (romScanLimit) into `piece`, romPieceSize bytes at a time,
+// and hands each piece on to `take` while it is fresh in the cache. False on a read error,
+// which the file's failure() then describes.
+bool readRomPieces(RegularFile &file, char *piece,
+                   const std::function<void(std::string_view piece)> &take);
 
 struct RomFileScan {
     std::optional<RomScan> scan;
