@@ -11,9 +11,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -178,8 +180,14 @@ int runCheck(const CheckOptions &options)
     std::move(folders.begin(), folders.end(), std::back_inserter(roms));
     const std::vector<CheckRow> rows = checkRows(roms);
     const QByteArray report = writeReport(rows, options.format);
-    std::fwrite(report.constData(), 1, std::size_t(report.size()), stdout);
-    std::fflush(stdout);
+    errno = 0;
+    if (std::fwrite(report.constData(), 1, std::size_t(report.size()), stdout)
+            != std::size_t(report.size())
+        || std::fflush(stdout) != 0) {
+        sayOnStandardError(QStringLiteral("cannot write the report on standard output: %1.")
+                               .arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return checkRefused;
+    }
     const bool allOk = std::all_of(rows.begin(), rows.end(),
                                    [](const CheckRow &row) { return row.verdict == Verdict::Ok; });
     return allOk ? checkAllOk : checkNotAllOk;

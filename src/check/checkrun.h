@@ -21,7 +21,8 @@ struct CheckOptions {
 // The exit statuses of a check.
 inline constexpr int checkAllOk = 0;    // every ROM is ok, or there is none
 inline constexpr int checkNotAllOk = 1; // some ROM is not
-inline constexpr int checkRefused = 2;  // bad usage, or a settings file that cannot be read
+inline constexpr int checkRefused = 2;  // bad usage, a settings file that cannot be read, or
+                                        // a report that cannot be written
 
 // Reads each file (a ROM image, or an archive holding one) on `threads` threads and looks its
 // game up in the settings file's bytes. The rows come in the order of `paths`; a file that

@@ -398,6 +398,26 @@ private slots:
         }
     }
 
+    // A report that cannot be written is not a check that passed.
+    void aReportThatCannotBeWritten()
+    {
+        if (!QFile::exists(QStringLiteral("/dev/full")))
+            QSKIP("there is no /dev/full to write to");
+        const QString folder = freshFolder(QStringLiteral("full"));
+        put(folder + QStringLiteral("/a.gba"), image("GAME", "AXVE", "SRAM_V113"));
+        QProcess process;
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        const QString ini = path(QStringLiteral("full.ini"));
+        fixtures::writeFile(ini, "[AXVE]\n");
+        process.start(program(),
+                      {QStringLiteral("--check"), folder, QStringLiteral("--settings"), ini});
+        QVERIFY(process.waitForFinished(30000));
+        const QByteArray err = process.readAllStandardError();
+        QVERIFY2(err.startsWith("tamsel: cannot write the report on standard output: "),
+                 err.constData());
+        QCOMPARE(process.exitCode(), 2);
+    }
+
     // Without --settings: the stored location, else the default file in the home folder.
     void theSettingsFileInUse()
     {
