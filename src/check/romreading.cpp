@@ -78,7 +78,8 @@ RomRead RomReader::readImage(const std::string &path, const QString &shown)
 
 RomRead RomReader::readArchive(const std::string &path, const QString &shown)
 {
-    const FirstEntryName first = firstEntryName(shown);
+    const FirstEntryName first =
+        firstEntryName(QByteArray(path.data(), qsizetype(path.size())), shown);
     if (first.failure)
         return failed(first.failure->reason);
     if (!m_zipit)

@@ -33,10 +33,9 @@ Failure archiveFailure(const QString &path, const QString &why,
 }
 
 // The first entry's name, read from the first local header.
-std::optional<std::string> readEntryName(const QString &archivePath,
+std::optional<std::string> readEntryName(RegularFile &archive, const QString &archivePath,
                                          std::optional<Failure> &failure)
 {
-    RegularFile archive(archivePath);
     std::string head(std::size_t(maxEntryNameLength), '\0');
     const qint64 got =
         archive.isOpen() ? archive.readAt(head.data(), maxEntryNameLength, entryNameOffset) : -1;
@@ -52,6 +51,25 @@ std::optional<std::string> readEntryName(const QString &archivePath,
             archivePath,
             QStringLiteral("its first entry is not a Game Boy Advance ROM image (.gba)"));
     return name;
+}
+
+// The first entry's name, checked with the path rule.
+FirstEntryName entryNameIn(RegularFile &archive, const QString &archivePath)
+{
+    FirstEntryName entry;
+    entry.name = readEntryName(archive, archivePath, entry.failure);
+    if (!entry.name || entryNameAllowed(*entry.name))
+        return entry;
+    entry.failure = archiveFailure(
+        archivePath,
+        entry.name->find('\0') != std::string::npos
+            ? QStringLiteral("the name of its first entry holds a zero byte, so it cannot "
+                             "be handed to the zipit library whole")
+            : QStringLiteral("the name of its first entry, \"%1\", would lead outside the "
+                             "extraction folder")
+                  .arg(fromBytes(*entry.name)));
+    entry.failure->outcome = QStringLiteral("Nothing was extracted.");
+    return entry;
 }
 
 } // namespace
@@ -86,20 +104,14 @@ bool hasZipEnding(const QString &path)
 
 FirstEntryName firstEntryName(const QString &archivePath)
 {
-    FirstEntryName entry;
-    entry.name = readEntryName(archivePath, entry.failure);
-    if (!entry.name || entryNameAllowed(*entry.name))
-        return entry;
-    entry.failure = archiveFailure(
-        archivePath,
-        entry.name->find('\0') != std::string::npos
-            ? QStringLiteral("the name of its first entry holds a zero byte, so it cannot "
-                             "be handed to the zipit library whole")
-            : QStringLiteral("the name of its first entry, \"%1\", would lead outside the "
-                             "extraction folder")
-                  .arg(fromBytes(*entry.name)));
-    entry.failure->outcome = QStringLiteral("Nothing was extracted.");
-    return entry;
+    RegularFile archive(archivePath);
+    return entryNameIn(archive, archivePath);
+}
+
+FirstEntryName firstEntryName(const QByteArray &encodedName, const QString &archivePath)
+{
+    RegularFile archive(encodedName.constData(), archivePath);
+    return entryNameIn(archive, archivePath);
 }
 
 ExtractedEntry extractFirstEntry(const QString &archivePath, ZipitLibrary &zipit)

@@ -58,6 +58,8 @@ struct FirstEntryName {
     std::optional<Failure> failure;
 };
 FirstEntryName firstEntryName(const QString &archivePath);
+// The same for an archive named in the file-name encoding; `archivePath` names it in messages.
+FirstEntryName firstEntryName(const QByteArray &encodedName, const QString &archivePath);
 
 // Finds the first entry's name in the archive (the shortest run ending in ".gba" after the
 // first local header), checks it with the path rule, and has zipit extract it. Every step

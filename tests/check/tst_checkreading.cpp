@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
+#include <unistd.h>
+
 using checkroms::image;
 using checkroms::put;
 using checkroms::putZip;
@@ -94,6 +97,31 @@ private slots:
             QCOMPARE(checked.rom.scan->detection, expected.detection);
         }
         QCOMPARE(read[0].rom.scan->names.size(), std::size_t(3));
+    }
+
+    // Old collections name files in other encodings than UTF-8: such a name is read by its bytes.
+    void aNameInAnotherEncodingIsRead()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("encoding"));
+        QDir().mkpath(folder);
+        const QString plainRom =
+            put(folder + QStringLiteral("/plain.gba"), image("GAME A", "AXVE", "SRAM_V113"));
+        const QString zipped =
+            putZip(folder + QStringLiteral("/zipped.zip"), image("GAME B", "BPEE", "EEPROM_V124"));
+        const QByteArray base = QFile::encodeName(folder) + "/caf\xe9";
+        QCOMPARE(::rename(QFile::encodeName(plainRom).constData(), (base + ".gba").constData()), 0);
+        QCOMPARE(::rename(QFile::encodeName(zipped).constData(), (base + ".zip").constData()), 0);
+
+        const std::vector<std::string> paths = walked(folder);
+        QCOMPARE(paths.size(), std::size_t(2));
+        const std::vector<tamsel::CheckedRom> read = tamsel::checkFiles(paths, "", 2);
+        for (const tamsel::CheckedRom &checked : read)
+            QVERIFY2(checked.rom.scan.has_value(), qPrintable(checked.rom.failure));
+        QCOMPARE(read[0].rom.identity->code, std::string("AXVE"));
+        QCOMPARE(read[1].rom.identity->code, std::string("BPEE"));
+        // Qt cannot remove what it cannot name.
+        for (const std::string &path : paths)
+            QCOMPARE(::unlink(path.c_str()), 0);
     }
 
     // Many files on many threads: the same rows as on one, each file once, in its own row.
