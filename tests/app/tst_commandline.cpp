@@ -1,9 +1,9 @@
 // The command line: what each form of it asks for, and that the program answers help, version
 // and a wrong command line by itself, with no display to open a window on.
 #include "commandline.h"
+#include "headlessrun.h"
 #include "testenvironment.h"
 
-#include <QProcess>
 #include <QtTest>
 
 using tamsel::CommandLine;
@@ -15,34 +15,11 @@ namespace {
 
 const QString program = QStringLiteral("tamsel");
 
-// Runs the real program where no window can be opened: the only display it may use does not
-// exist, so a program that made its application object would fail in its own way instead.
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using fixtures::Run;
 
 Run runWithoutDisplay(const QStringList &arguments)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(TAMSEL_PROGRAM), arguments);
-    Run run;
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    if (process.exitStatus() == QProcess::NormalExit)
-        run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return fixtures::runWithoutDisplay(QStringLiteral(TAMSEL_PROGRAM), arguments);
 }
 
 } // namespace

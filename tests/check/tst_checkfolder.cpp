@@ -3,6 +3,7 @@
 // nothing is written.
 #include "checkroms.h"
 #include "fixtures.h"
+#include "headlessrun.h"
 #include "testenvironment.h"
 
 #include <QCryptographicHash>
@@ -22,11 +23,7 @@ using checkroms::putZip;
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using fixtures::Run;
 
 QString program()
 {
@@ -36,26 +33,7 @@ QString program()
 // The program with no display to open a window on, and a private temporary folder.
 Run runProgram(const QStringList &arguments, const QString &tmp = QString())
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    if (!tmp.isEmpty())
-        environment.insert(QStringLiteral("TMPDIR"), tmp);
-    process.setProcessEnvironment(environment);
-    process.start(program(), arguments);
-    Run run;
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    if (process.exitStatus() == QProcess::NormalExit)
-        run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return fixtures::runWithoutDisplay(program(), arguments, tmp);
 }
 
 // One RFC 4180 record per line is enough here: no field of these tests holds a line break.

@@ -129,7 +129,7 @@ Shown shown(const frmMain &w)
 
 } // namespace
 
-class TestSpecialFiles : public QObject {
+class TestNotRegularFiles : public QObject {
     Q_OBJECT
 
 private slots:
@@ -278,5 +278,5 @@ private slots:
     }
 };
 
-TAMSEL_TEST_MAIN(TestSpecialFiles)
-#include "tst_specialfiles.moc"
+TAMSEL_TEST_MAIN(TestNotRegularFiles)
+#include "tst_notregularfiles.moc"
