@@ -77,12 +77,15 @@ public:
         if (!m_shown)
             return;
         std::unique_lock lock(m_mutex);
-        while (m_done < m_total) {
+        // At least once, however quickly the files are done.
+        for (;;) {
             std::string current = m_current;
             if (current.size() > 60)
                 current = "..." + current.substr(current.size() - 57);
             std::fprintf(stderr, "\r\033[K%zu of %zu: %s", m_done, m_total, current.c_str());
             std::fflush(stderr);
+            if (m_done >= m_total)
+                break;
             m_changed.wait_for(lock, std::chrono::milliseconds(100));
         }
         std::fputs("\r\033[K", stderr);
