@@ -5,6 +5,7 @@
 #include "frmmain.h"
 #include "scripteduserinterface.h"
 #include "testenvironment.h"
+#include "windowfixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,19 +34,17 @@ QByteArray romWith(const QByteArray &code, const Names &names)
 class TestEmulatorPanel : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<fixtures::Workspace> m_work;
-    std::unique_ptr<ScriptedUserInterface> m_ui;
-    std::unique_ptr<frmMain> m_window;
+    std::unique_ptr<fixtures::WindowFixture> m_t;
 
-    QString panel() const { return m_window->fraEmulator->txtEmulator->toPlainText(); }
-    QPushButton *button() const { return m_window->fraEmulator->cmdUseRom; }
+    QString panel() const { return m_t->window.fraEmulator->txtEmulator->toPlainText(); }
+    QPushButton *button() const { return m_t->window.fraEmulator->cmdUseRom; }
 
     void open(const QByteArray &code, const QByteArray &rom)
     {
-        const QString path = m_work->path(QString::fromLatin1(code) + QStringLiteral(".gba"));
+        const QString path = m_t->work.path(QString::fromLatin1(code) + QStringLiteral(".gba"));
         fixtures::writeFile(path, rom);
-        m_ui->answer(path);
-        m_window->mnuFileOpen_Click();
+        m_t->ui.answer(path);
+        m_t->window.mnuFileOpen_Click();
     }
 
     void verifySays(const QString &words)
@@ -57,36 +56,29 @@ class TestEmulatorPanel : public QObject {
 private slots:
     void init()
     {
-        m_work = std::make_unique<fixtures::Workspace>();
-        fixtures::writeFile(m_work->ini(), "[BPRE]\r\nsaveType=3\r\n"); // another game only
-        m_ui = std::make_unique<ScriptedUserInterface>();
-        m_window = std::make_unique<frmMain>(*m_ui);
+        m_t = std::make_unique<fixtures::WindowFixture>();
+        fixtures::writeFile(m_t->work.ini(), "[BPRE]\r\nsaveType=3\r\n"); // another game only
     }
-    void cleanup()
-    {
-        m_window.reset();
-        m_ui.reset();
-        m_work.reset();
-    }
+    void cleanup() { m_t.reset(); }
 
     void sitsBelowTheFramesAndAboveTheStatusBar()
     {
-        m_window->show();
-        const QRect panelRect = m_window->fraEmulator->geometry();
-        const QWidget *client = m_window->centralWidget();
-        for (const QWidget *frame :
-             {static_cast<QWidget *>(m_window->Frame1), static_cast<QWidget *>(m_window->Frame2)})
+        m_t->window.show();
+        const QRect panelRect = m_t->window.fraEmulator->geometry();
+        const QWidget *client = m_t->window.centralWidget();
+        for (const QWidget *frame : {static_cast<QWidget *>(m_t->window.Frame1),
+                                     static_cast<QWidget *>(m_t->window.Frame2)})
             QVERIFY(panelRect.top() > frame->geometry().bottom());
-        QVERIFY(client->mapTo(m_window.get(), panelRect.bottomLeft()).y()
-                < m_window->sbStatusBar->geometry().top());
+        QVERIFY(client->mapTo(&m_t->window, panelRect.bottomLeft()).y()
+                < m_t->window.sbStatusBar->geometry().top());
         QVERIFY(!button()->isEnabled()); // nothing opened yet
         open("AXVE", romWith("AXVE", {}));
-        const QPlainTextEdit *text = m_window->fraEmulator->txtEmulator;
+        const QPlainTextEdit *text = m_t->window.fraEmulator->txtEmulator;
         QVERIFY(text->isReadOnly());
         QCOMPARE(text->accessibleName(), QStringLiteral("What the emulator will do"));
         QVERIFY(text->textInteractionFlags() & Qt::TextSelectableByMouse);
         QVERIFY(text->isVisible());
-        QVERIFY(m_window->fraEmulator->rect().contains(text->geometry()));
+        QVERIFY(m_t->window.fraEmulator->rect().contains(text->geometry()));
     }
 
     // Each library the ROM names, with no section in the settings file: what the emulator
@@ -121,7 +113,7 @@ private slots:
         QFETCH(bool, clock);
 
         open("AXVE", romWith("AXVE", names));
-        QCOMPARE(m_ui->messages, QStringList());
+        QCOMPARE(m_t->ui.messages, QStringList());
         for (const auto &[offset, name] : names)
             verifySays(QString::fromLatin1(name));
         verifySays(QStringLiteral("With no section for this game, the emulator detects from the "
@@ -129,18 +121,19 @@ private slots:
                        .arg(detected));
         QVERIFY(button()->isEnabled());
 
-        m_window->Option8->setChecked(true); // a size the button keeps for EEPROM and SRAM
+        m_t->window.Option8->setChecked(true); // a size the button keeps for EEPROM and SRAM
         QTest::mouseClick(button(), Qt::LeftButton);
-        const QRadioButton *types[] = {m_window->Option1, m_window->Option2, m_window->Option3,
-                                       m_window->Option4, m_window->Option5};
+        const QRadioButton *types[] = {m_t->window.Option1, m_t->window.Option2,
+                                       m_t->window.Option3, m_t->window.Option4,
+                                       m_t->window.Option5};
         for (int i = 0; i < 5; ++i)
             QCOMPARE(types[i]->isChecked(), i == saveType);
-        QCOMPARE(m_window->Option7->isChecked(), size == 7);
-        QCOMPARE(m_window->Option8->isChecked(), size == 8 || size == 0);
-        QCOMPARE(m_window->Check1->isChecked(), clock);
+        QCOMPARE(m_t->window.Option7->isChecked(), size == 7);
+        QCOMPARE(m_t->window.Option8->isChecked(), size == 8 || size == 0);
+        QCOMPARE(m_t->window.Check1->isChecked(), clock);
         // The button changes the controls only.
-        QCOMPARE(fixtures::readFile(m_work->ini()), QByteArray("[BPRE]\r\nsaveType=3\r\n"));
-        QCOMPARE(m_ui->messages, QStringList());
+        QCOMPARE(fixtures::readFile(m_t->work.ini()), QByteArray("[BPRE]\r\nsaveType=3\r\n"));
+        QCOMPARE(m_t->ui.messages, QStringList());
     }
 
     void noNameMeansNoSaveMemoryAndNoButton()
@@ -164,14 +157,14 @@ private slots:
     // panel follows the controls as the user changes them.
     void autoIgnoresTheShownClockAndSize()
     {
-        fixtures::writeFile(m_work->ini(),
+        fixtures::writeFile(m_t->work.ini(),
                             "[AXVE]\r\nrtcEnabled=0\r\nflashSize=65536\r\nsaveType=0\r\n");
         open("AXVE", romWith("AXVE", {{0x4000, "FLASH1M_V103"}, {0x8000, "SIIRTC_V001"}}));
-        QVERIFY(m_window->found);
+        QVERIFY(m_t->window.found);
         verifySays(QStringLiteral("Save type Auto.: the emulator detects Flash 128K and the clock "
                                   "on from the ROM; the size and clock shown here are not used"));
 
-        m_window->Option4->setChecked(true); // Flash, explicit: now 64K and no clock are used
+        m_t->window.Option4->setChecked(true); // Flash, explicit: now 64K and no clock are used
         verifySays(QStringLiteral("The emulator will use Flash 64K with the clock off"));
         verifySays(QStringLiteral("the ROM needs Flash 128K, but Flash 64K is shown"));
         verifySays(QStringLiteral("the ROM has the clock library SIIRTC_V, but Real Time Clock is "
@@ -185,42 +178,43 @@ private slots:
     // "saveType=5" (no save memory) has no option, so a save keeps it, and it still counts.
     void keptLinesCount()
     {
-        fixtures::writeFile(m_work->ini(), "[AXVE]\r\nrtcEnabled=1\r\nsaveType=5\r\n");
+        fixtures::writeFile(m_t->work.ini(), "[AXVE]\r\nrtcEnabled=1\r\nsaveType=5\r\n");
         open("AXVE", romWith("AXVE", {{0x4000, "FLASH1M_V103"}}));
-        QVERIFY(m_window->found);
-        for (const QRadioButton *type : {m_window->Option1, m_window->Option2, m_window->Option3,
-                                         m_window->Option4, m_window->Option5})
+        QVERIFY(m_t->window.found);
+        for (const QRadioButton *type :
+             {m_t->window.Option1, m_t->window.Option2, m_t->window.Option3, m_t->window.Option4,
+              m_t->window.Option5})
             QVERIFY(!type->isChecked());
         verifySays(QStringLiteral("The emulator will use no save memory"));
-        m_window->Option1->setChecked(true); // a save type shown replaces the kept line
+        m_t->window.Option1->setChecked(true); // a save type shown replaces the kept line
         verifySays(QStringLiteral("Save type Auto.: the emulator detects Flash 128K"));
     }
 
     // The file has no section for the second game: the controls still show the first one's.
     void saysWhenTheControlsShowThePreviousGame()
     {
-        fixtures::writeFile(m_work->ini(), "[AXVE]\r\nrtcEnabled=1\r\nflashSize=131072\r\n");
+        fixtures::writeFile(m_t->work.ini(), "[AXVE]\r\nrtcEnabled=1\r\nflashSize=131072\r\n");
         open("AXVE", romWith("AXVE", {{0x4000, "FLASH1M_V103"}}));
         const QString first = panel();
         open("BPEE", romWith("BPEE", {{0x4000, "FLASH1M_V103"}}));
-        QVERIFY(!m_window->found);
+        QVERIFY(!m_t->window.found);
         QVERIFY(panel() != first);
         verifySays(QStringLiteral("previous game"));
         // Saving writes a section for this game: the line goes.
-        m_window->mnusave_Click();
-        QVERIFY(m_window->found);
+        m_t->window.mnusave_Click();
+        QVERIFY(m_t->window.found);
         QVERIFY2(!panel().contains(QStringLiteral("previous game")), qPrintable(panel()));
     }
 
     void romInAnArchiveIsScannedBeforeItGoes()
     {
-        const QString archive = m_work->path(QStringLiteral("game.zip"));
+        const QString archive = m_t->work.path(QStringLiteral("game.zip"));
         QVERIFY(fixtures::writeZip(
             archive, {{"game.gba", romWith("AXVE", {{0x4000, "EEPROM_V124"}}), true}}));
-        m_ui->answer(archive);
-        m_window->mnuFileOpen_Click();
-        QCOMPARE(m_ui->messages, QStringList());
-        QCOMPARE(m_window->Label2->text(), QStringLiteral("AXVE"));
+        m_t->ui.answer(archive);
+        m_t->window.mnuFileOpen_Click();
+        QCOMPARE(m_t->ui.messages, QStringList());
+        QCOMPARE(m_t->window.Label2->text(), QStringLiteral("AXVE"));
         verifySays(QStringLiteral("EEPROM_V124"));
         QVERIFY(button()->isEnabled());
     }
@@ -230,9 +224,9 @@ private slots:
     {
         open("AXVE", romWith("AXVE", {{0x4000, "SRAM_V113"}}));
         const QString before = panel();
-        m_ui->answer(m_work->path(QStringLiteral("missing.gba")));
-        m_window->mnuFileOpen_Click();
-        QCOMPARE(m_ui->messages.size(), 1);
+        m_t->ui.answer(m_t->work.path(QStringLiteral("missing.gba")));
+        m_t->window.mnuFileOpen_Click();
+        QCOMPARE(m_t->ui.messages.size(), 1);
         QCOMPARE(panel(), before);
     }
 };

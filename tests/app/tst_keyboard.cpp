@@ -4,6 +4,7 @@
 #include "frmmain.h"
 #include "scripteduserinterface.h"
 #include "testenvironment.h"
+#include "windowfixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,9 +24,7 @@ QString focused()
 class TestKeyboard : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<fixtures::Workspace> m_work;
-    std::unique_ptr<ScriptedUserInterface> m_ui;
-    std::unique_ptr<frmMain> m_window;
+    std::unique_ptr<fixtures::WindowFixture> m_t;
 
     // Presses the key on whatever has the focus and says where the focus went.
     QString press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -40,30 +39,23 @@ class TestKeyboard : public QObject {
 private slots:
     void init()
     {
-        m_work = std::make_unique<fixtures::Workspace>();
-        m_ui = std::make_unique<ScriptedUserInterface>();
-        m_window = std::make_unique<frmMain>(*m_ui);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_t = std::make_unique<fixtures::WindowFixture>();
+        m_t->window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&m_t->window));
     }
-    void cleanup()
-    {
-        m_window.reset();
-        m_ui.reset();
-        m_work.reset();
-    }
+    void cleanup() { m_t.reset(); }
 
     // A game whose section chooses "SRAM" and "Flash 128K", neither first in its group.
     void tabEntersEachGroupAtItsSelectedOption()
     {
-        fixtures::writeFile(m_work->ini(),
+        fixtures::writeFile(m_t->work.ini(),
                             "[AXVE]\r\nRTCenabled=0\r\nflashsize=131072\r\nsavetype=2\r\n");
-        m_work->openGame(*m_window, *m_ui);
-        QCOMPARE(m_ui->messages, QStringList());
-        QVERIFY(m_window->found);
-        QVERIFY(m_window->Option3->isChecked());
-        QVERIFY(m_window->Option8->isChecked());
-        m_window->Check1->setFocus(Qt::OtherFocusReason);
+        m_t->work.openGame(m_t->window, m_t->ui);
+        QCOMPARE(m_t->ui.messages, QStringList());
+        QVERIFY(m_t->window.found);
+        QVERIFY(m_t->window.Option3->isChecked());
+        QVERIFY(m_t->window.Option8->isChecked());
+        m_t->window.Check1->setFocus(Qt::OtherFocusReason);
         QCOMPARE(focused(), QStringLiteral("Check1"));
 
         QCOMPARE(press(Qt::Key_Tab), QStringLiteral("Option3"));
@@ -73,41 +65,41 @@ private slots:
         QCOMPARE(press(Qt::Key_Backtab, Qt::ShiftModifier), QStringLiteral("Option3"));
         QCOMPARE(press(Qt::Key_Backtab, Qt::ShiftModifier), QStringLiteral("Check1"));
         // Moving through the groups chose nothing.
-        QVERIFY(m_window->Option3->isChecked());
-        QVERIFY(m_window->Option8->isChecked());
+        QVERIFY(m_t->window.Option3->isChecked());
+        QVERIFY(m_t->window.Option8->isChecked());
     }
 
     // With nothing chosen in a group, Tab enters it at its first option.
     void tabEntersAGroupWithNothingChosenAtItsFirstOption()
     {
-        m_window->showSettings(tamsel::GameSettings{});
-        m_window->Option4->setChecked(true);
-        m_window->Check1->setFocus(Qt::OtherFocusReason);
+        m_t->window.showSettings(tamsel::GameSettings{});
+        m_t->window.Option4->setChecked(true);
+        m_t->window.Check1->setFocus(Qt::OtherFocusReason);
         QCOMPARE(press(Qt::Key_Tab), QStringLiteral("Option4"));
         QCOMPARE(press(Qt::Key_Tab), QStringLiteral("Option7"));
         QCOMPARE(press(Qt::Key_Tab), QStringLiteral("Check1"));
-        QVERIFY(!m_window->Option7->isChecked());
-        QVERIFY(!m_window->Option8->isChecked());
+        QVERIFY(!m_t->window.Option7->isChecked());
+        QVERIFY(!m_t->window.Option8->isChecked());
     }
 
     // The arrows move the choice within its group and never leave it.
     void arrowsMoveWithinTheGroup()
     {
-        m_window->Option3->setChecked(true);
-        m_window->Option8->setChecked(true);
-        m_window->Check1->setFocus(Qt::OtherFocusReason);
+        m_t->window.Option3->setChecked(true);
+        m_t->window.Option8->setChecked(true);
+        m_t->window.Check1->setFocus(Qt::OtherFocusReason);
         QCOMPARE(press(Qt::Key_Tab), QStringLiteral("Option3"));
         QCOMPARE(press(Qt::Key_Down), QStringLiteral("Option4"));
-        QVERIFY(m_window->Option4->isChecked());
+        QVERIFY(m_t->window.Option4->isChecked());
         QCOMPARE(press(Qt::Key_Up), QStringLiteral("Option3"));
         QCOMPARE(press(Qt::Key_Up), QStringLiteral("Option2"));
-        QVERIFY(m_window->Option2->isChecked());
-        QVERIFY(m_window->Option8->isChecked()); // the other group is left alone
+        QVERIFY(m_t->window.Option2->isChecked());
+        QVERIFY(m_t->window.Option8->isChecked()); // the other group is left alone
 
         QCOMPARE(press(Qt::Key_Tab), QStringLiteral("Option8"));
         QCOMPARE(press(Qt::Key_Up), QStringLiteral("Option7"));
-        QVERIFY(m_window->Option7->isChecked());
-        QVERIFY(m_window->Option2->isChecked());
+        QVERIFY(m_t->window.Option7->isChecked());
+        QVERIFY(m_t->window.Option2->isChecked());
         // Back into the first group where the arrows left it.
         QCOMPARE(press(Qt::Key_Backtab, Qt::ShiftModifier), QStringLiteral("Option2"));
     }
