@@ -8,7 +8,7 @@
 
 #include "frmmain.h"
 #include "rom/header.h"
-#include "rom/romfilescan.h"
+#include "rom/romfile.h"
 #include "rom/romscan.h"
 #include "settingsfile/format.h"
 #include "settingsfile/lookup.h"

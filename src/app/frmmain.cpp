@@ -14,7 +14,7 @@
 #include "files/errors.h"
 #include "rom/firstentry.h"
 #include "rom/header.h"
-#include "rom/romfilescan.h"
+#include "rom/romfile.h"
 #include "rom/zipitlibrary.h"
 
 #include <algorithm>
@@ -431,21 +431,22 @@ void frmMain::openRom(const QString &path)
         openzip();
         return;
     }
-    const RomReadResult rom = readRomIdentity(rompath);
+    RomFile file(rompath);
+    const RomReadResult rom = file.readIdentity();
     if (shown(rom.failure))
         return;
     const bool gameBefore = gameOpen();
     showIdentity(*rom.identity);
     setchk();
-    scanOpenRom(QFile::encodeName(rompath), rompath, gameBefore);
+    scanOpenRom(file, gameBefore);
 }
 
 // What the game's ROM asks for is read once its title and settings are on the screen.
-void frmMain::scanOpenRom(const QByteArray &image, const QString &shownPath, bool gameBefore)
+void frmMain::scanOpenRom(RomFile &rom, bool gameBefore)
 {
     m_showsPreviousGame = gameBefore && !found;
     repaint();
-    RomFileScan read = scanRomFile(image, shownPath);
+    RomFileScan read = rom.scan();
     m_scan = std::move(read.scan);
     shown(read.failure);
     showEmulatorPanel();
@@ -542,7 +543,8 @@ void frmMain::openzip()
     rompath = entry.archivePath;
     if (shown(entry.failure))
         return;
-    RomReadResult rom = readRomIdentity(entry.file, entry.archivePath);
+    RomFile file(entry.image());
+    RomReadResult rom = file.readIdentity();
     if (rom.failure) {
         rom.failure->what = QStringLiteral("Could not read the ROM image \"%1\" in the archive")
                                 .arg(entry.entryName);
@@ -553,7 +555,7 @@ void frmMain::openzip()
     const bool gameBefore = gameOpen();
     showIdentity(*rom.identity);
     setchk();
-    scanOpenRom(entry.file, entry.archivePath, gameBefore);
+    scanOpenRom(file, gameBefore);
 }
 
 // ---- File > Save -----------------------------------------------------------------------

@@ -21,6 +21,7 @@ class EmulatorPanel;
 
 namespace tamsel {
 class UserInterface;
+class RomFile;
 class ZipitLibrary;
 struct Failure;
 struct RomIdentity;
@@ -103,7 +104,7 @@ private:
 
     void writeset();
     void openzip();
-    void scanOpenRom(const QByteArray &image, const QString &shownPath, bool gameBefore);
+    void scanOpenRom(tamsel::RomFile &rom, bool gameBefore);
     void showEmulatorPanel();
 
     void showIdentity(const tamsel::RomIdentity &identity);

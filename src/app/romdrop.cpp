@@ -1,6 +1,6 @@
 #include "romdrop.h"
 
-#include "rom/firstentry.h"
+#include "files/fileendings.h"
 
 #include <QFileInfo>
 #include <QMimeData>
@@ -16,8 +16,7 @@ QString droppedRom(const QMimeData *data)
     if (urls.size() != 1 || !urls.first().isLocalFile())
         return {};
     const QString path = urls.first().toLocalFile();
-    const bool romEnding = path.right(4).toLower() == QLatin1String(".gba") || hasZipEnding(path);
-    if (!romEnding || QFileInfo(path).isDir())
+    if (!hasRomEnding(path) || QFileInfo(path).isDir())
         return {};
     return path;
 }

@@ -2,6 +2,7 @@
 
 #include "emulator/outcome.h"
 #include "emulator/recommendation.h"
+#include "files/bytetext.h"
 #include "settingsfile/format.h"
 
 #include <QFile>
@@ -18,7 +19,7 @@ QString headerText(std::string_view bytes)
 {
     while (!bytes.empty() && (bytes.back() == '\0' || bytes.back() == ' '))
         bytes.remove_suffix(1);
-    QString text = QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+    QString text = bytesAsText(bytes);
     for (QChar &c : text)
         if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0))
             c = QLatin1Char('?');
@@ -29,7 +30,7 @@ QString libraryNames(const RomScan &scan)
 {
     QStringList names;
     for (const LibraryName &found : scan.names) {
-        const QString name = QString::fromLatin1(found.name.data(), qsizetype(found.name.size()));
+        const QString name = bytesAsText(found.name);
         if (!names.contains(name))
             names << name;
     }
@@ -48,7 +49,7 @@ QString suggestionFor(const std::string &code, const Detection &detection)
     const Lines lines = composeSection(code, *recommendation.settings);
     QStringList settings;
     for (std::size_t i = 1; i < lines.size(); ++i)
-        settings << QString::fromLatin1(lines[i].data(), qsizetype(lines[i].size()));
+        settings << bytesAsText(lines[i]);
     return settings.join(QLatin1Char(' '));
 }
 
@@ -76,22 +77,22 @@ std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms)
     for (const CheckedRom &checked : roms) {
         const QString path = QFile::decodeName(checked.path.c_str());
         if (!checked.rom.scan) {
-            rows.push_back(unreadableRow(path, checked.rom.failure));
+            rows.push_back(unreadableRow(path, checked.rom.failure->reason));
             continue;
         }
         const RomIdentity &identity = *checked.rom.identity;
         const RomScan &scan = *checked.rom.scan;
         const std::vector<Detection> &sharing = needsByCode[identity.code];
         const std::optional<SectionValues> section =
-            checked.section.found() ? std::optional(checked.section.values) : std::nullopt;
+            checked.lookup.found() ? std::optional(checked.lookup.values) : std::nullopt;
 
         CheckRow row;
         row.path = path;
         row.code = headerText(identity.code);
         row.title = headerText(identity.title);
         row.libraries = libraryNames(scan);
-        if (checked.section.found())
-            row.sectionLine = checked.section.line;
+        if (checked.lookup.found())
+            row.sectionLine = checked.lookup.line;
         row.applies =
             QString::fromStdString(outcomeSummary(emulatorOutcome(section, scan.detection)));
         row.verdict = judgeRom(section, scan, needsDiffer(sharing));

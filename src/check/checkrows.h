@@ -1,7 +1,7 @@
 #pragma once
 
 #include "emulator/verdict.h"
-#include "romreading.h"
+#include "rom/romreader.h"
 #include "settingsfile/lookup.h"
 
 #include <QString>
@@ -12,12 +12,12 @@
 
 namespace tamsel {
 
-// One file the folder check read: what came of reading it and, when it could be read, its
-// section in the settings file.
+// One file the folder check read: what came of reading it and, when it could be read, what the
+// lookup of its code in the settings file found.
 struct CheckedRom {
     std::string path; // in the system's file-name encoding
     RomRead rom;
-    LookupResult section;
+    LookupResult lookup;
 };
 
 // One row of the report. The columns, with their stable names, are those of reportColumns.

@@ -1,9 +1,10 @@
 #include "checkrun.h"
 
 #include "files/errors.h"
+#include "files/fileendings.h"
 #include "files/wholefile.h"
 #include "folderwalk.h"
-#include "rom/firstentry.h"
+#include "rom/romreader.h"
 #include "rom/zipitlibrary.h"
 
 #include <QDir>
@@ -121,9 +122,9 @@ std::vector<CheckedRom> checkFiles(const std::vector<std::string> &paths, std::s
             progress.started(paths[i]);
             CheckedRom &checked = roms[i];
             checked.path = paths[i];
-            checked.rom = reader.read(paths[i]);
+            checked.rom = reader.read(FilePath::ofBytes(QByteArray::fromStdString(paths[i])));
             if (checked.rom.scan)
-                checked.section = lookupSection(settings, checked.rom.identity->code);
+                checked.lookup = lookupSection(settings, checked.rom.identity->code);
             progress.finished();
         }
     };
@@ -168,8 +169,10 @@ int runCheck(const CheckOptions &options)
         }
         CheckedRom folder;
         folder.path = found.path;
-        folder.rom.failure = QStringLiteral("the folder could not be listed: %1")
-                                 .arg(QString::fromLocal8Bit(found.problem.c_str()));
+        folder.rom.failure = Failure::of(QStringLiteral("Could not list the folder"),
+                                         QFile::decodeName(found.path.c_str()),
+                                         QStringLiteral("the folder could not be listed: %1")
+                                             .arg(QString::fromLocal8Bit(found.problem.c_str())));
         folders.push_back(std::move(folder));
     }
     if (paths.empty() && folders.empty()) {

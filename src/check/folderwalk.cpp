@@ -1,5 +1,7 @@
 #include "folderwalk.h"
 
+#include "files/fileendings.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -14,15 +16,6 @@ namespace tamsel {
 namespace {
 
 using FileKey = std::pair<dev_t, ino_t>;
-
-std::string lowerEnding(const std::string &name)
-{
-    std::string ending = name.size() >= 4 ? name.substr(name.size() - 4) : std::string();
-    for (char &c : ending)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return ending;
-}
 
 // The canonical path, every link resolved; empty when it cannot be had (a dangling link).
 std::string canonical(const std::string &path)
@@ -98,12 +91,6 @@ private:
 };
 
 } // namespace
-
-bool hasRomEnding(const std::string &name)
-{
-    const std::string ending = lowerEnding(name);
-    return ending == ".gba" || ending == ".zip";
-}
 
 FolderWalk walkFolder(const std::string &folder)
 {

@@ -23,7 +23,4 @@ struct FolderWalk {
 // Paths are in the system's file-name encoding.
 FolderWalk walkFolder(const std::string &folder);
 
-// The last four characters, turned to lower case, are ".gba" or ".zip".
-bool hasRomEnding(const std::string &name);
-
 } // namespace tamsel

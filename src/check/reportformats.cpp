@@ -1,5 +1,7 @@
 #include "reportformats.h"
 
+#include "files/bytetext.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,11 +12,6 @@
 namespace tamsel {
 
 namespace {
-
-QString fromView(std::string_view text)
-{
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
-}
 
 // A cell in the table's words (`forTable`) or in the stable words of csv and json.
 struct Column {
@@ -36,7 +33,7 @@ const Column columns[] = {
     {"applies", [](const CheckRow &row, bool) { return row.applies; }},
     {"verdict",
      [](const CheckRow &row, bool forTable) {
-         return fromView(forTable ? verdictWords(row.verdict) : verdictName(row.verdict));
+         return bytesAsText(forTable ? verdictWords(row.verdict) : verdictName(row.verdict));
      }},
     {"suggestion", [](const CheckRow &row, bool) { return row.suggestion; }},
     {"note", [](const CheckRow &row, bool) { return row.note; }},

@@ -15,13 +15,6 @@ inline constexpr int pathFileAccess = 75;
 inline constexpr int pathNotFound = 76;
 } // namespace error
 
-struct FileError {
-    int number = 0;
-    std::string reason; // what the system said, for messages that name the file
-
-    bool operator==(const FileError &) const = default;
-};
-
 // "Overflow", "File not found", ...
 std::string errorDescription(int number);
 

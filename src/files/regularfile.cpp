@@ -101,27 +101,26 @@ Failure readFailure(const QString &path, int number, const QString &why)
 
 } // namespace
 
-RegularFile::RegularFile(const QString &path) : m_path(path)
+RegularFile::RegularFile(const FilePath &path) : m_path(path.text())
 {
+    if (const QByteArray *bytes = path.givenBytes()) {
+        open(bytes->constData());
+        return;
+    }
 #ifdef Q_OS_WIN
-    open(QFile::encodeName(path).constData());
+    open(QFile::encodeName(m_path).constData());
 #else
     // The name as QFile::encodeName gives it (UTF-8 here), on the stack when it fits: the ROM
     // identity read is little more than this open.
     QStringEncoder toFileName(QStringEncoder::Utf8);
     char shortName[1024];
-    if (toFileName.requiredSpace(path.size()) < qsizetype(sizeof shortName)) {
-        *toFileName.appendToBuffer(shortName, path) = '\0';
+    if (toFileName.requiredSpace(m_path.size()) < qsizetype(sizeof shortName)) {
+        *toFileName.appendToBuffer(shortName, m_path) = '\0';
         open(shortName);
     } else {
-        open(QFile::encodeName(path).constData());
+        open(QFile::encodeName(m_path).constData());
     }
 #endif
-}
-
-RegularFile::RegularFile(const char *encodedName, const QString &path) : m_path(path)
-{
-    open(encodedName);
 }
 
 RegularFile::~RegularFile()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "failure.h"
+#include "filepath.h"
 
 #include <QString>
 
@@ -14,10 +15,8 @@ namespace tamsel {
 // waits for a writer or reads on without end. Closed when this goes.
 class RegularFile {
 public:
-    // `path` is the file as the program was given it, for messages and, encoded, for opening.
-    explicit RegularFile(const QString &path);
-    // The same, for a file whose name is already in the system's file-name encoding.
-    RegularFile(const char *encodedName, const QString &path);
+    // Opens `path` by its bytes; its text names it in failures.
+    explicit RegularFile(const FilePath &path);
     ~RegularFile();
     RegularFile(const RegularFile &) = delete;
     RegularFile &operator=(const RegularFile &) = delete;

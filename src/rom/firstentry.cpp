@@ -1,6 +1,7 @@
 #include "firstentry.h"
 
 #include "archive.h"
+#include "files/bytetext.h"
 #include "files/regularfile.h"
 #include "zipitlibrary.h"
 
@@ -13,11 +14,6 @@
 namespace tamsel {
 
 namespace {
-
-QString fromBytes(std::string_view bytes)
-{
-    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
-}
 
 // Removes a file or an empty folder by the bytes of its name, whatever their encoding.
 void removeByName(const QByteArray &name)
@@ -67,7 +63,7 @@ FirstEntryName entryNameIn(RegularFile &archive, const QString &archivePath)
                              "be handed to the zipit library whole")
             : QStringLiteral("the name of its first entry, \"%1\", would lead outside the "
                              "extraction folder")
-                  .arg(fromBytes(*entry.name)));
+                  .arg(bytesAsText(*entry.name)));
     entry.failure->outcome = QStringLiteral("Nothing was extracted.");
     return entry;
 }
@@ -97,21 +93,10 @@ QByteArray ExtractionFolder::take(const QByteArray &entryName)
     return m_path + m_entry;
 }
 
-bool hasZipEnding(const QString &path)
+FirstEntryName firstEntryName(const FilePath &archive)
 {
-    return path.right(4).toLower() == QLatin1String(".zip");
-}
-
-FirstEntryName firstEntryName(const QString &archivePath)
-{
-    RegularFile archive(archivePath);
-    return entryNameIn(archive, archivePath);
-}
-
-FirstEntryName firstEntryName(const QByteArray &encodedName, const QString &archivePath)
-{
-    RegularFile archive(encodedName.constData(), archivePath);
-    return entryNameIn(archive, archivePath);
+    RegularFile file(archive);
+    return entryNameIn(file, archive.text());
 }
 
 ExtractedEntry extractFirstEntry(const QString &archivePath, ZipitLibrary &zipit)
@@ -125,7 +110,7 @@ ExtractedEntry extractFirstEntry(const QString &archivePath, ZipitLibrary &zipit
 
     FirstEntryName first = firstEntryName(archivePath);
     if (first.name)
-        entry.entryName = fromBytes(*first.name);
+        entry.entryName = bytesAsText(*first.name);
     if (first.failure) {
         entry.failure = std::move(first.failure);
         return entry;
@@ -150,7 +135,7 @@ ExtractedEntry extractFirstEntry(const QString &archivePath, ZipitLibrary &zipit
     entry.archivePath = QFile::decodeName(archiveBuffer);
 
     const std::string extractedName = entryBuffer.toStdString();
-    entry.entryName = fromBytes(extractedName);
+    entry.entryName = bytesAsText(extractedName);
     if (!entryNameAllowed(extractedName))
         return refuse(QStringLiteral("the library gave back the entry name \"%1\", which leads "
                                      "outside the extraction folder")

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "files/failure.h"
+#include "files/fileendings.h"
+#include "files/filepath.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,9 +15,6 @@
 namespace tamsel {
 
 class ZipitLibrary;
-
-// The last four characters, turned to lower case, are ".zip".
-bool hasZipEnding(const QString &path);
 
 // A private folder for one extraction, removed with everything in it when this goes. An
 // entry's name is kept as the bytes the archive stores, which need not be valid in the
@@ -48,6 +47,9 @@ struct ExtractedEntry {
     QByteArray file;     // the extracted ROM image in the file-name encoding, when no failure
     std::optional<Failure> failure;
     std::unique_ptr<ExtractionFolder> folder;
+
+    // The extracted image, named in messages by the archive.
+    FilePath image() const { return FilePath(file, archivePath); }
 };
 
 // The name of the archive's first entry as File > Open takes it: the shortest run ending in
@@ -57,9 +59,7 @@ struct FirstEntryName {
     std::optional<std::string> name; // as stored, when there is no failure
     std::optional<Failure> failure;
 };
-FirstEntryName firstEntryName(const QString &archivePath);
-// The same for an archive named in the file-name encoding; `archivePath` names it in messages.
-FirstEntryName firstEntryName(const QByteArray &encodedName, const QString &archivePath);
+FirstEntryName firstEntryName(const FilePath &archive);
 
 // Finds the first entry's name in the archive (the shortest run ending in ".gba" after the
 // first local header), checks it with the path rule, and has zipit extract it. Every step

@@ -1,17 +1,8 @@
 #include "header.h"
 
-#include "files/regularfile.h"
+#include "romfile.h"
 
 namespace tamsel {
-
-namespace {
-
-RomReadResult unreadable(const QString &path, const QString &why)
-{
-    return RomReadResult{std::nullopt, romUnreadable(path, why)};
-}
-
-} // namespace
 
 QString romTooShort(qint64 bytesAtTitle)
 {
@@ -35,36 +26,9 @@ RomIdentity parseIdentity(std::string_view sixteenBytes)
     return identity;
 }
 
-namespace {
-
-// One pread of the two fields from the opened file, checked to be a regular one.
-RomReadResult readIdentity(RegularFile &file, const QString &path)
+RomReadResult readRomIdentity(const FilePath &path)
 {
-    if (!file.isOpen())
-        return unreadable(path, file.failure()->reason);
-    char bytes[identityLength];
-    const qint64 got = file.readAt(bytes, identityLength, titleOffset);
-    if (got < 0)
-        return unreadable(path, file.failure()->reason);
-    if (got < identityLength)
-        return unreadable(path, romTooShort(got));
-    RomReadResult result;
-    result.identity = parseIdentity(std::string_view(bytes, identityLength));
-    return result;
-}
-
-} // namespace
-
-RomReadResult readRomIdentity(const QString &path)
-{
-    RegularFile file(path);
-    return readIdentity(file, path);
-}
-
-RomReadResult readRomIdentity(const QByteArray &encodedName, const QString &path)
-{
-    RegularFile file(encodedName.constData(), path);
-    return readIdentity(file, path);
+    return RomFile(path).readIdentity();
 }
 
 } // namespace tamsel

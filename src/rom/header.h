@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/failure.h"
+#include "files/filepath.h"
 
 #include <QByteArray>
 #include <QString>
@@ -38,9 +39,8 @@ Failure romUnreadable(const QString &path, const QString &reason);
 // ROM image: it ends before the code, or holds the title but not the whole code.
 QString romTooShort(qint64 bytesAtTitle);
 
-// Reads only the 16 bytes of the two fields, in one read.
-RomReadResult readRomIdentity(const QString &path);
-// The same for a file named in the file-name encoding; `path` names it in messages.
-RomReadResult readRomIdentity(const QByteArray &encodedName, const QString &path);
+// Reads only the 16 bytes of the two fields, in one read: RomFile(path).readIdentity() (in
+// romfile.h), for a caller that does not scan the image.
+RomReadResult readRomIdentity(const FilePath &path);
 
 } // namespace tamsel

@@ -29,6 +29,12 @@ std::vector<std::string> walked(const QString &folder)
     return paths;
 }
 
+// Why a file could not be read, for a failed check's message.
+QString whyUnread(const tamsel::RomRead &read)
+{
+    return read.failure ? read.failure->message() : QString();
+}
+
 } // namespace
 
 class TestCheckReading : public QObject {
@@ -87,8 +93,8 @@ private slots:
             QFile::encodeName(putZip(folder + QStringLiteral("/same.zip"), rom)).toStdString();
 
         const std::vector<tamsel::CheckedRom> read = tamsel::checkFiles({plain, zipped}, "", 2);
-        QVERIFY2(read[0].rom.scan.has_value(), qPrintable(read[0].rom.failure));
-        QVERIFY2(read[1].rom.scan.has_value(), qPrintable(read[1].rom.failure));
+        QVERIFY2(read[0].rom.scan.has_value(), qPrintable(whyUnread(read[0].rom)));
+        QVERIFY2(read[1].rom.scan.has_value(), qPrintable(whyUnread(read[1].rom)));
         const tamsel::RomScan expected =
             tamsel::scanRom(std::string_view(rom.constData(), std::size_t(rom.size())));
         for (const tamsel::CheckedRom &checked : read) {
@@ -116,7 +122,7 @@ private slots:
         QCOMPARE(paths.size(), std::size_t(2));
         const std::vector<tamsel::CheckedRom> read = tamsel::checkFiles(paths, "", 2);
         for (const tamsel::CheckedRom &checked : read)
-            QVERIFY2(checked.rom.scan.has_value(), qPrintable(checked.rom.failure));
+            QVERIFY2(checked.rom.scan.has_value(), qPrintable(whyUnread(checked.rom)));
         QCOMPARE(read[0].rom.identity->code, std::string("AXVE"));
         QCOMPARE(read[1].rom.identity->code, std::string("BPEE"));
         // Qt cannot remove what it cannot name.

@@ -2,7 +2,7 @@
 // the same result however the image is cut into pieces.
 #include "fixtures.h"
 
-#include "rom/romfilescan.h"
+#include "rom/romfile.h"
 #include "rom/romscan.h"
 
 #include <QTemporaryDir>

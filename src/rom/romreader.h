@@ -1,26 +1,27 @@
 #pragma once
 
-#include "rom/header.h"
-#include "rom/romscan.h"
+#include "files/failure.h"
+#include "files/filepath.h"
+#include "header.h"
+#include "romscan.h"
 
 #include <QString>
 
 #include <memory>
 #include <optional>
-#include <string>
 
 namespace tamsel {
 
 class ZipitLibrary;
 
-// One ROM image as the folder check reads it: its identity and its scan, or why not.
+// One ROM image read whole: its identity and its scan, or why not.
 struct RomRead {
     std::optional<RomIdentity> identity;
     std::optional<RomScan> scan;
-    QString failure; // why it could not be read, when there is no scan
+    std::optional<Failure> failure; // why it could not be read, when there is no scan
 };
 
-// Reads ROM images and archives one after another, each once: a plain image a piece at a time,
+// Reads ROM images and archives one after another, each once: a plain image through RomFile,
 // an archive's first entry (as File > Open takes it) inflated into memory and scanned as it
 // comes. Nothing is written to disk. Each reader keeps its own buffers, so several may read
 // at once on separate threads.
@@ -30,12 +31,12 @@ public:
     // and then `zipitFailure` says why for every archive.
     RomReader(ZipitLibrary *zipit, QString zipitFailure);
 
-    // `path` in the system's file-name encoding; a name ending in ".zip" is an archive.
-    RomRead read(const std::string &path);
+    // A name ending in ".zip" is an archive.
+    RomRead read(const FilePath &path);
 
 private:
-    RomRead readImage(const std::string &path, const QString &shown);
-    RomRead readArchive(const std::string &path, const QString &shown);
+    RomRead readImage(const FilePath &path);
+    RomRead readArchive(const FilePath &path);
 
     ZipitLibrary *m_zipit;
     QString m_zipitFailure;

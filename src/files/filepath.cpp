@@ -1,0 +1,17 @@
+#include "filepath.h"
+
+#include <QFile>
+
+namespace tamsel {
+
+FilePath FilePath::ofBytes(const QByteArray &bytes)
+{
+    return FilePath(bytes, QFile::decodeName(bytes));
+}
+
+QByteArray FilePath::bytes() const
+{
+    return m_bytes.isNull() ? QFile::encodeName(m_text) : m_bytes;
+}
+
+} // namespace tamsel

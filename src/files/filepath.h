@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace tamsel {
+
+// A file's path in both its forms: the bytes the system opens it by, and the text a message
+// names it by. A path given as text has the text's bytes in the file-name encoding; a path
+// found on disk or stored in an archive has bytes of its own, which need not be valid in that
+// encoding, and text only for messages.
+class FilePath {
+public:
+    // A path as the program was given it.
+    FilePath(const QString &text) : m_text(text) {}
+    // A path by its bytes, and the text that names it.
+    FilePath(const QByteArray &bytes, const QString &text) : m_text(text), m_bytes(bytes) {}
+    // A path by its bytes, named in messages as the file-name encoding reads them.
+    static FilePath ofBytes(const QByteArray &bytes);
+
+    const QString &text() const { return m_text; }
+    // The bytes the system opens it by.
+    QByteArray bytes() const;
+    // The bytes when they were given rather than encoded from the text; null otherwise, so
+    // that a reader can encode a short text where it likes.
+    const QByteArray *givenBytes() const { return m_bytes.isNull() ? nullptr : &m_bytes; }
+
+private:
+    QString m_text;
+    QByteArray m_bytes;
+};
+
+} // namespace tamsel

@@ -1,0 +1,69 @@
+#include "romfile.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace tamsel {
+
+namespace {
+
+// Reads an open file's first 32 MiB (romScanLimit) into `piece`, romPieceSize bytes at a time,
+// and hands each piece on to `take` while it is fresh in the cache. False on a read error,
+// which the file's failure() then describes.
+template <typename Take> bool readRomPieces(RegularFile &file, char *piece, Take take)
+{
+    qint64 left = qint64(romScanLimit);
+    while (left > 0) {
+        const qint64 want = std::min(romPieceSize, left);
+        const qint64 got = file.read(piece, want);
+        if (got < 0)
+            return false;
+        take(std::string_view(piece, std::size_t(got)));
+        left -= got;
+        if (got < want)
+            break; // the end of the file
+    }
+    return true;
+}
+
+} // namespace
+
+RomFile::RomFile(const FilePath &path) : m_path(path.text()), m_file(path)
+{
+}
+
+RomReadResult RomFile::readIdentity()
+{
+    if (!m_file.isOpen())
+        return {std::nullopt, romUnreadable(m_path, m_file.failure()->reason)};
+    char bytes[identityLength];
+    const qint64 got = m_file.readAt(bytes, identityLength, titleOffset);
+    if (got < 0)
+        return {std::nullopt, romUnreadable(m_path, m_file.failure()->reason)};
+    if (got < identityLength)
+        return {std::nullopt, romUnreadable(m_path, romTooShort(got))};
+    return {parseIdentity(std::string_view(bytes, identityLength)), std::nullopt};
+}
+
+RomFileScan RomFile::scan()
+{
+    const std::unique_ptr<char[]> piece(new char[romPieceSize]);
+    return scan(piece.get());
+}
+
+RomFileScan RomFile::scan(char *piece)
+{
+    if (!m_file.isOpen())
+        return {std::nullopt, romUnreadable(m_path, m_file.failure()->reason)};
+    RomScanner scanner;
+    if (!readRomPieces(m_file, piece, [&](std::string_view bytes) { scanner.feed(bytes); }))
+        return {std::nullopt, romUnreadable(m_path, m_file.failure()->reason)};
+    return {scanner.finish(), std::nullopt};
+}
+
+RomFileScan scanRomFile(const FilePath &path)
+{
+    return RomFile(path).scan();
+}
+
+} // namespace tamsel

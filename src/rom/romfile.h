@@ -1,0 +1,52 @@
+#pragma once
+
+#include "files/failure.h"
+#include "files/filepath.h"
+#include "files/regularfile.h"
+#include "header.h"
+#include "romscan.h"
+
+#include <optional>
+#include <string_view>
+
+namespace tamsel {
+
+// Small enough to stay in the cache between the read and the scan.
+inline constexpr qint64 romPieceSize = 256 * 1024;
+
+struct RomFileScan {
+    std::optional<RomScan> scan;
+    std::optional<Failure> failure; // why the file could not be read, when scan is empty
+};
+
+// A ROM image file, read in two steps from the one open file: first its identity, the 16 bytes
+// of title and code in one read, which the caller may show and look up while the file stays
+// open; then its scan, the first 32 MiB (romScanLimit) read from the start a piece at a time,
+// each piece scanned while it is fresh in the cache. Only a regular file is read; it is closed
+// when this goes. An archive's first entry is read the same way once it is extracted (see
+// extractFirstEntry), or as it is inflated (RomReader).
+class RomFile {
+public:
+    explicit RomFile(const FilePath &path);
+
+    // The title and the code, or why they cannot be read: the file cannot be opened or read,
+    // or it ends before the code.
+    RomReadResult readIdentity();
+    // The scan, or why the file cannot be read. Once per file: it reads on from where the
+    // last read ended, the start of the file after readIdentity.
+    RomFileScan scan();
+    // The same, read into `piece` (romPieceSize bytes), for a caller that reads many files.
+    RomFileScan scan(char *piece);
+
+    // The file as messages name it.
+    const QString &path() const { return m_path; }
+
+private:
+    QString m_path;
+    RegularFile m_file;
+};
+
+// RomFile(path).scan(): only a piece is held in memory.
+RomFileScan scanRomFile(const FilePath &path);
+
+} // namespace tamsel
