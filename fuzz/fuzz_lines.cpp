@@ -5,6 +5,7 @@
 // count), so the 32767-line limit is met from small inputs; such inputs are slow, so that
 // build is a target of its own.
 #include "check.h"
+#include "linelists.h"
 #include "reference.h"
 
 #include "settingsfile/format.h"

@@ -17,6 +17,7 @@
 // bytes, then the settings file's bytes (or, in the own layout, two bytes a section). Built with
 // FUZZ_AT_LINE_LIMIT, 32760 to 32775 comment lines go in front.
 #include "check.h"
+#include "linelists.h"
 #include "reference.h"
 
 #include "settingsfile/exchange.h"

@@ -1,6 +1,5 @@
 #include "lines.h"
 
-#include <algorithm>
 #include <bit>
 
 #if defined(__SSE2__)
@@ -72,37 +71,6 @@ std::size_t countLines(std::string_view bytes)
             ++endings;
     }
     return endings + (endsWithLineBreak(bytes) ? 0 : 1);
-}
-
-LineViews splitLineViews(std::string_view bytes)
-{
-    LineViews lines;
-    lines.reserve(std::min<std::size_t>(bytes.size() / 16 + 1, 65536));
-    LineCursor cursor(bytes);
-    std::string_view line;
-    while (cursor.next(line))
-        lines.push_back(line);
-    return lines;
-}
-
-Lines splitLines(std::string_view bytes)
-{
-    const LineViews views = splitLineViews(bytes);
-    return Lines(views.begin(), views.end());
-}
-
-std::string joinLines(const Lines &lines)
-{
-    std::string out;
-    std::size_t size = 0;
-    for (const auto &line : lines)
-        size += line.size() + 2;
-    out.reserve(size);
-    for (const auto &line : lines) {
-        out += line;
-        out += "\r\n";
-    }
-    return out;
 }
 
 bool endsWithLineBreak(std::string_view bytes)

@@ -51,13 +51,6 @@ private:
 // The number of lines in `bytes` by the reader's rule.
 std::size_t countLines(std::string_view bytes);
 
-// CR LF, a lone LF and a lone CR each end a line; the last line may have no ending.
-Lines splitLines(std::string_view bytes);
-LineViews splitLineViews(std::string_view bytes);
-
-// Every line is written with CR LF after it.
-std::string joinLines(const Lines &lines);
-
 // True when the last byte ends a line (or there are no bytes at all).
 bool endsWithLineBreak(std::string_view bytes);
 

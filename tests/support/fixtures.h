@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settingsfile/lines.h"
+#include "linelists.h"
 
 #include <QByteArray>
 #include <QFile>
