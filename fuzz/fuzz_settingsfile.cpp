@@ -8,10 +8,10 @@
 //
 // On a file in the program's own layout (CR LF lines, each section a header and the setting
 // lines it has always written, one per game, codes that differ in more than letter case), the
-// lookup, a save, an export and the import of an exported config give what the old rules,
-// which compared whole lines and characters 2 to 5, gave: but for the keys' spelling, a size
-// never chosen (no line now) and a section without a save-type line (the old lookup read the
-// next line in its place).
+// lookup, a save, an export and the import of an exported config give what the line-by-line
+// rules below give, which compare whole lines and characters 2 to 5: but for the keys'
+// spelling, a size never chosen (which writes no line) and a section without a save-type line
+// (where those rules read the next line in its place).
 //
 // Input: a flags byte, a state byte, a 4-byte game code, the config file's 16-bit length and
 // bytes, then the settings file's bytes (or, in the own layout, two bytes a section). Built with
@@ -270,7 +270,7 @@ void checkOwnLayout(std::string_view prefix, std::string_view description, std::
                                                            : sections[state % sections.size()].code;
     const auto written = std::find_if(sections.begin(), sections.end(),
                                       [&](const Written &w) { return w.code == code; });
-    // A section without a save-type line is where the old rules misread what was saved.
+    // A section without a save-type line is where those rules read the next line as its type.
     if (written != sections.end() && !written->typeLine)
         return;
 
