@@ -11,7 +11,7 @@ FilePath FilePath::ofBytes(const QByteArray &bytes)
 
 QByteArray FilePath::bytes() const
 {
-    return m_bytes.isNull() ? QFile::encodeName(m_text) : m_bytes;
+    return m_bytesGiven ? m_bytes : QFile::encodeName(m_text);
 }
 
 } // namespace tamsel

@@ -11,10 +11,13 @@ namespace tamsel {
 // encoding, and text only for messages.
 class FilePath {
 public:
-    // A path as the program was given it.
+    // A path as the program was given it; a QString is taken wherever a FilePath is.
     FilePath(const QString &text) : m_text(text) {}
     // A path by its bytes, and the text that names it.
-    FilePath(const QByteArray &bytes, const QString &text) : m_text(text), m_bytes(bytes) {}
+    FilePath(const QByteArray &bytes, const QString &text)
+        : m_text(text), m_bytes(bytes), m_bytesGiven(true)
+    {
+    }
     // A path by its bytes, named in messages as the file-name encoding reads them.
     static FilePath ofBytes(const QByteArray &bytes);
 
@@ -23,11 +26,12 @@ public:
     QByteArray bytes() const;
     // The bytes when they were given rather than encoded from the text; null otherwise, so
     // that a reader can encode a short text where it likes.
-    const QByteArray *givenBytes() const { return m_bytes.isNull() ? nullptr : &m_bytes; }
+    const QByteArray *givenBytes() const { return m_bytesGiven ? &m_bytes : nullptr; }
 
 private:
     QString m_text;
     QByteArray m_bytes;
+    bool m_bytesGiven = false;
 };
 
 } // namespace tamsel

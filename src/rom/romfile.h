@@ -23,8 +23,17 @@ struct RomFileScan {
 // of title and code in one read, which the caller may show and look up while the file stays
 // open; then its scan, the first 32 MiB (romScanLimit) read from the start a piece at a time,
 // each piece scanned while it is fresh in the cache. Only a regular file is read; it is closed
-// when this goes. An archive's first entry is read the same way once it is extracted (see
-// extractFirstEntry), or as it is inflated (RomReader).
+// when this goes.
+//
+// File > Open reads an image as
+//     RomFile rom(path);
+//     const RomReadResult identity = rom.readIdentity(); // show it, look the game up
+//     const RomFileScan scan = rom.scan();
+// and an archive the same way once its first entry is extracted:
+//     const ExtractedEntry entry = extractFirstEntry(path, zipit); // removed when it goes
+//     RomFile rom(entry.image());
+// The folder check reads an image the same way and inflates an archive's entry in memory
+// instead (RomReader).
 class RomFile {
 public:
     explicit RomFile(const FilePath &path);
