@@ -73,14 +73,25 @@ void checkLookup(std::string_view bytes, std::string_view code)
     FUZZ_CHECK(result.settings == shown);
 
     SectionValues values;
+    const auto written = [&](auto &setting, std::string_view key) {
+        const auto value = reference::lastValue(ls, first, key);
+        setting.present = value.has_value();
+        setting.raw = value.value_or("");
+    };
+    written(values.rtcEnabled, "rtcenabled");
+    written(values.flashSize, "flashsize");
+    written(values.saveType, "savetype");
+    written(values.mirroringEnabled, "mirroringenabled");
     if (rtc)
-        values.rtcEnabled = *rtc != 0;
-    if (size == 65536 || size == 131072)
-        values.flashSize = int(*size);
+        values.rtcEnabled.value = *rtc != 0;
+    if (size == 65536)
+        values.flashSize.value = FlashSize::K64;
+    else if (size == 131072)
+        values.flashSize.value = FlashSize::K128;
     if (type && *type >= 0 && *type <= 5)
-        values.saveType = int(*type);
+        values.saveType.value = SaveType(*type);
     if (mirroring == 0 || mirroring == 1)
-        values.mirroringEnabled = mirroring == 1;
+        values.mirroringEnabled.value = mirroring == 1;
     // The old SDL release takes only the exact header and keys.
     bool otherCase = reference::trim(ls[first.first].text) != sectionHeader(code);
     for (std::size_t i = first.first + 1; i < first.end; ++i) {

@@ -31,18 +31,21 @@ SectionReading readSection(std::string_view copy, std::string_view gameCode)
         if (setting->key != spelling(k))
             values.otherLetterCase = true;
     }
-    const auto number = [&](SettingKey k) -> std::optional<int> {
+    // Each key's line, and its value when the emulator takes it.
+    const auto take = [&]<typename T>(SettingValue<T> &setting, SettingKey k, auto meaning) {
         const auto &value = last[std::size_t(k)];
-        return value ? readInteger(*value) : std::nullopt;
+        if (!value)
+            return;
+        setting.present = true;
+        setting.raw = *value;
+        if (const std::optional<int> n = readInteger(*value))
+            setting.value = meaning(*n);
     };
-    if (const auto n = number(SettingKey::RtcEnabled))
-        values.rtcEnabled = *n != 0;
-    if (const auto n = number(SettingKey::FlashSize); n && (*n == 65536 || *n == 131072))
-        values.flashSize = *n;
-    if (const auto n = number(SettingKey::SaveType); n && *n >= 0 && *n <= 5)
-        values.saveType = *n;
-    if (const auto n = number(SettingKey::MirroringEnabled); n && (*n == 0 || *n == 1))
-        values.mirroringEnabled = *n == 1;
+    take(values.rtcEnabled, SettingKey::RtcEnabled, [](int n) { return std::optional(n != 0); });
+    take(values.flashSize, SettingKey::FlashSize, flashSizeOfBytes);
+    take(values.saveType, SettingKey::SaveType, saveTypeOfNumber);
+    take(values.mirroringEnabled, SettingKey::MirroringEnabled,
+         [](int n) { return n == 0 || n == 1 ? std::optional(n == 1) : std::nullopt; });
     reading.settings = shownSettings(values);
     return reading;
 }
@@ -50,11 +53,10 @@ SectionReading readSection(std::string_view copy, std::string_view gameCode)
 GameSettings shownSettings(const SectionValues &values)
 {
     GameSettings settings;
-    settings.realTimeClock = values.rtcEnabled.value_or(false);
-    if (values.flashSize)
-        settings.flashSize = *values.flashSize == 65536 ? FlashSize::K64 : FlashSize::K128;
-    if (values.saveType && *values.saveType <= 4)
-        settings.saveType = SaveType(*values.saveType);
+    settings.realTimeClock = values.rtcEnabled.value.value_or(false);
+    settings.flashSize = values.flashSize.value.value_or(FlashSize::None);
+    if (values.saveType.value != SaveType::NoSaveMemory)
+        settings.saveType = values.saveType.value.value_or(SaveType::None);
     return settings;
 }
 

@@ -19,7 +19,8 @@ struct SectionReading {
 SectionReading readSection(std::string_view copy, std::string_view gameCode);
 
 // The options that stand for what the emulator takes: a clock that is on checks the box,
-// 65536 and 131072 select a size, types 0 to 4 a type; anything else selects nothing.
+// 65536 and 131072 select a size, types 0 to 4 a type; anything else selects nothing (the
+// window has no option for no save memory).
 GameSettings shownSettings(const SectionValues &values);
 
 } // namespace tamsel

@@ -307,7 +307,9 @@ private slots:
             QCOMPARE(after.line, saved.sectline);
             QCOMPARE(after.settings, before.settings);
             SectionValues expected = before.values;
-            expected.rtcEnabled = expected.rtcEnabled.value_or(false); // now written
+            // The clock's line is now written.
+            const bool clock = expected.rtcEnabled.value.value_or(false);
+            expected.rtcEnabled = {true, clock ? "1" : "0", clock};
             QCOMPARE(after.values, expected);
             QCOMPARE(saveSection(saved.bytes, gameCode, before.settings).bytes, saved.bytes);
         }
