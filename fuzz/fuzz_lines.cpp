@@ -93,7 +93,7 @@ void checkLookup(std::string_view bytes, std::string_view code)
     if (mirroring == 0 || mirroring == 1)
         values.mirroringEnabled.value = mirroring == 1;
     // The old SDL release takes only the exact header and keys.
-    bool otherCase = reference::trim(ls[first.first].text) != sectionHeader(code);
+    bool otherCase = reference::headerCode(ls[first.first].text) != code;
     for (std::size_t i = first.first + 1; i < first.end; ++i) {
         const auto s = reference::setting(ls[i].text);
         if (!s)

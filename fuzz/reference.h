@@ -58,13 +58,22 @@ inline std::string lower(std::string_view s)
     return out;
 }
 
-// What stands between the brackets of a header line.
+// What stands between the brackets of a header line: "[CODE]", or "[CODE]" and a comment that
+// starts with ";", blanks around each aside. A line ending in "]" is read the first way.
 inline std::optional<std::string_view> headerCode(std::string_view line)
 {
     const std::string_view t = trim(line);
-    if (t.size() < 2 || t.front() != '[' || t.back() != ']')
+    if (t.size() < 2 || t.front() != '[')
         return std::nullopt;
-    return t.substr(1, t.size() - 2);
+    if (t.back() == ']')
+        return t.substr(1, t.size() - 2);
+    const std::size_t semicolon = t.find(';');
+    if (semicolon == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view before = trim(t.substr(0, semicolon));
+    if (before.size() < 2 || before.back() != ']')
+        return std::nullopt;
+    return before.substr(1, before.size() - 2);
 }
 
 inline bool isHeaderOf(std::string_view line, std::string_view code)

@@ -16,7 +16,7 @@ SectionReading readSection(std::string_view copy, std::string_view gameCode)
     LineCursor cursor(copy);
     std::string_view line;
     if (cursor.next(line))
-        values.otherLetterCase = trimBlanks(line) != sectionHeader(gameCode);
+        values.otherLetterCase = headerCode(line) != gameCode;
 
     // The value of each known key's last line, valid or not.
     std::array<std::optional<std::string_view>, 5> last;

@@ -69,8 +69,11 @@ private slots:
             << QByteArray(";AXVE shares its save with BPEE\nsaveType=1\n") << 0 << false << none
             << -1;
         QTest::newRow("a header with more after it is not the game's")
-            << QByteArray("[AXVE] ; Ruby\nsaveType=1\n[AXVEE]\nsaveType=2\n") << 0 << false << none
+            << QByteArray("[AXVE] Ruby\nsaveType=1\n[AXVEE]\nsaveType=2\n") << 0 << false << none
             << -1;
+        QTest::newRow("a header followed by a comment is the game's")
+            << QByteArray("[AXVEE]\nsaveType=2\n[AXVE] ; Ruby\nsaveType=1\n") << 3 << false << none
+            << 1;
         QTest::newRow("empty file") << QByteArray() << 0 << false << none << -1;
     }
     void readsTheFirstCopyByKey()
