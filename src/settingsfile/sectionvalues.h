@@ -20,8 +20,9 @@ template <typename T> struct SettingValue {
     bool operator==(const SettingValue &) const = default;
 };
 
-// What the emulator takes from one game's section: for each key it knows, its last line.
-// Letter case of keys aside, as the emulator's current release reads them.
+// What a reading takes from one game's section: for each key the emulator knows, the line of
+// it that counts. Tamsel's own reading takes keys letter case aside and the last line of each;
+// readAsBuild reads as a given build does.
 struct SectionValues {
     SettingValue<bool> rtcEnabled;       // an integer; anything but 0 is on
     SettingValue<FlashSize> flashSize;   // 65536 or 131072
@@ -29,7 +30,7 @@ struct SectionValues {
     SettingValue<bool> mirroringEnabled; // 1 or 0
 
     // The old SDL release compares the header and the keys exactly: set when the header or a
-    // key it would otherwise take is spelled in other letter case than the emulator's own.
+    // key the reading takes is spelled in other letter case than the emulator's own.
     bool otherLetterCase = false;
 
     bool operator==(const SectionValues &) const = default;
