@@ -7,11 +7,11 @@
 // under the config file's header and appends the config file, or refuses it.
 //
 // On a file in the program's own layout (CR LF lines, each section a header and the setting
-// lines it has always written, one per game, codes that differ in more than letter case), the
-// lookup, a save, an export and the import of an exported config give what the line-by-line
-// rules below give, which compare whole lines and characters 2 to 5: but for the keys'
-// spelling, a size never chosen (which writes no line) and a section without a save-type line
-// (where those rules read the next line in its place).
+// lines of that layout, one per game, codes that differ in more than letter case), the lookup,
+// a save, an export and the import of an exported config agree with the layout's plain rules,
+// which compare whole lines and characters 2 to 5: but for the keys' spelling, a size never
+// chosen (a save writes no line for it) and a section without a save-type line (the plain
+// lookup reads the next line in its place).
 //
 // Input: a flags byte, a state byte, a 4-byte game code, the config file's 16-bit length and
 // bytes, then the settings file's bytes (or, in the own layout, two bytes a section). Built with
@@ -152,17 +152,17 @@ void checkImport(std::string_view file, std::string_view config)
     FUZZ_CHECK(result.bytes == kept + std::string(config));
 }
 
-// ---- the old rules, over lines ------------------------------------------------------------
+// ---- the own layout's plain rules, over lines ---------------------------------------------
 
-struct OldLookup {
+struct PlainLookup {
     bool found = false;
     std::size_t line = 0; // index of the matched line
     GameSettings settings;
 };
 
-OldLookup oldLookup(const Lines &lines, std::string_view code)
+PlainLookup plainLookup(const Lines &lines, std::string_view code)
 {
-    OldLookup r;
+    PlainLookup r;
     const std::size_t limit = std::min<std::size_t>(lines.size(), maxLineNumber);
     for (std::size_t i = 0; i < limit; ++i) {
         if (fuzzing::charactersTwoToFive(lines[i]) != code)
@@ -183,9 +183,9 @@ OldLookup oldLookup(const Lines &lines, std::string_view code)
     return r;
 }
 
-// What the old save kept: the lines before the section and those from the first later line
+// What a plain save keeps: the lines before the section and those from the first later line
 // that begins with "[" and is not exactly the header.
-Lines oldSaveKept(const Lines &lines, std::string_view code, const OldLookup &lookup)
+Lines plainSaveKept(const Lines &lines, std::string_view code, const PlainLookup &lookup)
 {
     if (!lookup.found)
         return lines;
@@ -199,7 +199,7 @@ Lines oldSaveKept(const Lines &lines, std::string_view code, const OldLookup &lo
     return kept;
 }
 
-Lines oldExport(const Lines &lines, std::string_view code)
+Lines plainExport(const Lines &lines, std::string_view code)
 {
     const std::string header = sectionHeader(code);
     auto it = std::find(lines.begin(), lines.end(), header);
@@ -214,13 +214,13 @@ Lines oldExport(const Lines &lines, std::string_view code)
     return config;
 }
 
-Lines oldImport(const Lines &lines, const Lines &config)
+Lines plainImport(const Lines &lines, const Lines &config)
 {
     const std::string &header = config.front();
-    auto old = std::find(lines.begin(), lines.end(), header);
-    Lines result(lines.begin(), old);
-    if (old != lines.end()) {
-        auto resume = old + 1;
+    auto found = std::find(lines.begin(), lines.end(), header);
+    Lines result(lines.begin(), found);
+    if (found != lines.end()) {
+        auto resume = found + 1;
         while (resume != lines.end() && !(fuzzing::startsWithBracket(*resume) && *resume != header))
             ++resume;
         result.insert(result.end(), resume, lines.end());
@@ -243,7 +243,7 @@ std::string codeFor(std::uint8_t b)
 void checkOwnLayout(std::string_view prefix, std::string_view description, std::uint8_t flags,
                     std::uint8_t state)
 {
-    // Two bytes a section: its code and its settings, written as the program always wrote them.
+    // Two bytes a section: its code and its settings, in the own layout.
     Lines lines = splitLines(prefix);
     std::vector<std::string> codes;
     struct Written {
@@ -270,39 +270,39 @@ void checkOwnLayout(std::string_view prefix, std::string_view description, std::
                                                            : sections[state % sections.size()].code;
     const auto written = std::find_if(sections.begin(), sections.end(),
                                       [&](const Written &w) { return w.code == code; });
-    // A section without a save-type line is where those rules read the next line as its type.
+    // A section without a save-type line is where the plain rules misread what was saved.
     if (written != sections.end() && !written->typeLine)
         return;
 
     const LookupResult lookup = lookupSection(file, code);
-    const OldLookup old = oldLookup(lines, code);
-    FUZZ_CHECK(lookup.found() == old.found);
-    // A section past the line limit was never found, and the old save added a second one.
-    if (written != sections.end() && !old.found)
+    const PlainLookup plain = plainLookup(lines, code);
+    FUZZ_CHECK(lookup.found() == plain.found);
+    // A section past the line limit is never found, and a plain save adds a second one.
+    if (written != sections.end() && !plain.found)
         return;
-    if (old.found) {
-        FUZZ_CHECK(lookup.line == int(old.line) + 1);
-        FUZZ_CHECK(lookup.settings == old.settings);
+    if (plain.found) {
+        FUZZ_CHECK(lookup.line == int(plain.line) + 1);
+        FUZZ_CHECK(lookup.settings == plain.settings);
     }
 
     const GameSettings shown = reachable(stateFrom(state), lookup);
     const SaveResult saved = saveSection(file, code, shown);
-    const Lines kept = oldSaveKept(lines, code, old);
+    const Lines kept = plainSaveKept(lines, code, plain);
     if (kept.size() >= std::size_t(maxLineNumber)) {
         FUZZ_CHECK(saved.outcome == SaveResult::Outcome::TooManyLines);
     } else {
         FUZZ_CHECK(saved.outcome == SaveResult::Outcome::Written);
         FUZZ_CHECK(saved.sectline == int(kept.size()) + 1);
-        // The old section's lines with the keys as the emulator spells them; a size never
-        // chosen writes no line.
+        // The section's lines with the keys as the emulator spells them; a size never chosen
+        // writes no line.
         FUZZ_CHECK(saved.bytes == joinLines(kept) + joinLines(composeSection(code, shown)));
     }
 
-    const Lines exported = oldExport(lines, code);
+    const Lines exported = plainExport(lines, code);
     const std::string_view config = exportSection(file, code);
     FUZZ_CHECK(config == joinLines(exported));
     if (!exported.empty()) {
-        const Lines imported = oldImport(lines, exported);
+        const Lines imported = plainImport(lines, exported);
         const ImportResult back = importSection(file, config);
         if (imported.size() - exported.size() >= std::size_t(maxLineNumber)) {
             FUZZ_CHECK(back.outcome == ImportResult::Outcome::TooManyLines);

@@ -4,6 +4,7 @@
 // file logic's faster forms against them.
 
 #include <cstddef>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,13 +59,22 @@ inline std::string lower(std::string_view s)
     return out;
 }
 
-// What stands between the brackets of a header line.
+// What stands between the brackets of a header line: "[CODE]", or "[CODE]" and a comment that
+// starts with ";", blanks around each aside. A line ending in "]" is read the first way.
 inline std::optional<std::string_view> headerCode(std::string_view line)
 {
     const std::string_view t = trim(line);
-    if (t.size() < 2 || t.front() != '[' || t.back() != ']')
+    if (t.size() < 2 || t.front() != '[')
         return std::nullopt;
-    return t.substr(1, t.size() - 2);
+    if (t.back() == ']')
+        return t.substr(1, t.size() - 2);
+    const std::size_t semicolon = t.find(';');
+    if (semicolon == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view before = trim(t.substr(0, semicolon));
+    if (before.size() < 2 || before.back() != ']')
+        return std::nullopt;
+    return before.substr(1, before.size() - 2);
 }
 
 inline bool isHeaderOf(std::string_view line, std::string_view code)
@@ -209,6 +219,97 @@ inline std::optional<long long> number(const std::vector<Line> &ls, const Copy &
 inline bool firstShown(const std::vector<Copy> &cs)
 {
     return !cs.empty() && cs.front().first < 32767;
+}
+
+// How a build of the emulator reads the file, written out line by line.
+struct BuildRules {
+    bool exactHeader = false;
+    bool exactKeys = false;
+    bool atoi = false;      // values as C's atoi, else decimal only
+    bool semicolon = false; // a ";" ends a line
+    int copies = 0;         // 0: the first copy counts, 1: the last, 2: every copy's lines
+    bool firstLine = false; // the first line of a key counts, else the last
+};
+
+// One key as a build reads it: its line's value (blanks aside) and that value as a number.
+struct BuildValue {
+    bool present = false;
+    std::string raw;
+    std::optional<long long> number;
+};
+
+struct BuildRead {
+    std::size_t copies = 0; // headers of the game
+    std::size_t line = 0;   // from 1, of the header of the copy that counts (the first, merged)
+    BuildValue values[4];   // rtcEnabled, flashSize, saveType, mirroringEnabled
+    bool otherCase = false; // a header or key it takes spelled other than the emulator does
+};
+
+inline BuildRead readAsBuild(std::string_view bytes, std::string_view code, const BuildRules &r)
+{
+    static constexpr std::string_view keys[] = {"rtcEnabled", "flashSize", "saveType",
+                                                "mirroringEnabled"};
+    struct KeyLine {
+        int key;
+        std::string_view value;
+    };
+    struct Found {
+        std::size_t line;
+        bool otherCase;
+        std::vector<KeyLine> lines;
+    };
+    std::vector<Found> found;
+    bool inCopy = false;
+    const std::vector<Line> ls = lines(bytes);
+    for (std::size_t i = 0; i < ls.size(); ++i) {
+        std::string_view text = ls[i].text;
+        if (r.semicolon)
+            text = text.substr(0, text.find(';'));
+        if (startsSection(text)) {
+            const auto named = headerCode(text);
+            inCopy = named && (r.exactHeader ? *named == code : lower(*named) == lower(code));
+            if (inCopy)
+                found.push_back({i + 1, *named != code, {}});
+            continue;
+        }
+        if (!inCopy || blankOrComment(text) || text.find('=') == std::string_view::npos)
+            continue;
+        const std::string_view key = trim(text.substr(0, text.find('=')));
+        for (int k = 0; k < 4; ++k) {
+            if (r.exactKeys ? key == keys[k] : lower(key) == lower(keys[k])) {
+                found.back().lines.push_back({k, trim(text.substr(text.find('=') + 1))});
+                found.back().otherCase = found.back().otherCase || key != keys[k];
+            }
+        }
+    }
+    BuildRead read;
+    read.copies = found.size();
+    if (found.empty())
+        return read;
+    std::vector<const Found *> counted;
+    if (r.copies == 0)
+        counted.push_back(&found.front());
+    else if (r.copies == 1)
+        counted.push_back(&found.back());
+    else
+        for (const Found &f : found)
+            counted.push_back(&f);
+    read.line = counted.front()->line;
+    for (const Found *f : counted) {
+        read.otherCase = read.otherCase || f->otherCase;
+        for (const KeyLine &l : f->lines) {
+            BuildValue &v = read.values[l.key];
+            if (v.present && r.firstLine)
+                continue;
+            v.present = true;
+            v.raw = std::string(l.value);
+        }
+    }
+    for (BuildValue &v : read.values) {
+        if (v.present)
+            v.number = r.atoi ? std::optional<long long>(std::atoi(v.raw.c_str())) : integer(v.raw);
+    }
+    return read;
 }
 
 } // namespace reference

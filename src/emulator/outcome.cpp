@@ -6,32 +6,22 @@ namespace tamsel {
 
 namespace {
 
-constexpr int flash128KBytes = 131072;
-
+// What the section's save type gives; nothing when the emulator detects it (no valid type, or
+// automatic). Flash takes the section's size, or the default one.
 std::optional<SaveMemory> explicitMemory(const SectionValues &section)
 {
-    switch (section.saveType.value_or(0)) {
-    case 1:
-        return SaveMemory::Eeprom;
-    case 2:
-        return SaveMemory::Sram;
-    case 3:
-        return SaveMemory::Flash64K; // the size comes after
-    case 4:
-        return SaveMemory::EepromSensor;
-    case 5:
-        return SaveMemory::None;
-    default:
-        return std::nullopt; // automatic
-    }
+    if (!section.saveType.value)
+        return std::nullopt;
+    return memoryOfSaveType(*section.saveType.value,
+                            section.flashSize.value.value_or(flashSizeOf(defaultFlash)));
 }
 
 // The old release chooses when the game first writes, with the clock and the size the section
 // gives (a key in other letter case aside, which it does not read).
 std::string oldReleaseWhenAutomatic(const std::optional<SectionValues> &section)
 {
-    const bool clock = section && section->rtcEnabled.value_or(false);
-    const bool big = section && section->flashSize == flash128KBytes;
+    const bool clock = section && section->rtcEnabled.value.value_or(false);
+    const bool big = section && section->flashSize.value == FlashSize::K128;
     std::string text = "The old 1.8 release does not read the ROM: it gives ";
     text += big ? "Flash 128K" : "Flash 64K";
     text += " or SRAM once the game first saves, with the clock ";
@@ -57,14 +47,9 @@ EmulatorOutcome emulatorOutcome(const std::optional<SectionValues> &section,
         return outcome;
     }
     outcome.saveMemory = *chosen;
-    outcome.clockFromDefault = !section->rtcEnabled;
-    outcome.realTimeClock = section->rtcEnabled.value_or(defaultRealTimeClock);
-    if (*chosen == SaveMemory::Flash64K) {
-        outcome.sizeFromDefault = !section->flashSize;
-        outcome.saveMemory = section->flashSize == flash128KBytes ? SaveMemory::Flash128K
-                             : section->flashSize                 ? SaveMemory::Flash64K
-                                                                  : defaultFlash;
-    }
+    outcome.clockFromDefault = !section->rtcEnabled.valid();
+    outcome.realTimeClock = section->rtcEnabled.value.value_or(defaultRealTimeClock);
+    outcome.sizeFromDefault = isFlash(*chosen) && !section->flashSize.valid();
     if (section->otherLetterCase)
         outcome.oldRelease =
             "The old 1.8 release skips the lines here spelled in other letter case.";
@@ -81,25 +66,6 @@ bool namesSeveralSaveMemories(const RomScan &scan)
         first = memory;
     }
     return false;
-}
-
-std::string_view saveMemoryName(SaveMemory memory)
-{
-    switch (memory) {
-    case SaveMemory::None:
-        break;
-    case SaveMemory::Eeprom:
-        return "EEPROM";
-    case SaveMemory::Sram:
-        return "SRAM";
-    case SaveMemory::Flash64K:
-        return "Flash 64K";
-    case SaveMemory::Flash128K:
-        return "Flash 128K";
-    case SaveMemory::EepromSensor:
-        return "EEPROM + Sensor";
-    }
-    return "no save memory";
 }
 
 std::string outcomeSummary(const EmulatorOutcome &outcome)

@@ -41,10 +41,6 @@ EmulatorOutcome emulatorOutcome(const std::optional<SectionValues> &section,
 // FLASH are one kind), so the detection's precedence picks one.
 bool namesSeveralSaveMemories(const RomScan &scan);
 
-// A save memory in the window's words: "no save memory", "EEPROM", "SRAM", "Flash 64K",
-// "Flash 128K", "EEPROM + Sensor".
-std::string_view saveMemoryName(SaveMemory memory);
-
 // The outcome in a few words, for a row of a table: "Flash 128K, clock on, detected",
 // "SRAM, clock off (default)".
 std::string outcomeSummary(const EmulatorOutcome &outcome);

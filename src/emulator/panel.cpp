@@ -63,7 +63,8 @@ std::string emulatorLine(const EmulatorOutcome &outcome,
         text = "With no section for this game, the emulator detects from the ROM: " + memory
                + ", clock " + onOff(outcome.realTimeClock) + ".";
     } else if (outcome.detected) {
-        text = section->saveType == 0 ? "Save type Auto.: " : "No save type set: ";
+        text =
+            section->saveType.value == SaveType::Auto ? "Save type Auto.: " : "No save type set: ";
         text += "the emulator detects " + memory + " and the clock " + onOff(outcome.realTimeClock)
                 + " from the ROM; the size and clock shown here are not used.";
     } else {
@@ -76,8 +77,7 @@ std::string emulatorLine(const EmulatorOutcome &outcome,
         if (outcome.sizeFromDefault)
             notes.push_back("the size is Flash 64K by the emulator's default, as the section has "
                             "no size setting");
-        if (outcome.saveMemory != SaveMemory::Flash64K
-            && outcome.saveMemory != SaveMemory::Flash128K)
+        if (!isFlash(outcome.saveMemory))
             notes.push_back("the size shown is not used: it counts for Flash only");
         if (!notes.empty()) {
             notes.front()[0] = char(notes.front()[0] - 'a' + 'A');
@@ -89,59 +89,27 @@ std::string emulatorLine(const EmulatorOutcome &outcome,
     return text;
 }
 
-std::string_view saveTypeName(SaveType type)
-{
-    switch (type) {
-    case SaveType::Eeprom:
-        return "EEPROM";
-    case SaveType::Sram:
-        return "SRAM";
-    case SaveType::Flash:
-        return "Flash";
-    case SaveType::EepromSensor:
-        return "EEPROM + Sensor";
-    case SaveType::Auto:
-        return "Auto.";
-    case SaveType::None:
-        break;
-    }
-    return "none";
-}
-
+// Whether the save type shown gives the memory the ROM needs; a type that leaves it to the
+// detection fits.
 bool typeFits(SaveType type, SaveMemory needed)
 {
-    switch (type) {
-    case SaveType::Eeprom:
-    case SaveType::EepromSensor:
-        return needed == SaveMemory::Eeprom;
-    case SaveType::Sram:
-        return needed == SaveMemory::Sram;
-    case SaveType::Flash:
-        return needed == SaveMemory::Flash64K || needed == SaveMemory::Flash128K;
-    case SaveType::Auto:
-    case SaveType::None:
-        break;
-    }
-    return true; // the emulator detects
+    const std::optional<SaveMemory> given = memoryOfSaveType(type, flashSizeOf(needed));
+    return !given || serves(*given, needed);
 }
 
 std::string disagreementLine(const Detection &needed, const GameSettings &shown)
 {
     std::vector<std::string> parts;
     const std::string memory(saveMemoryName(needed.saveMemory));
-    const bool flash =
-        needed.saveMemory == SaveMemory::Flash64K || needed.saveMemory == SaveMemory::Flash128K;
     if (needed.saveMemory != SaveMemory::None && !typeFits(shown.saveType, needed.saveMemory)) {
         parts.push_back("the ROM needs " + memory + ", but save type "
                         + std::string(saveTypeName(shown.saveType)) + " is shown");
-    } else if (flash) {
-        const FlashSize size =
-            needed.saveMemory == SaveMemory::Flash64K ? FlashSize::K64 : FlashSize::K128;
-        if (shown.flashSize != size)
-            parts.push_back("the ROM needs " + memory + ", but "
-                            + (shown.flashSize == FlashSize::K64    ? "Flash 64K is shown"
-                               : shown.flashSize == FlashSize::K128 ? "Flash 128K is shown"
-                                                                    : "no size is chosen"));
+    } else if (isFlash(needed.saveMemory) && shown.flashSize != flashSizeOf(needed.saveMemory)) {
+        parts.push_back(
+            "the ROM needs " + memory + ", but "
+            + (shown.flashSize == FlashSize::None
+                   ? std::string("no size is chosen")
+                   : std::string(saveMemoryName(flashOfSize(shown.flashSize))) + " is shown"));
     }
     if (needed.realTimeClock && !shown.realTimeClock)
         parts.push_back("the ROM has the clock library SIIRTC_V, but Real Time Clock is clear");

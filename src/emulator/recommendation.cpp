@@ -6,27 +6,17 @@ RomRecommendation romRecommendation(const Detection &detection, FlashSize curren
 {
     RomRecommendation recommendation;
     GameSettings settings{detection.realTimeClock, currentSize, SaveType::None};
-    switch (detection.saveMemory) {
-    case SaveMemory::None:
+    if (detection.saveMemory == SaveMemory::None) {
         recommendation.unavailable = "\"Use the ROM's settings\" is off: the ROM names no save "
                                      "library, and this window has no option for no save memory.";
         return recommendation;
-    case SaveMemory::Eeprom:
-    case SaveMemory::EepromSensor:
-        settings.saveType = SaveType::Eeprom;
-        break;
-    case SaveMemory::Sram:
-        settings.saveType = SaveType::Sram;
-        break;
-    case SaveMemory::Flash64K:
-        settings.saveType = SaveType::Flash;
-        settings.flashSize = FlashSize::K64;
-        break;
-    case SaveMemory::Flash128K:
-        settings.saveType = SaveType::Flash;
-        settings.flashSize = FlashSize::K128;
-        break;
     }
+    // The window's EEPROM option gives what a ROM naming EEPROM_ needs.
+    settings.saveType = detection.saveMemory == SaveMemory::EepromSensor
+                            ? SaveType::Eeprom
+                            : saveTypeOf(detection.saveMemory);
+    if (isFlash(detection.saveMemory))
+        settings.flashSize = flashSizeOf(detection.saveMemory);
     recommendation.settings = settings;
     return recommendation;
 }

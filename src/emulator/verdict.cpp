@@ -9,22 +9,11 @@ namespace tamsel {
 
 namespace {
 
-bool sameSaveMemory(SaveMemory applied, SaveMemory named)
-{
-    return applied == named || (applied == SaveMemory::EepromSensor && named == SaveMemory::Eeprom);
-}
-
-bool isFlash(SaveMemory memory)
-{
-    return memory == SaveMemory::Flash64K || memory == SaveMemory::Flash128K;
-}
-
 bool disagrees(const EmulatorOutcome &outcome, const Detection &named)
 {
     if (outcome.noSection || outcome.detected)
         return false;
-    if (named.saveMemory != SaveMemory::None
-        && !sameSaveMemory(outcome.saveMemory, named.saveMemory))
+    if (named.saveMemory != SaveMemory::None && !serves(outcome.saveMemory, named.saveMemory))
         return true;
     return named.realTimeClock && !outcome.realTimeClock;
 }
@@ -33,10 +22,10 @@ bool ignored(const EmulatorOutcome &outcome, const SectionValues &section, const
 {
     if (!outcome.detected)
         return false;
-    if (section.rtcEnabled && *section.rtcEnabled != named.realTimeClock)
+    if (section.rtcEnabled.valid() && *section.rtcEnabled.value != named.realTimeClock)
         return true;
-    if (section.flashSize && isFlash(named.saveMemory))
-        return (*section.flashSize == 131072) != (named.saveMemory == SaveMemory::Flash128K);
+    if (section.flashSize.valid() && isFlash(named.saveMemory))
+        return flashOfSize(*section.flashSize.value) != named.saveMemory;
     return false;
 }
 

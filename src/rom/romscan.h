@@ -1,5 +1,7 @@
 #pragma once
 
+#include "savememory/savememory.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,9 +24,6 @@ enum class LibraryKind {
     Flash,    // any other "FLASH"
     Clock,    // "SIIRTC_V"
 };
-
-// The save memory a game gets.
-enum class SaveMemory { None, Eeprom, Sram, Flash64K, Flash128K, EepromSensor };
 
 struct LibraryName {
     LibraryKind kind;

@@ -52,10 +52,9 @@ Lines composeSection(std::string_view gameCode, const GameSettings &settings)
     Lines section{sectionHeader(gameCode),
                   line(key::rtcEnabled, settings.realTimeClock ? "1" : "0")};
     if (settings.flashSize != FlashSize::None)
-        section.push_back(
-            line(key::flashSize, settings.flashSize == FlashSize::K64 ? "65536" : "131072"));
+        section.push_back(line(key::flashSize, std::to_string(flashSizeBytes(settings.flashSize))));
     if (settings.saveType != SaveType::None)
-        section.push_back(line(key::saveType, std::string(1, char('0' + int(settings.saveType)))));
+        section.push_back(line(key::saveType, std::to_string(saveTypeNumber(settings.saveType))));
     return section;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lines.h"
+#include "savememory/savememory.h"
 
 #include <string>
 #include <string_view>
@@ -31,13 +32,8 @@ constexpr bool shownByWindow(SettingKey k)
 // The spelling the emulator gives a known key; empty for `Other`.
 std::string_view spelling(SettingKey k);
 
-// None: neither size option is selected.
-enum class FlashSize { None, K64, K128 };
-
-// Save types in the order of the file's values 0 to 4; None: no type option is selected.
-enum class SaveType { None = -1, Auto = 0, Eeprom = 1, Sram = 2, Flash = 3, EepromSensor = 4 };
-
-// One game's three settings, as the window shows them.
+// One game's three settings, as the window shows them (its options have no type for no save
+// memory).
 struct GameSettings {
     bool realTimeClock = false;
     FlashSize flashSize = FlashSize::None;

@@ -18,9 +18,18 @@ bool startsSection(std::string_view line)
 
 std::optional<std::string_view> headerCode(std::string_view line)
 {
-    const std::string_view header = trimBlanks(line);
-    if (header.size() < 2 || header.front() != '[' || header.back() != ']')
+    std::string_view header = trimBlanks(line);
+    if (header.size() < 2 || header.front() != '[')
         return std::nullopt;
+    if (header.back() != ']') {
+        // "[AXVE] ; Ruby": the header before the comment.
+        const std::size_t comment = header.find(';');
+        if (comment == std::string_view::npos)
+            return std::nullopt;
+        header = trimBlanks(header.substr(0, comment));
+        if (header.size() < 2 || header.back() != ']')
+            return std::nullopt;
+    }
     return header.substr(1, header.size() - 2);
 }
 

@@ -11,10 +11,12 @@ namespace tamsel {
 bool startsSection(std::string_view line);
 
 // The code a header line names: what stands between "[" and "]", the blanks around the line
-// aside. Nothing for a line that is not a header.
+// aside, and a comment after the "]" that starts with ";" ("[AXVE] ; Ruby"). A line that ends
+// in "]" names all that stands between its first and last bracket ("[AXVE] ; x]" names
+// "AXVE] ; x"). Nothing for a line that is not a header.
 std::optional<std::string_view> headerCode(std::string_view line);
 
-// "[" + code + "]", letter case and the blanks around it aside.
+// A header of `code`, letter case aside.
 bool isHeaderOf(std::string_view line, std::string_view code);
 
 // One copy of a game's section: its header line and the lines after it up to the next line

@@ -21,13 +21,18 @@ inline std::optional<tamsel::SectionValues> section(const QString &text)
         return std::nullopt;
     tamsel::SectionValues values;
     for (const QString &item : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const int value = item.section(QLatin1Char('='), 1).toInt();
+        const QString raw = item.section(QLatin1Char('='), 1);
+        const int value = raw.toInt();
+        const auto line = [&raw](auto taken) {
+            return tamsel::SettingValue<typename decltype(taken)::value_type>{
+                true, raw.toStdString(), taken};
+        };
         if (item.startsWith(QLatin1String("rtc=")))
-            values.rtcEnabled = value != 0;
+            values.rtcEnabled = line(std::optional(value != 0));
         else if (item.startsWith(QLatin1String("size=")))
-            values.flashSize = value;
+            values.flashSize = line(tamsel::flashSizeOfBytes(value));
         else if (item.startsWith(QLatin1String("type=")))
-            values.saveType = value;
+            values.saveType = line(tamsel::saveTypeOfNumber(value));
         else if (item == QLatin1String("case"))
             values.otherLetterCase = true;
         else

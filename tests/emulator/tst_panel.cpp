@@ -5,6 +5,7 @@
 #include "emulator/outcome.h"
 #include "emulator/panel.h"
 #include "emulator/recommendation.h"
+#include "settingsfile/reading.h"
 
 #include <QtTest>
 
@@ -300,11 +301,10 @@ private slots:
         QVERIFY(recommendation.unavailable.empty());
         // What the button sets, once saved, makes the emulator give what the ROM needs, and
         // its detection has nothing to override.
-        SectionValues saved;
-        saved.rtcEnabled = recommendation.settings->realTimeClock;
-        if (recommendation.settings->flashSize != FlashSize::None)
-            saved.flashSize = recommendation.settings->flashSize == FlashSize::K64 ? 65536 : 131072;
-        saved.saveType = int(recommendation.settings->saveType);
+        std::string written;
+        for (const std::string &line : composeSection("ABCD", *recommendation.settings))
+            written += line + "\n";
+        const SectionValues saved = readSection(written, "ABCD").values;
         const EmulatorOutcome outcome = emulatorOutcome(saved, scan.detection);
         QVERIFY(!outcome.detected);
         QCOMPARE(outcome.saveMemory, scan.detection.saveMemory);

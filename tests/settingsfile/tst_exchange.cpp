@@ -27,6 +27,9 @@ private slots:
             << QByteArray("  [axve] \nsaveType=1") << QByteArray("  [axve] \nsaveType=1");
         QTest::newRow("only the first copy")
             << QByteArray("[AXVE]\na=1\n[AXVE]\nb=1\n") << QByteArray("[AXVE]\na=1\n");
+        QTest::newRow("a header followed by a comment, kept as it stands")
+            << QByteArray("[AXVE] Ruby\nx=1\n[AXVE]\t; Ruby\nsaveType=1\n[AXPE]\n")
+            << QByteArray("[AXVE]\t; Ruby\nsaveType=1\n");
         QTest::newRow("the header as the last line")
             << QByteArray("x\n[AXVE]") << QByteArray("[AXVE]");
         QTest::newRow("the code in characters 2 to 5 is no header")
@@ -72,8 +75,12 @@ private slots:
             << QByteArray("[AXVE]\nRTCenabled=1\n") << QByteArray("RTCenabled=1\n[AXVE]\n")
             << int(ImportResult::Outcome::NotAHeader) << QByteArray() << 0;
         QTest::newRow("a header with more after it is refused")
-            << QByteArray("[AXVE]\n") << QByteArray("[AXVE] ; mine\n")
+            << QByteArray("[AXVE]\n") << QByteArray("[AXVE] mine\n")
             << int(ImportResult::Outcome::NotAHeader) << QByteArray() << 0;
+        QTest::newRow("a header followed by a comment replaces the game's copies")
+            << QByteArray("[AXVE] ; old\nx=1\n[AXPE]\n")
+            << QByteArray("[axve]  ;mine\nsaveType=2\n") << written
+            << QByteArray("[AXPE]\n[axve]  ;mine\nsaveType=2\n") << 2;
         QTest::newRow("an empty config is refused")
             << QByteArray("[AXVE]\n") << QByteArray() << int(ImportResult::Outcome::EmptyConfig)
             << QByteArray() << 0;

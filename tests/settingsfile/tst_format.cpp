@@ -186,7 +186,13 @@ private slots:
         QTest::newRow("other letter case") << "[axVe]" << true << true;
         QTest::newRow("blanks around") << " \t[AXVE]\t " << true << true;
         QTest::newRow("blanks inside") << "[ AXVE]" << true << false;
-        QTest::newRow("more after the bracket") << "[AXVE] ; Ruby" << true << false;
+        QTest::newRow("a comment after it") << "[AXVE] ; Ruby" << true << true;
+        QTest::newRow("a comment right after it") << " [axve]; " << true << true;
+        QTest::newRow("more after the bracket") << "[AXVE] Ruby" << true << false;
+        QTest::newRow("more, then a comment") << "[AXVE]x ; Ruby" << true << false;
+        QTest::newRow("a comment of another kind") << "[AXVE] # Ruby" << true << false;
+        QTest::newRow("the last bracket closes it") << "[AXVE] ; x]" << true << false;
+        QTest::newRow("a comment inside the brackets") << "[AX;VE]" << true << false;
         QTest::newRow("another game") << "[AXPE]" << true << false;
         QTest::newRow("a longer code") << "[AXVEE]" << true << false;
         QTest::newRow("the code in characters 2 to 5") << ";AXVE shares its save" << false << false;
@@ -209,7 +215,12 @@ private slots:
     {
         QCOMPARE(headerCode(" [CRC_31265C5D] "), std::optional<std::string_view>("CRC_31265C5D"));
         QCOMPARE(headerCode("[]"), std::optional<std::string_view>(""));
+        QCOMPARE(headerCode("[AXVE] ; x]"), std::optional<std::string_view>("AXVE] ; x"));
+        QCOMPARE(headerCode("\t[AXVE]\t;;"), std::optional<std::string_view>("AXVE"));
         QCOMPARE(headerCode("[AXVE"), std::nullopt);
+        QCOMPARE(headerCode("[AXVE ; ]"), std::optional<std::string_view>("AXVE ; "));
+        QCOMPARE(headerCode("[;]"), std::optional<std::string_view>(";"));
+        QCOMPARE(headerCode("[ ; ]x"), std::nullopt);
         QCOMPARE(headerCode("RTCenabled=1"), std::nullopt);
     }
 

@@ -69,8 +69,11 @@ private slots:
             << QByteArray(";AXVE shares its save with BPEE\nsaveType=1\n") << 0 << false << none
             << -1;
         QTest::newRow("a header with more after it is not the game's")
-            << QByteArray("[AXVE] ; Ruby\nsaveType=1\n[AXVEE]\nsaveType=2\n") << 0 << false << none
+            << QByteArray("[AXVE] Ruby\nsaveType=1\n[AXVEE]\nsaveType=2\n") << 0 << false << none
             << -1;
+        QTest::newRow("a header followed by a comment is the game's")
+            << QByteArray("[AXVEE]\nsaveType=2\n[AXVE] ; Ruby\nsaveType=1\n") << 3 << false << none
+            << 1;
         QTest::newRow("empty file") << QByteArray() << 0 << false << none << -1;
     }
     void readsTheFirstCopyByKey()
@@ -86,50 +89,68 @@ private slots:
         QCOMPARE(result.settings, (GameSettings{clock, FlashSize(size), SaveType(type)}));
     }
 
-    // What the emulator takes from the same section, keys the window does not show included.
+    // What the emulator takes from the same section, keys the window does not show included:
+    // each key's last line as written, and its value when the emulator takes it.
     void tellsWhatTheEmulatorTakes_data()
     {
         QTest::addColumn<QByteArray>("file");
+        // The value of each key's last line, in the order rtcEnabled, flashSize, saveType,
+        // mirroringEnabled; "-": the key has no line.
+        QTest::addColumn<QStringList>("written");
         QTest::addColumn<int>("rtc");       // -1: not taken
         QTest::addColumn<int>("flash");     // 0: not taken
         QTest::addColumn<int>("type");      // -1: not taken
         QTest::addColumn<int>("mirroring"); // -1: not taken
         QTest::addColumn<bool>("otherCase");
         QTest::newRow("the stock file's spellings")
-            << QByteArray("[AXVE]\nrtcEnabled=1\nflashSize=131072\nmirroringEnabled=1\n") << 1
-            << 131072 << -1 << 1 << false;
+            << QByteArray("[AXVE]\nrtcEnabled=1\nflashSize=131072\nmirroringEnabled=1\n")
+            << QStringList{"1", "131072", "-", "1"} << 1 << 131072 << -1 << 1 << false;
         QTest::newRow("no save memory")
-            << QByteArray("[AXVE]\nsaveType=5\n") << -1 << 0 << 5 << -1 << false;
+            << QByteArray("[AXVE]\nsaveType=5\n") << QStringList{"-", "-", "5", "-"} << -1 << 0 << 5
+            << -1 << false;
         QTest::newRow("values that do not count")
-            << QByteArray("[AXVE]\nflashSize=0x10000\nsaveType=6\nmirroringEnabled=2\n") << -1 << 0
-            << -1 << -1 << false;
+            << QByteArray("[AXVE]\nflashSize=0x10000\nsaveType=6\nmirroringEnabled=2\n")
+            << QStringList{"-", "0x10000", "6", "2"} << -1 << 0 << -1 << -1 << false;
+        QTest::newRow("the last line counts, taken or not")
+            << QByteArray("[AXVE]\nsaveType=1\nrtcEnabled=1\n saveType = 2 ; SRAM \nrtcEnabled=0\n")
+            << QStringList{"0", "-", "2 ; SRAM", "-"} << 0 << 0 << -1 << -1 << false;
         QTest::newRow("clock off")
-            << QByteArray("[AXVE]\nrtcEnabled=0\n") << 0 << 0 << -1 << -1 << false;
+            << QByteArray("[AXVE]\nrtcEnabled=0\n") << QStringList{"0", "-", "-", "-"} << 0 << 0
+            << -1 << -1 << false;
         QTest::newRow("the old own layout is in other letter case")
-            << QByteArray("[AXVE]\nRTCenabled=1\nflashsize=131072\nsavetype=3\n") << 1 << 131072
-            << 3 << -1 << true;
+            << QByteArray("[AXVE]\nRTCenabled=1\nflashsize=131072\nsavetype=3\n")
+            << QStringList{"1", "131072", "3", "-"} << 1 << 131072 << 3 << -1 << true;
         QTest::newRow("a header in other letter case")
-            << QByteArray("[axve]\nsaveType=1\n") << -1 << 0 << 1 << -1 << true;
+            << QByteArray("[axve]\nsaveType=1\n") << QStringList{"-", "-", "1", "-"} << -1 << 0 << 1
+            << -1 << true;
         QTest::newRow("other keys in any letter case do not matter")
-            << QByteArray("[AXVE]\nUSEBIOS=1\n") << -1 << 0 << -1 << -1 << false;
+            << QByteArray("[AXVE]\nUSEBIOS=1\n") << QStringList{"-", "-", "-", "-"} << -1 << 0 << -1
+            << -1 << false;
     }
     void tellsWhatTheEmulatorTakes()
     {
         QFETCH(QByteArray, file);
+        QFETCH(QStringList, written);
         QFETCH(int, rtc);
         QFETCH(int, flash);
         QFETCH(int, type);
         QFETCH(int, mirroring);
         QFETCH(bool, otherCase);
+        const auto line = [&](auto &setting, qsizetype key, auto taken) {
+            setting.present = written[key] != QLatin1String("-");
+            if (setting.present)
+                setting.raw = written[key].toStdString();
+            setting.value = taken;
+        };
         SectionValues expected;
-        if (rtc >= 0)
-            expected.rtcEnabled = rtc == 1;
-        if (flash > 0)
-            expected.flashSize = flash;
-        if (type >= 0)
-            expected.saveType = type;
-        if (mirroring >= 0)
-            expected.mirroringEnabled = mirroring == 1;
+        line(expected.rtcEnabled, 0, rtc >= 0 ? std::optional(rtc == 1) : std::nullopt);
+        line(expected.flashSize, 1,
+             flash == 65536    ? std::optional(FlashSize::K64)
+             : flash == 131072 ? std::optional(FlashSize::K128)
+                               : std::nullopt);
+        line(expected.saveType, 2, type >= 0 ? std::optional(SaveType(type)) : std::nullopt);
+        line(expected.mirroringEnabled, 3,
+             mirroring >= 0 ? std::optional(mirroring == 1) : std::nullopt);
         expected.otherLetterCase = otherCase;
         const LookupResult result = lookupSection(view(file), "AXVE");
         QVERIFY(result.found());
@@ -191,8 +212,8 @@ private slots:
         QCOMPARE(shown("ALFP"), (GameSettings{false, FlashSize::None, SaveType::Eeprom}));
         QCOMPARE(shown("A2YE"), (GameSettings{false, FlashSize::None, SaveType::None}));
         QCOMPARE(shown("AR8E"), shown("AR8e"));
-        QCOMPARE(lookupSection(view(bytes), "A2YE").values.saveType, 5);
-        QCOMPARE(lookupSection(view(bytes), "FADE").values.mirroringEnabled, true);
+        QCOMPARE(lookupSection(view(bytes), "A2YE").values.saveType.value, SaveType::NoSaveMemory);
+        QCOMPARE(lookupSection(view(bytes), "FADE").values.mirroringEnabled.value, true);
     }
 };
 

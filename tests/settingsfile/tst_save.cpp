@@ -56,7 +56,11 @@ QList<bool> inCopies(const QList<QByteArray> &lines, const QByteArray &code)
 {
     QList<bool> marked(lines.size(), false);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (trimmed(lineText(lines[i])).toLower() != "[" + code.toLower() + "]")
+        // "[CODE]", or "[CODE]" and a ";" comment, blanks aside.
+        QByteArray header = trimmed(lineText(lines[i]));
+        if (!header.endsWith(']') && header.contains(';'))
+            header = trimmed(header.left(header.indexOf(';')));
+        if (header.toLower() != "[" + code.toLower() + "]")
             continue;
         qsizetype end = i + 1;
         while (end < lines.size() && !trimmed(lineText(lines[end])).startsWith('['))
@@ -125,6 +129,8 @@ private slots:
             << QStringList{"[AXVE]", "a", "[axve]", "b", "[AXPE]"} << QStringList{"[AXPE]"};
         QTest::newRow("a header with more after it is another section")
             << QStringList{"[AXVE]", "a", "[AXVE] old", "b"} << QStringList{"[AXVE] old", "b"};
+        QTest::newRow("a header followed by a comment is a copy")
+            << QStringList{"[AXPE]", "[AXVE] ; Ruby", "a", "[AXVE]", "b"} << QStringList{"[AXPE]"};
         QTest::newRow("a line carrying the code without brackets stays")
             << QStringList{"xAXVE", "a", "[AXPE]"} << QStringList{"xAXVE", "a", "[AXPE]"};
     }
@@ -194,6 +200,11 @@ private slots:
             << QByteArray("[AXVE]\n# about\nno equals\nsaveType=1\n \t\n# next game\n[AXPE]\n")
             << false << none << 1
             << QByteArray(" \t\n# next game\n[AXPE]\n[AXVE]\nrtcEnabled=0\nsaveType=1\n");
+        QTest::newRow("a copy under a header followed by a comment keeps what is not shown")
+            << QByteArray("[AXVE] ; Ruby\r\nsaveType=1\r\nmirroringEnabled=1\r\n[AXPE]\r\n") << true
+            << k128 << 3
+            << QByteArray("[AXPE]\r\n[AXVE]\r\nrtcEnabled=1\r\nflashSize=131072\r\nsaveType=3\r\n"
+                          "mirroringEnabled=1\r\n");
         QTest::newRow("an indented header of another game ends the copy")
             << QByteArray("[AXVE]\nsaveType=1\n  [AXPE]\nsaveType=2\n") << false << none << 1
             << QByteArray("  [AXPE]\nsaveType=2\n[AXVE]\nrtcEnabled=0\nsaveType=1\n");
@@ -307,7 +318,9 @@ private slots:
             QCOMPARE(after.line, saved.sectline);
             QCOMPARE(after.settings, before.settings);
             SectionValues expected = before.values;
-            expected.rtcEnabled = expected.rtcEnabled.value_or(false); // now written
+            // The clock's line is now written.
+            const bool clock = expected.rtcEnabled.value.value_or(false);
+            expected.rtcEnabled = {true, clock ? "1" : "0", clock};
             QCOMPARE(after.values, expected);
             QCOMPARE(saveSection(saved.bytes, gameCode, before.settings).bytes, saved.bytes);
         }

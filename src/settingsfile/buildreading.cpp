@@ -1,0 +1,190 @@
+#include "buildreading.h"
+
+#include "format.h"
+#include "lines.h"
+#include "sections.h"
+#include "settingline.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace tamsel {
+
+namespace {
+
+std::string_view readPart(std::string_view line, const ReadingRules &rules)
+{
+    return rules.semicolonEndsLine ? line.substr(0, line.find(';')) : line;
+}
+
+bool sameText(std::string_view a, std::string_view b, ReadingRules::LetterCase letterCase)
+{
+    return letterCase == ReadingRules::LetterCase::Aside ? equalsIgnoringCase(a, b) : a == b;
+}
+
+SettingKey keyOf(std::string_view key, const ReadingRules &rules)
+{
+    const SettingKey k = settingKey(key);
+    return k != SettingKey::Other && sameText(key, spelling(k), rules.keys) ? k : SettingKey::Other;
+}
+
+// C's atoi as glibc has it: strtol's saturation at the 64-bit range, then the low 32 bits.
+int atoiValue(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size()
+           && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) // isspace in "C"
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    std::int64_t n = 0;
+    bool overflow = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        const int digit = text[i] - '0';
+        if (overflow || n > (most - digit) / 10)
+            overflow = true;
+        else
+            n = n * 10 + digit;
+    }
+    const std::int64_t wide = overflow
+                                  ? (negative ? std::numeric_limits<std::int64_t>::min() : most)
+                                  : (negative ? -n : n);
+    return int(std::uint32_t(std::uint64_t(wide)));
+}
+
+std::optional<int> number(std::string_view raw, ReadingRules::Values values)
+{
+    return values == ReadingRules::Values::Atoi ? std::optional(atoiValue(raw)) : readInteger(raw);
+}
+
+template <typename T, typename Meaning>
+void take(SettingValue<T> &setting, const std::optional<std::string_view> &raw,
+          const ReadingRules &rules, Meaning meaning)
+{
+    if (!raw)
+        return;
+    setting.present = true;
+    setting.raw = *raw;
+    if (const std::optional<int> n = number(*raw, rules.values))
+        setting.value = meaning(*n);
+}
+
+} // namespace
+
+SectionValues readCopies(std::span<const std::string_view> copies, std::string_view gameCode,
+                         const ReadingRules &rules)
+{
+    SectionValues values;
+    // The value of each known key's line that counts, valid or not.
+    std::array<std::optional<std::string_view>, 5> counted;
+    for (const std::string_view copy : copies) {
+        LineCursor cursor(copy);
+        std::string_view line;
+        if (cursor.next(line) && headerCode(readPart(line, rules)) != gameCode)
+            values.otherLetterCase = true;
+        while (cursor.next(line)) {
+            const std::optional<SettingLine> setting = readSettingLine(readPart(line, rules));
+            if (!setting)
+                continue;
+            const SettingKey k = keyOf(setting->key, rules);
+            if (k == SettingKey::Other)
+                continue;
+            if (setting->key != spelling(k))
+                values.otherLetterCase = true;
+            std::optional<std::string_view> &value = counted[std::size_t(k)];
+            if (!value || rules.keyLine == ReadingRules::KeyLine::Last)
+                value = setting->value;
+        }
+    }
+    const auto line = [&](SettingKey k) { return counted[std::size_t(k)]; };
+    take(values.rtcEnabled, line(SettingKey::RtcEnabled), rules,
+         [](int n) { return std::optional(n != 0); });
+    take(values.flashSize, line(SettingKey::FlashSize), rules, flashSizeOfBytes);
+    take(values.saveType, line(SettingKey::SaveType), rules, saveTypeOfNumber);
+    take(values.mirroringEnabled, line(SettingKey::MirroringEnabled), rules,
+         [](int n) { return n == 0 || n == 1 ? std::optional(n == 1) : std::nullopt; });
+    return values;
+}
+
+BuildSection readAsBuild(std::string_view fileBytes, std::string_view gameCode,
+                         const ReadingRules &rules)
+{
+    struct Copy {
+        std::string_view bytes;
+        std::size_t line;
+    };
+    std::vector<Copy> found;
+    const char *const base = fileBytes.data();
+    const char *const end = base + fileBytes.size();
+    const char *copyStart = nullptr; // of the copy being walked, if any
+    const auto close = [&](const char *stop) {
+        if (copyStart)
+            found.back().bytes = std::string_view(copyStart, std::size_t(stop - copyStart));
+        copyStart = nullptr;
+    };
+    // Only a line whose first character other than a blank is "[" starts a section, so the file
+    // is searched for that byte; the lines before each copy are counted once.
+    std::size_t linesBefore = 0;
+    const char *countedTo = base;
+    const char *p = base;
+    while (p < end) {
+        const auto *bracket = static_cast<const char *>(std::memchr(p, '[', std::size_t(end - p)));
+        if (!bracket)
+            break;
+        p = bracket + 1;
+        // Most "[" start another game's header: unless a copy is open, whose end it may be, one
+        // that is not followed by the code and "]" is passed over.
+        const std::size_t room = std::size_t(end - p);
+        if (!copyStart
+            && (room < gameCode.size() + 1 || p[gameCode.size()] != ']'
+                || !sameText(std::string_view(p, gameCode.size()), gameCode, rules.header)))
+            continue;
+        const char *lineStart = bracket;
+        while (lineStart > base && isBlank(lineStart[-1]))
+            --lineStart;
+        const char *const lineEnd = findLineEnd(bracket, end);
+        p = lineEnd;
+        if (lineStart > base && lineStart[-1] != '\n' && lineStart[-1] != '\r')
+            continue;
+        close(lineStart);
+        const std::string_view line(lineStart, std::size_t(lineEnd - lineStart));
+        const std::optional<std::string_view> code = headerCode(readPart(line, rules));
+        if (code && sameText(*code, gameCode, rules.header)) {
+            linesBefore +=
+                countLines(std::string_view(countedTo, std::size_t(lineStart - countedTo)));
+            countedTo = lineStart;
+            copyStart = lineStart;
+            found.push_back({{}, linesBefore + 1});
+        }
+    }
+    close(end);
+
+    BuildSection section;
+    section.copies = found.size();
+    if (found.empty())
+        return section;
+    std::vector<std::string_view> counted;
+    switch (rules.copies) {
+    case ReadingRules::Copies::First:
+        counted.push_back(found.front().bytes);
+        break;
+    case ReadingRules::Copies::Last:
+        counted.push_back(found.back().bytes);
+        break;
+    case ReadingRules::Copies::Merged:
+        for (const Copy &copy : found)
+            counted.push_back(copy.bytes);
+        break;
+    }
+    section.line =
+        rules.copies == ReadingRules::Copies::Last ? found.back().line : found.front().line;
+    section.values = readCopies(counted, gameCode, rules);
+    return section;
+}
+
+} // namespace tamsel

@@ -1,0 +1,110 @@
+#pragma once
+
+// How each build of the emulator reads vba-over.ini, as rules, and the one reading that follows
+// them. A build's row in the builds table names its rules; what the build then does with the
+// values it read (which settings take effect, and when) is the table's business.
+
+#include "sectionvalues.h"
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace tamsel {
+
+struct ReadingRules {
+    enum class LetterCase {
+        Counts, // compared byte for byte
+        Aside,  // ASCII letters compared letter case aside
+    };
+    enum class Values {
+        Decimal, // a decimal integer, a sign allowed, nothing else ("1x" and "" are no value)
+        Atoi,    // as C's atoi: blanks, a sign and digits, the rest ignored ("1x" is 1,
+                 // "0x20000" and "" are 0; past int's range as glibc's atoi)
+    };
+    enum class Copies {
+        First,  // the first copy of the game's section counts
+        Last,   // the last copy counts
+        Merged, // the lines of every copy count, in file order
+    };
+    enum class KeyLine { First, Last }; // which line of a key counts, within what Copies gives
+
+    LetterCase header = LetterCase::Aside; // the code of a header against the game's code
+    LetterCase keys = LetterCase::Aside;   // a key against its spelling ("saveType")
+    Values values = Values::Decimal;
+    bool semicolonEndsLine = false; // a ";" and all after it on a line are not read
+    Copies copies = Copies::First;
+    KeyLine keyLine = KeyLine::Last;
+
+    bool operator==(const ReadingRules &) const = default;
+};
+
+// Every build takes a line "[CODE]" with blanks around it, or followed by a ";" comment, as a
+// header (headerCode), and a line whose first character other than a blank is "[" as the start
+// of a section; it reads "key=value" with the blanks around key and value aside, and passes
+// over lines without "=" and those that start with "#" or ";". Where a build's rule below says
+// no more, those parts are assumed, not measured.
+
+// Tamsel's own reading, the one the window's controls show.
+inline constexpr ReadingRules tamselReading{};
+
+// VBA-M's wx program (the one players download), 2.1.6 to 2.2.3 and after. Header and keys
+// letter case aside: measured. Decimal values, ";" as part of the value, the first copy and the
+// last line of a key: assumed, not measured. (2.1.6 to 2.2.3 look the save type up under
+// another key; that is what the build does with the values, not how it reads them.)
+inline constexpr ReadingRules vbamWxReading{};
+
+// VBA-M's SDL program. Header and keys compared exactly: measured. A ";" ends a line and values
+// are read as atoi: from its source, not measured. The first copy and the last line of a key:
+// assumed, not measured.
+inline constexpr ReadingRules vbamSdlReading{
+    .header = ReadingRules::LetterCase::Counts,
+    .keys = ReadingRules::LetterCase::Counts,
+    .values = ReadingRules::Values::Atoi,
+    .semicolonEndsLine = true,
+};
+
+// VisualBoyAdvance 1.8 on Linux (Debian's). Header and keys compared exactly, a ";" ends a line,
+// atoi values ("1x" is 1, "0x20000" is 0): measured. The first copy counts and within it the
+// last line of a key: read from the source, not run.
+inline constexpr ReadingRules vba18Reading{
+    .header = ReadingRules::LetterCase::Counts,
+    .keys = ReadingRules::LetterCase::Counts,
+    .values = ReadingRules::Values::Atoi,
+    .semicolonEndsLine = true,
+    .copies = ReadingRules::Copies::First,
+    .keyLine = ReadingRules::KeyLine::Last,
+};
+
+// VisualBoyAdvance 1.8 on Windows: as on Linux, but header and keys letter case aside. Read from
+// the source, not run.
+inline constexpr ReadingRules vba18WindowsReading{
+    .header = ReadingRules::LetterCase::Aside,
+    .keys = ReadingRules::LetterCase::Aside,
+    .values = ReadingRules::Values::Atoi,
+    .semicolonEndsLine = true,
+    .copies = ReadingRules::Copies::First,
+    .keyLine = ReadingRules::KeyLine::Last,
+};
+
+// A game's section as one build reads it.
+struct BuildSection {
+    std::optional<SectionValues> values; // none when the build finds no header of the game
+    std::size_t copies = 0;              // the headers of the game the build finds
+    std::size_t line = 0; // the line, from 1, of the header of the copy that counts (of the first
+                          // when copies merge); no line limit applies
+};
+
+// Reads the game's section from the whole file's bytes by `rules`. Each value keeps its line:
+// `present` when the build finds a line of the key, `raw` the value as the build reads it (the
+// part before a ";" where that ends a line), `value` what it stands for when valid.
+BuildSection readAsBuild(std::string_view fileBytes, std::string_view gameCode,
+                         const ReadingRules &rules);
+
+// The values of the copies given (each its header line first, then its lines) by `rules`, which
+// copies count already chosen: every copy given is read, in order.
+SectionValues readCopies(std::span<const std::string_view> copies, std::string_view gameCode,
+                         const ReadingRules &rules);
+
+} // namespace tamsel
