@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+using tamsel::frmMain;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -4,6 +4,8 @@
 #include "module1.h"
 #include "startup.h"
 
+namespace Module1 = tamsel::Module1;
+
 int main(int argc, char *argv[])
 {
     QuitAfterFirstPaint quit;

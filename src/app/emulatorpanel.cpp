@@ -6,11 +6,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+namespace tamsel {
+
 namespace {
 
 QRect textRoom(const QWidget *panel)
 {
-    return tamsel::Twips::forWidget(panel).rect(120, 270, 5775, 1590);
+    return Twips::forWidget(panel).rect(120, 270, 5775, 1590);
 }
 
 } // namespace
@@ -18,7 +20,7 @@ QRect textRoom(const QWidget *panel)
 EmulatorPanel::EmulatorPanel(QWidget *parent)
     : QGroupBox(QStringLiteral("What the emulator will do"), parent)
 {
-    const tamsel::Twips twips = tamsel::Twips::forWidget(this);
+    const Twips twips = Twips::forWidget(this);
     m_hint =
         new QLabel(QStringLiteral("Open a game to see what the emulator will do with it."), this);
     m_hint->setObjectName(QStringLiteral("lblEmulatorHint"));
@@ -57,3 +59,5 @@ void EmulatorPanel::showLines(const std::vector<std::string> &lines, bool canUse
     txtEmulator->setPlainText(paragraphs.join(QLatin1Char('\n')));
     cmdUseRom->setEnabled(canUseRom);
 }
+
+} // namespace tamsel

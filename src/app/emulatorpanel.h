@@ -9,6 +9,8 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace tamsel {
+
 // "What the emulator will do": read-only lines that say what the emulator makes of the open
 // game, and the button that sets the controls to what the ROM needs.
 class EmulatorPanel : public QGroupBox {
@@ -28,3 +30,5 @@ public:
 private:
     QLabel *m_hint = nullptr; // what stands there until a game is open
 };
+
+} // namespace tamsel

@@ -3,28 +3,21 @@
 #include "appearance.h"
 #include "emulatorpanel.h"
 #include "frmabout.h"
-#include "messages.h"
 #include "romdrop.h"
 #include "twips.h"
 #include "userinterface.h"
 #include "userstore.h"
 
-#include "emulator/panel.h"
-#include "emulator/recommendation.h"
-#include "files/errors.h"
-#include "rom/firstentry.h"
-#include "rom/header.h"
-#include "rom/romfile.h"
+#include "files/bytetext.h"
+#include "game/messages.h"
 #include "rom/zipitlibrary.h"
 
-#include <algorithm>
-
 #include <QAction>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDropEvent>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
@@ -32,11 +25,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
 
-using namespace tamsel;
+namespace tamsel {
 
 namespace {
 
@@ -46,12 +39,7 @@ const QString romFilter = QStringLiteral("Gameboy Adv. Roms|*.gba;*.zip|All File
 const QString setupFilter = QStringLiteral("VBA-Over.ini|vba-over.ini|All Files|*.*");
 const QString configFilter = QStringLiteral("VBA Config Files|*.VBC|All Files|*.*");
 
-// Bytes from files are shown one character per byte, so a caption turns back into the same bytes.
-QString fromBytes(std::string_view bytes)
-{
-    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
-}
-
+// The bytes a caption shows one character a byte.
 std::string toBytes(const QString &text)
 {
     return text.toLatin1().toStdString();
@@ -65,7 +53,7 @@ QString fromStd(std::string_view text)
 } // namespace
 
 frmMain::frmMain(UserInterface &ui, QWidget *parent)
-    : QMainWindow(parent), m_ui(ui), m_zipitCandidates(ZipitLibrary::defaultCandidates())
+    : QMainWindow(parent), m_ui(ui), m_game(ZipitLibrary::defaultCandidates())
 {
     useProgramStyle();
     setObjectName(QStringLiteral("frmMain"));
@@ -99,10 +87,11 @@ void frmMain::createControls()
         place(lbl, name, l, t, w, h);
         return lbl;
     };
-    auto option = [&](QWidget *frame, const char *name, const char *caption, int l, int t, int w,
-                      int h) {
+    auto option = [&](QGroupBox *frame, QButtonGroup *group, int id, const char *name,
+                      const char *caption, int l, int t, int w, int h) {
         auto *button = new QRadioButton(QLatin1String(caption), frame);
         place(button, name, l, t, w, h);
+        group->addButton(button, id);
         return button;
     };
 
@@ -113,31 +102,41 @@ void frmMain::createControls()
 
     Frame2 = new QGroupBox(QStringLiteral("Save Size"), client);
     place(Frame2, "Frame2", 2520, 1080, 1455, 1455);
-    Option7 = option(Frame2, "Option7", "Flash 64K", 120, 360, 1095, 255);
-    Option8 = option(Frame2, "Option8", "Flash 128K", 120, 960, 1215, 255);
+    m_flashSizes = new QButtonGroup(this);
+    Option7 = option(Frame2, m_flashSizes, int(FlashSize::K64), "Option7", "Flash 64K", 120, 360,
+                     1095, 255);
+    Option8 = option(Frame2, m_flashSizes, int(FlashSize::K128), "Option8", "Flash 128K", 120, 960,
+                     1215, 255);
 
     Frame1 = new QGroupBox(QStringLiteral("Save type"), client);
     place(Frame1, "Frame1", 4440, 240, 1695, 2295);
-    Option1 = option(Frame1, "Option1", "Auto.", 240, 360, 975, 255);
-    Option2 = option(Frame1, "Option2", "EEPROM", 240, 720, 1215, 255);
-    Option3 = option(Frame1, "Option3", "SRAM", 240, 1080, 975, 375);
-    Option4 = option(Frame1, "Option4", "Flash", 240, 1440, 855, 375);
-    Option5 = option(Frame1, "Option5", "EEPROM + Sensor", 240, 1800, 1335, 375);
+    m_saveTypes = new QButtonGroup(this);
+    Option1 =
+        option(Frame1, m_saveTypes, int(SaveType::Auto), "Option1", "Auto.", 240, 360, 975, 255);
+    Option2 = option(Frame1, m_saveTypes, int(SaveType::Eeprom), "Option2", "EEPROM", 240, 720,
+                     1215, 255);
+    Option3 =
+        option(Frame1, m_saveTypes, int(SaveType::Sram), "Option3", "SRAM", 240, 1080, 975, 375);
+    Option4 =
+        option(Frame1, m_saveTypes, int(SaveType::Flash), "Option4", "Flash", 240, 1440, 855, 375);
+    Option5 = option(Frame1, m_saveTypes, int(SaveType::EepromSensor), "Option5", "EEPROM + Sensor",
+                     240, 1800, 1335, 375);
 
     // Below the frames, in room the controls above leave free.
     fraEmulator = new EmulatorPanel(client);
     place(fraEmulator, "fraEmulator", 120, 2640, 6015, 2400);
     connect(fraEmulator->cmdUseRom, &QPushButton::clicked, this, &frmMain::useRomSettings);
     connect(Check1, &QCheckBox::toggled, this, &frmMain::showEmulatorPanel);
-    for (QRadioButton *button : {Option1, Option2, Option3, Option4, Option5, Option7, Option8})
-        connect(button, &QRadioButton::toggled, this, &frmMain::showEmulatorPanel);
+    connect(m_saveTypes, &QButtonGroup::idToggled, this, &frmMain::showEmulatorPanel);
+    connect(m_flashSizes, &QButtonGroup::idToggled, this, &frmMain::showEmulatorPanel);
 
     // The focus goes through the save types, the save sizes, the clock and then the panel's
     // button.
-    QWidget *order[] = {Option1, Option2, Option3,
-                        Option4, Option5, Option7,
-                        Option8, Check1,  fraEmulator->cmdUseRom};
-    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+    QList<QWidget *> order;
+    for (QAbstractButton *button : m_saveTypes->buttons() + m_flashSizes->buttons())
+        order << button;
+    order << Check1 << fraEmulator->cmdUseRom;
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
 
     resize(twips.toPixels(8115), twips.toPixels(5190));
@@ -306,48 +305,49 @@ std::string frmMain::gameCode() const
 
 void frmMain::showIdentity(const RomIdentity &identity)
 {
-    Label1->setText(fromBytes(identity.title));
-    Label2->setText(fromBytes(identity.code));
+    Label1->setText(bytesAsText(identity.title));
+    Label2->setText(bytesAsText(identity.code));
 }
 
 GameSettings frmMain::shownSettings() const
 {
     GameSettings s;
     s.realTimeClock = Check1->isChecked();
-    s.flashSize = Option7->isChecked()   ? FlashSize::K64
-                  : Option8->isChecked() ? FlashSize::K128
-                                         : FlashSize::None;
-    const QRadioButton *types[] = {Option1, Option2, Option3, Option4, Option5};
-    for (int i = 0; i < 5; ++i) {
-        if (types[i]->isChecked())
-            s.saveType = SaveType(i);
-    }
+    const int size = m_flashSizes->checkedId();
+    s.flashSize = size < 0 ? FlashSize::None : FlashSize(size);
+    s.saveType = SaveType(m_saveTypes->checkedId()); // -1, none chosen, is SaveType::None
     return s;
 }
 
+namespace {
+
+// Chooses the option of `id`, or clears the group when it has none of that id, which an
+// exclusive group allows only while it briefly is not.
+void choose(QButtonGroup *group, int id)
+{
+    if (QAbstractButton *option = group->button(id)) {
+        option->setChecked(true);
+        return;
+    }
+    if (QAbstractButton *chosen = group->checkedButton()) {
+        group->setExclusive(false);
+        chosen->setChecked(false);
+        group->setExclusive(true);
+    }
+}
+
+} // namespace
+
 void frmMain::showSettings(const GameSettings &s)
 {
-    // The panel follows once all the controls are set, not at each of them.
-    const bool refreshing = m_refreshPanel;
-    m_refreshPanel = false;
-    const auto resume = qScopeGuard([&] {
-        m_refreshPanel = refreshing;
-        showEmulatorPanel();
-    });
-    Check1->setChecked(s.realTimeClock);
-    auto select = [](QRadioButton *const *group, int count, int chosen) {
-        // A group with nothing chosen is cleared, which radio buttons allow only when
-        // they are briefly not exclusive.
-        for (int i = 0; i < count; ++i) {
-            group[i]->setAutoExclusive(false);
-            group[i]->setChecked(i == chosen);
-            group[i]->setAutoExclusive(true);
-        }
-    };
-    QRadioButton *sizes[] = {Option7, Option8};
-    select(sizes, 2, s.flashSize == FlashSize::K64 ? 0 : s.flashSize == FlashSize::K128 ? 1 : -1);
-    QRadioButton *types[] = {Option1, Option2, Option3, Option4, Option5};
-    select(types, 5, int(s.saveType));
+    {
+        // The panel follows once all the controls are set, not at each of them.
+        const QSignalBlocker clock(Check1), sizes(m_flashSizes), types(m_saveTypes);
+        Check1->setChecked(s.realTimeClock);
+        choose(m_flashSizes, s.flashSize == FlashSize::None ? -1 : int(s.flashSize));
+        choose(m_saveTypes, int(s.saveType));
+    }
+    showEmulatorPanel();
 }
 
 // Tab and Shift+Tab stop once in each option group, at its chosen option (the first when none
@@ -357,15 +357,11 @@ bool frmMain::focusNextPrevChild(bool next)
     QWidget *const from = focusWidget();
     if (!from)
         return QMainWindow::focusNextPrevChild(next);
-    const std::vector<const QRadioButton *> groups[] = {
-        {Option1, Option2, Option3, Option4, Option5}, {Option7, Option8}};
-    auto takesTab = [&](const QWidget *w) {
-        for (const auto &group : groups) {
-            if (std::find(group.begin(), group.end(), w) == group.end())
-                continue;
-            const auto chosen = std::find_if(group.begin(), group.end(),
-                                             [](const QRadioButton *o) { return o->isChecked(); });
-            return w == (chosen == group.end() ? group.front() : *chosen);
+    auto takesTab = [](QWidget *w) {
+        auto *option = qobject_cast<QAbstractButton *>(w);
+        if (const QButtonGroup *group = option ? option->group() : nullptr) {
+            const QAbstractButton *chosen = group->checkedButton();
+            return option == (chosen ? chosen : group->buttons().front());
         }
         return (w->focusPolicy() & Qt::TabFocus) != 0 && !w->focusProxy();
     };
@@ -383,34 +379,28 @@ bool frmMain::focusNextPrevChild(bool next)
 
 GameRecord frmMain::record() const
 {
-    return GameRecord{found, sectline};
+    return GameRecord{gameCode(), inipath, found, linenum, sectline};
 }
 
 void frmMain::keep(const GameRecord &r)
 {
     found = r.found;
+    linenum = qint16(r.linenum);
     sectline = qint16(r.sectline);
 }
 
-// Shows a failure, if there is one; true when there was.
-bool frmMain::shown(const std::optional<Failure> &failure)
+// Shows the message of a command that could not do its work, if there is one; true when there
+// was.
+bool frmMain::failed(const QString &message)
 {
-    if (failure)
-        m_ui.showMessage(failure->message());
-    return bool(failure);
-}
-
-ZipitLibrary &frmMain::zipit()
-{
-    if (!m_zipit)
-        m_zipit = std::make_unique<ZipitLibrary>(m_zipitCandidates);
-    return *m_zipit;
+    if (!message.isEmpty())
+        m_ui.showMessage(message);
+    return !message.isEmpty();
 }
 
 void frmMain::setZipitCandidates(const QStringList &candidates)
 {
-    m_zipitCandidates = candidates;
-    m_zipit.reset();
+    m_game.setZipitCandidates(candidates);
 }
 
 // ---- File > Open -----------------------------------------------------------------------
@@ -426,59 +416,29 @@ void frmMain::mnuFileOpen_Click()
 
 void frmMain::openRom(const QString &path)
 {
-    rompath = path;
-    if (hasZipEnding(rompath)) {
-        openzip();
-        return;
-    }
-    RomFile file(rompath);
-    const RomReadResult rom = file.readIdentity();
-    if (shown(rom.failure))
-        return;
     const bool gameBefore = gameOpen();
-    showIdentity(*rom.identity);
+    const RomOpening opening = m_game.readIdentity(path);
+    rompath = opening.rompath;
+    if (failed(opening.message))
+        return;
+    showIdentity(*opening.identity);
     setchk();
-    scanOpenRom(file, gameBefore);
-}
-
-// What the game's ROM asks for is read once its title and settings are on the screen.
-void frmMain::scanOpenRom(RomFile &rom, bool gameBefore)
-{
-    m_showsPreviousGame = gameBefore && !found;
+    // What the game's ROM asks for is read once its title and settings are on the screen.
     repaint();
-    RomFileScan read = rom.scan();
-    m_scan = std::move(read.scan);
-    shown(read.failure);
+    failed(m_game.scan(record(), gameBefore));
     showEmulatorPanel();
 }
 
 void frmMain::showEmulatorPanel()
 {
-    if (!m_refreshPanel)
-        return;
-    if (!m_scan) {
-        fraEmulator->showLines({}, false);
-        return;
-    }
-    const GameSettings settingsShown = shownSettings();
-    const std::optional<SectionValues> section =
-        found ? std::optional(m_file.valuesAfterSave(gameCode(), settingsShown)) : std::nullopt;
-    const PanelText text = panelText(*m_scan, section, settingsShown, m_showsPreviousGame);
-    fraEmulator->showLines(
-        text.lines(),
-        romRecommendation(m_scan->detection, settingsShown.flashSize).settings.has_value());
+    const EmulatorView view = m_game.emulatorView(record(), shownSettings());
+    fraEmulator->showLines(view.lines, view.canUseRom);
 }
 
 void frmMain::useRomSettings()
 {
-    if (!m_scan)
-        return;
-    const RomRecommendation needed =
-        romRecommendation(m_scan->detection, shownSettings().flashSize);
-    if (!needed.settings)
-        return;
-    m_showsPreviousGame = false;
-    showSettings(*needed.settings);
+    if (const std::optional<GameSettings> needed = m_game.useRomSettings(shownSettings().flashSize))
+        showSettings(*needed);
 }
 
 void frmMain::dragEnterEvent(QDragEnterEvent *event)
@@ -506,56 +466,16 @@ void frmMain::dropEvent(QDropEvent *event)
 void frmMain::setchk()
 {
     found = false;
-    const LookupReport report = m_file.lookup(inipath, gameCode());
-    if (report.failure) {
-        const int number = report.failure->number;
-        if (number == error::fileNotFound)
-            m_ui.showMessage(fromStd(message::settingsFileMissing));
-        else if (number != error::badFileName)
-            m_ui.showMessage(fromStd(genericErrorMessage(number)));
-        return;
-    }
-    const LookupResult &result = report.result;
-    linenum = qint16(result.linesExamined);
-    switch (result.outcome) {
-    case LookupResult::Outcome::Found:
-        settings(result.settings);
-        sectline = qint16(result.line);
-        break;
-    case LookupResult::Outcome::Overflow:
-        m_ui.showMessage(fromStd(genericErrorMessage(error::overflow)));
-        break;
-    case LookupResult::Outcome::NotFound:
-        break;
-    }
+    const GameLookup lookup = m_game.lookup(record());
+    if (lookup.settings)
+        settings(*lookup.settings);
+    keep(lookup.record);
+    failed(lookup.message);
 }
 
 void frmMain::settings(const GameSettings &read)
 {
     showSettings(read);
-    found = true;
-}
-
-void frmMain::openzip()
-{
-    // The extracted entry and its folder are removed when `entry` goes, after the lookup.
-    const ExtractedEntry entry = extractFirstEntry(rompath, zipit());
-    rompath = entry.archivePath;
-    if (shown(entry.failure))
-        return;
-    RomFile file(entry.image());
-    RomReadResult rom = file.readIdentity();
-    if (rom.failure) {
-        rom.failure->what = QStringLiteral("Could not read the ROM image \"%1\" in the archive")
-                                .arg(entry.entryName);
-        rom.failure->path = entry.archivePath;
-        shown(rom.failure);
-        return;
-    }
-    const bool gameBefore = gameOpen();
-    showIdentity(*rom.identity);
-    setchk();
-    scanOpenRom(file, gameBefore);
 }
 
 // ---- File > Save -----------------------------------------------------------------------
@@ -572,11 +492,10 @@ void frmMain::mnusave_Click()
 void frmMain::writeset()
 {
     inipath = userstore::locationOrDefault();
-    const CommandReport report = m_file.save(inipath, gameCode(), shownSettings(), record());
-    if (shown(report.failure))
+    const GameCommand saved = m_game.save(record(), shownSettings());
+    if (failed(saved.message))
         return;
-    keep(report.record);
-    m_showsPreviousGame = false;
+    keep(saved.record);
     showEmulatorPanel();
 }
 
@@ -592,11 +511,7 @@ void frmMain::mnuFileExport_Click()
                                          QStringLiteral("Save Config File"), configFilter);
     if (path.isEmpty())
         return;
-    if (inipath.isEmpty()) {
-        m_ui.showMessage(fromStd(message::chooseLocation));
-        return;
-    }
-    shown(m_file.exportSection(inipath, gameCode(), path));
+    failed(m_game.exportSection(record(), path));
 }
 
 void frmMain::mnuFileImport_Click()
@@ -605,13 +520,11 @@ void frmMain::mnuFileImport_Click()
         m_ui.chooseFile(UserInterface::DialogKind::Open, QStringLiteral("Open"), configFilter);
     if (path.isEmpty())
         return;
-    if (inipath.isEmpty()) {
-        m_ui.showMessage(fromStd(message::chooseLocation));
+    const GameCommand imported = m_game.importSection(record(), path);
+    if (failed(imported.message))
         return;
-    }
-    const CommandReport report = m_file.importSection(inipath, path, gameCode(), record());
-    if (shown(report.failure))
-        return;
-    keep(report.record);
+    keep(imported.record);
     showEmulatorPanel();
 }
+
+} // namespace tamsel

@@ -1,41 +1,36 @@
 #pragma once
 
-#include "rom/romscan.h"
+#include "game/opengame.h"
 #include "settingsfile/format.h"
-#include "settingsfile/settingsfile.h"
 
 #include <QMainWindow>
 
-#include <array>
-#include <memory>
 #include <string>
 
 class QAction;
+class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QRadioButton;
 class QStatusBar;
 class QTimer;
-class EmulatorPanel;
 
 namespace tamsel {
+
+class EmulatorPanel;
 class UserInterface;
-class RomFile;
-class ZipitLibrary;
-struct Failure;
-struct RomIdentity;
-} // namespace tamsel
 
 // The main window: shows the open game and its settings and runs the File and Help commands.
+// Each command asks the user what it needs, has the open game do it and shows what came back.
 class frmMain : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit frmMain(tamsel::UserInterface &ui, QWidget *parent = nullptr);
+    explicit frmMain(UserInterface &ui, QWidget *parent = nullptr);
     ~frmMain() override;
 
-    // The open game's record and the files in use.
+    // The open game's place in the settings file, and the files in use.
     bool found = false;
     qint16 linenum = 0;
     qint16 sectline = 0;
@@ -45,11 +40,11 @@ public:
     // Looks the open game up in the settings file and shows its settings.
     void setchk();
     // Shows the settings read from the game's section.
-    void settings(const tamsel::GameSettings &read);
+    void settings(const GameSettings &read);
 
     // The settings the controls show, and the other way round.
-    tamsel::GameSettings shownSettings() const;
-    void showSettings(const tamsel::GameSettings &settings);
+    GameSettings shownSettings() const;
+    void showSettings(const GameSettings &settings);
 
     // Where zipit is looked for; the default is the program's own folder first.
     void setZipitCandidates(const QStringList &candidates);
@@ -103,25 +98,19 @@ private:
     void updateClock();
 
     void writeset();
-    void openzip();
-    void scanOpenRom(tamsel::RomFile &rom, bool gameBefore);
     void showEmulatorPanel();
 
-    void showIdentity(const tamsel::RomIdentity &identity);
+    void showIdentity(const RomIdentity &identity);
     bool gameOpen() const;
     std::string gameCode() const;
-    tamsel::GameRecord record() const;
-    void keep(const tamsel::GameRecord &record);
-    bool shown(const std::optional<tamsel::Failure> &failure);
-    tamsel::ZipitLibrary &zipit();
+    GameRecord record() const;
+    void keep(const GameRecord &record);
+    bool failed(const QString &message);
 
-    tamsel::UserInterface &m_ui;
-    tamsel::SettingsFile m_file;
-    std::optional<tamsel::RomScan> m_scan; // the open game's ROM, as the emulator looks at it
-    bool m_showsPreviousGame = false;      // no section: the controls show the game before
-    bool m_refreshPanel = true;
-    std::unique_ptr<tamsel::ZipitLibrary> m_zipit;
-    QStringList m_zipitCandidates;
+    UserInterface &m_ui;
+    OpenGame m_game;
+    QButtonGroup *m_saveTypes = nullptr;  // Option1..Option5, their ids the SaveType values
+    QButtonGroup *m_flashSizes = nullptr; // Option7 and Option8, their ids the FlashSize values
 
     QLabel *m_statusText = nullptr;
     QLabel *m_statusDate = nullptr;
@@ -130,3 +119,5 @@ private:
     QRect m_outerPlacement; // twips-derived outer frame, in pixels
     bool m_placementSettled = false;
 };
+
+} // namespace tamsel

@@ -5,12 +5,12 @@
 
 #include <QFileInfo>
 
-namespace Module1 {
+namespace tamsel::Module1 {
 
 frmMain *mainform = nullptr;
 
 namespace {
-tamsel::QtUserInterface dialogs;
+QtUserInterface dialogs;
 }
 
 void Main(const QString &romFile)
@@ -24,4 +24,4 @@ void Main(const QString &romFile)
         mainform->openRom(QFileInfo(romFile).absoluteFilePath());
 }
 
-} // namespace Module1
+} // namespace tamsel::Module1

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace tamsel {
+
 class frmMain;
 
 // The start-up module: makes the main window and keeps it for the life of the program.
@@ -14,3 +16,5 @@ extern frmMain *mainform;
 void Main(const QString &romFile = QString());
 
 } // namespace Module1
+
+} // namespace tamsel

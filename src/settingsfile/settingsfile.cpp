@@ -72,10 +72,10 @@ LookupReport SettingsFile::lookup(const QString &path, std::string_view gameCode
     return report;
 }
 
-CommandReport SettingsFile::save(const QString &path, std::string_view gameCode,
-                                 const GameSettings &shown, GameRecord record)
+SavedSection SettingsFile::save(const QString &path, std::string_view gameCode,
+                                const GameSettings &shown)
 {
-    CommandReport report{std::nullopt, record};
+    SavedSection report;
     ReadResult read = readWholeFile(path, std::move(m_readSpare));
     SaveResult result;
     // Whatever happens, the two large buffers are kept for the next command.
@@ -97,7 +97,7 @@ CommandReport SettingsFile::save(const QString &path, std::string_view gameCode,
         report.failure = failure->said(saveFailed);
         return report;
     }
-    report.record = GameRecord{true, result.sectline};
+    report.sectline = result.sectline;
     remember(path);
     m_current.swap(result.bytes);
     return report;
@@ -119,10 +119,10 @@ std::optional<Failure> SettingsFile::exportSection(const QString &path, std::str
     return std::nullopt;
 }
 
-CommandReport SettingsFile::importSection(const QString &path, const QString &configPath,
-                                          std::string_view gameCode, GameRecord record)
+ImportedSection SettingsFile::importSection(const QString &path, const QString &configPath,
+                                            std::string_view gameCode)
 {
-    CommandReport report{std::nullopt, record};
+    ImportedSection report;
     const ReadResult config = readWholeFile(configPath);
     if (config.failure) {
         report.failure = config.failure->said(QStringLiteral("Could not read the config file"));
@@ -156,11 +156,9 @@ CommandReport SettingsFile::importSection(const QString &path, const QString &co
         report.failure = failure->said(importFailed);
         return report;
     }
-    // The record now describes the file as the import left it.
     const LookupResult lookup = lookupSection(result.bytes, gameCode);
-    report.record.found = lookup.found();
-    if (report.record.found)
-        report.record.sectline = lookup.line;
+    if (lookup.found())
+        report.gameSectline = lookup.line;
     remember(path);
     m_current = std::move(result.bytes);
     return report;

@@ -13,23 +13,21 @@
 
 namespace tamsel {
 
-// What the window knows of the open game's place in the settings file: whether its section
-// is there, and on which line its header stands.
-struct GameRecord {
-    bool found = false;
-    int sectline = 0;
-
-    bool operator==(const GameRecord &) const = default;
-};
-
 struct LookupReport {
     LookupResult result;            // what the lookup found, when the file could be read
     std::optional<Failure> failure; // why it could not; its number is the numbered error
 };
 
-struct CommandReport {
-    std::optional<Failure> failure; // empty when the command did its work
-    GameRecord record;              // the record as the command left it
+struct SavedSection {
+    std::optional<Failure> failure; // empty when the section was written
+    int sectline = 0;               // the line of the header written
+};
+
+struct ImportedSection {
+    std::optional<Failure> failure; // empty when the section was written
+    // The line of the first header of the looked-up game in the file as written; none when
+    // it has no section there.
+    std::optional<int> gameSectline;
 };
 
 // The settings file the window works on, and what the program knows of it between commands:
@@ -43,8 +41,7 @@ public:
 
     // Writes the game's section, built from `shown` and the old copies' other setting lines,
     // last in the file in place of every copy.
-    CommandReport save(const QString &path, std::string_view gameCode, const GameSettings &shown,
-                       GameRecord record);
+    SavedSection save(const QString &path, std::string_view gameCode, const GameSettings &shown);
 
     // Copies the first copy of the game's section into the config file, byte for byte; an
     // empty config file when there is none.
@@ -52,10 +49,10 @@ public:
                                          const QString &configPath);
 
     // Puts the config file's section last in the settings file, in place of every copy of the
-    // section under its header; a config file whose first line is no header is refused. The
-    // record comes back as a lookup of `gameCode` would leave it.
-    CommandReport importSection(const QString &path, const QString &configPath,
-                                std::string_view gameCode, GameRecord record);
+    // section under its header; a config file whose first line is no header is refused. Says
+    // where a lookup of `gameCode` would find its section afterwards.
+    ImportedSection importSection(const QString &path, const QString &configPath,
+                                  std::string_view gameCode);
 
     // What the emulator would take from the game's section after a save of `shown`, with the
     // lines a save keeps, on the file as the last command read or wrote it.

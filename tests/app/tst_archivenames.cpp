@@ -13,6 +13,8 @@
 
 #include <dirent.h>
 
+using tamsel::frmMain;
+
 namespace {
 
 const QByteArray settingsText = "[AZIP]\r\nRTCenabled=1\r\nflashsize=131072\r\nsavetype=3\r\n";

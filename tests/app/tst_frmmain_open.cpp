@@ -14,6 +14,8 @@
 
 #include <functional>
 
+using tamsel::frmMain;
+
 namespace {
 
 // Makes the file a row opens in place of a ROM image.

@@ -23,6 +23,9 @@
 
 #include <functional>
 
+using tamsel::frmMain;
+namespace Module1 = tamsel::Module1;
+
 namespace {
 
 const QString chooseLocation =

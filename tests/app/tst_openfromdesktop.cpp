@@ -6,7 +6,7 @@
 #include "testenvironment.h"
 
 #include "frmmain.h"
-#include "messages.h"
+#include "game/messages.h"
 #include "module1.h"
 #include "userstore.h"
 

@@ -5,7 +5,7 @@
 #include "testenvironment.h"
 
 #include "frmmain.h"
-#include "messages.h"
+#include "game/messages.h"
 #include "rom/zipitlibrary.h"
 #include "userstore.h"
 

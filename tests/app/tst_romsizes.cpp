@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QtTest>
 
+using tamsel::frmMain;
+
 class TestRomSizes : public QObject {
     Q_OBJECT
 

@@ -18,6 +18,8 @@
 
 #include <memory>
 
+using tamsel::frmMain;
+
 namespace {
 
 const QByteArray settingsBytes = "; kept by another program\r\n"

@@ -17,6 +17,8 @@
 
 #include <memory>
 
+using tamsel::frmMain;
+
 namespace {
 
 QString native(const QString &path)

@@ -30,6 +30,8 @@
 #include <string>
 #include <thread>
 
+using tamsel::frmMain;
+
 namespace {
 
 const QByteArray gameCode = "AXVE";

@@ -24,6 +24,8 @@
 
 #include <cstring>
 
+using tamsel::frmMain;
+
 namespace {
 
 const QByteArray ruby = "[AXVE]\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=2\r\n";

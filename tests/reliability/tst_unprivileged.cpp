@@ -20,6 +20,8 @@
 
 #include <cstdio>
 
+using tamsel::frmMain;
+
 namespace {
 
 constexpr uid_t nobody = 65534;

@@ -9,6 +9,8 @@
 #include <QSettings>
 #include <QtTest>
 
+using tamsel::frmMain;
+
 namespace fixtures {
 
 QString sharedSettingsFile()

@@ -12,7 +12,9 @@
 #include <string>
 #include <string_view>
 
+namespace tamsel {
 class frmMain;
+}
 class ScriptedUserInterface;
 
 namespace fixtures {
@@ -82,7 +84,8 @@ public:
     QString ini() const { return path(QStringLiteral("vba-over.ini")); }
 
     // Writes a ROM image named after its code and opens it in the window.
-    void openGame(frmMain &window, ScriptedUserInterface &ui, const QByteArray &code = "AXVE");
+    void openGame(tamsel::frmMain &window, ScriptedUserInterface &ui,
+                  const QByteArray &code = "AXVE");
 
 private:
     QTemporaryDir m_dir;

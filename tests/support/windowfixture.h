@@ -11,7 +11,7 @@ namespace fixtures {
 struct WindowFixture {
     Workspace work;
     ScriptedUserInterface ui;
-    frmMain window{ui};
+    tamsel::frmMain window{ui};
 };
 
 } // namespace fixtures

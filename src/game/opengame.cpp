@@ -1,0 +1,195 @@
+#include "opengame.h"
+
+#include "messages.h"
+
+#include "emulator/panel.h"
+#include "emulator/recommendation.h"
+#include "files/errors.h"
+#include "files/fileendings.h"
+#include "rom/zipitlibrary.h"
+
+#include <QFile>
+
+namespace tamsel {
+
+namespace {
+
+QString fromStd(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QString messageOf(const std::optional<Failure> &failure)
+{
+    return failure ? failure->message() : QString();
+}
+
+// What the user is told when the settings file cannot be looked in: a file that is not there
+// was moved, an empty location was never chosen (and was said so at start-up).
+QString lookupMessage(int number)
+{
+    if (number == error::fileNotFound)
+        return fromStd(message::settingsFileMissing);
+    if (number == error::badFileName)
+        return QString();
+    return fromStd(genericErrorMessage(number));
+}
+
+} // namespace
+
+OpenGame::OpenGame(QStringList zipitCandidates) : m_zipitCandidates(std::move(zipitCandidates))
+{
+}
+
+OpenGame::~OpenGame() = default;
+
+void OpenGame::setZipitCandidates(const QStringList &candidates)
+{
+    m_zipitCandidates = candidates;
+    m_zipit.reset();
+}
+
+ZipitLibrary &OpenGame::zipit()
+{
+    if (!m_zipit)
+        m_zipit = std::make_unique<ZipitLibrary>(m_zipitCandidates);
+    return *m_zipit;
+}
+
+// ---- opening ---------------------------------------------------------------------------
+
+RomOpening OpenGame::readIdentity(const QString &path)
+{
+    RomOpening opening;
+    opening.rompath = path;
+    PendingRom rom;
+    RomReadResult read;
+    if (hasZipEnding(path)) {
+        ExtractedEntry entry = extractFirstEntry(path, zipit());
+        opening.rompath = entry.archivePath;
+        if (entry.failure) {
+            opening.message = entry.failure->message();
+            return opening;
+        }
+        rom.folder = std::move(entry.folder);
+        rom.file = std::make_unique<RomFile>(entry.image());
+        read = rom.file->readIdentity();
+        if (read.failure) {
+            read.failure->what =
+                QStringLiteral("Could not read the ROM image \"%1\" in the archive")
+                    .arg(entry.entryName);
+            read.failure->path = entry.archivePath;
+        }
+    } else {
+        rom.file = std::make_unique<RomFile>(path);
+        read = rom.file->readIdentity();
+    }
+    if (read.failure) {
+        opening.message = read.failure->message();
+        return opening;
+    }
+    opening.identity = read.identity;
+    m_identity = std::move(read.identity);
+    m_pending = std::move(rom);
+    return opening;
+}
+
+QString OpenGame::scan(const GameRecord &record, bool gameShownBefore)
+{
+    m_showsPreviousGame = gameShownBefore && !record.found;
+    if (!m_pending)
+        return QString();
+    // The file is closed, and the extracted entry and its folder go, once the scan is done.
+    const PendingRom rom = std::move(*m_pending);
+    m_pending.reset();
+    RomFileScan read = rom.file->scan();
+    m_scan = std::move(read.scan);
+    return messageOf(read.failure);
+}
+
+// ---- the settings file -----------------------------------------------------------------
+
+GameLookup OpenGame::lookup(GameRecord record)
+{
+    GameLookup lookup;
+    record.found = false;
+    const LookupReport report = m_file.lookup(record.inipath, record.code);
+    if (report.failure) {
+        lookup.message = lookupMessage(report.failure->number);
+        lookup.record = std::move(record);
+        return lookup;
+    }
+    const LookupResult &result = report.result;
+    record.linenum = result.linesExamined;
+    switch (result.outcome) {
+    case LookupResult::Outcome::Found:
+        lookup.settings = result.settings;
+        record.found = true;
+        record.sectline = result.line;
+        break;
+    case LookupResult::Outcome::Overflow:
+        lookup.message = fromStd(genericErrorMessage(error::overflow));
+        break;
+    case LookupResult::Outcome::NotFound:
+        break;
+    }
+    lookup.record = std::move(record);
+    return lookup;
+}
+
+GameCommand OpenGame::save(GameRecord record, const GameSettings &shown)
+{
+    const SavedSection saved = m_file.save(record.inipath, record.code, shown);
+    if (saved.failure)
+        return GameCommand{std::move(record), saved.failure->message()};
+    record.found = true;
+    record.sectline = saved.sectline;
+    m_showsPreviousGame = false;
+    return GameCommand{std::move(record), QString()};
+}
+
+QString OpenGame::exportSection(const GameRecord &record, const QString &configPath)
+{
+    if (record.inipath.isEmpty())
+        return fromStd(message::chooseLocation);
+    return messageOf(m_file.exportSection(record.inipath, record.code, configPath));
+}
+
+GameCommand OpenGame::importSection(GameRecord record, const QString &configPath)
+{
+    if (record.inipath.isEmpty())
+        return GameCommand{std::move(record), fromStd(message::chooseLocation)};
+    const ImportedSection imported = m_file.importSection(record.inipath, configPath, record.code);
+    if (imported.failure)
+        return GameCommand{std::move(record), imported.failure->message()};
+    // The record describes the file as the import left it.
+    record.found = imported.gameSectline.has_value();
+    if (imported.gameSectline)
+        record.sectline = *imported.gameSectline;
+    return GameCommand{std::move(record), QString()};
+}
+
+// ---- what the emulator will do -----------------------------------------------------------
+
+EmulatorView OpenGame::emulatorView(const GameRecord &record, const GameSettings &shown) const
+{
+    if (!m_scan)
+        return EmulatorView{};
+    const std::optional<SectionValues> section =
+        record.found ? std::optional(m_file.valuesAfterSave(record.code, shown)) : std::nullopt;
+    const PanelText text = panelText(*m_scan, section, shown, m_showsPreviousGame);
+    return EmulatorView{text.lines(),
+                        romRecommendation(m_scan->detection, shown.flashSize).settings.has_value()};
+}
+
+std::optional<GameSettings> OpenGame::useRomSettings(FlashSize sizeShown)
+{
+    if (!m_scan)
+        return std::nullopt;
+    RomRecommendation needed = romRecommendation(m_scan->detection, sizeShown);
+    if (needed.settings)
+        m_showsPreviousGame = false;
+    return needed.settings;
+}
+
+} // namespace tamsel

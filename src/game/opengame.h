@@ -1,0 +1,121 @@
+#pragma once
+
+#include "rom/firstentry.h"
+#include "rom/header.h"
+#include "rom/romfile.h"
+#include "rom/romscan.h"
+#include "settingsfile/format.h"
+#include "settingsfile/settingsfile.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tamsel {
+
+class ZipitLibrary;
+
+// What a window knows of the open game and its settings file: the code it shows, the file in
+// use, and what the last lookup or write found there. A window hands its own copy to each call
+// and keeps the one that comes back.
+struct GameRecord {
+    std::string code; // as shown, one byte a character
+    QString inipath;
+    bool found = false; // the game's section is in the file
+    int linenum = 0;    // how far the last lookup counted
+    int sectline = 0;   // the line of the section's header, when found
+
+    bool operator==(const GameRecord &) const = default;
+};
+
+// Every call's answer carries what to tell the user, if anything: empty when there is nothing
+// to say. A message always means the command did not do its work.
+struct RomOpening {
+    QString rompath; // the file opened, as a window keeps it (an archive as zipit named it)
+    std::optional<RomIdentity> identity; // when it could be read
+    QString message;
+};
+
+struct GameLookup {
+    GameRecord record;
+    std::optional<GameSettings> settings; // the section's settings, when it was found
+    QString message;
+};
+
+struct GameCommand {
+    GameRecord record;
+    QString message;
+};
+
+// What the emulator will make of the settings shown, for the panel that says so.
+struct EmulatorView {
+    std::vector<std::string> lines; // none until a ROM has been scanned
+    bool canUseRom = false;         // the ROM names a save library to take the settings from
+};
+
+// The open game: its ROM as the emulator looks at it, the settings file it is saved in, and
+// whether the settings shown are still those of the game before. A window asks the user, calls
+// one of these and shows what comes back.
+class OpenGame {
+public:
+    explicit OpenGame(QStringList zipitCandidates);
+    ~OpenGame();
+    OpenGame(const OpenGame &) = delete;
+    OpenGame &operator=(const OpenGame &) = delete;
+
+    // Where zipit is looked for; the library is loaded again from there when next needed.
+    void setZipitCandidates(const QStringList &candidates);
+
+    // Opening is two steps, so that a window can show the game and its settings before the
+    // ROM is read through. First the identity of a ROM image, or of an archive's first entry
+    // (extracted into a private folder, which stays until the scan); the file stays open for
+    // the scan. On failure the game open before stays open.
+    RomOpening readIdentity(const QString &path);
+    // Then the scan of the ROM just identified. `gameShownBefore`: the window showed a game
+    // before this one, whose settings it still shows when `record` has no section.
+    QString scan(const GameRecord &record, bool gameShownBefore);
+
+    // Finds the game's section and reads its settings.
+    GameLookup lookup(GameRecord record);
+    // Writes the settings shown as the game's section, last in the file.
+    GameCommand save(GameRecord record, const GameSettings &shown);
+    // Copies the game's section into a config file.
+    QString exportSection(const GameRecord &record, const QString &configPath);
+    // Puts a config file's section into the settings file.
+    GameCommand importSection(GameRecord record, const QString &configPath);
+
+    // What the emulator will make of `shown` once saved, with the lines a save keeps.
+    EmulatorView emulatorView(const GameRecord &record, const GameSettings &shown) const;
+    // What the ROM needs, with an explicit save type so that detection cannot override it; none
+    // when the ROM names no save library. The settings shown are then no longer the previous
+    // game's.
+    std::optional<GameSettings> useRomSettings(FlashSize sizeShown);
+
+    // The game opened last, and its ROM as scanned.
+    const std::optional<RomIdentity> &identity() const { return m_identity; }
+    const std::optional<RomScan> &romScan() const { return m_scan; }
+    bool showsPreviousGame() const { return m_showsPreviousGame; }
+
+private:
+    ZipitLibrary &zipit();
+
+    // The ROM between the two steps of opening it, open from its identity to its scan.
+    struct PendingRom {
+        std::unique_ptr<ExtractionFolder> folder; // an archive's entry lives here until the scan
+        std::unique_ptr<RomFile> file;
+    };
+
+    SettingsFile m_file;
+    std::optional<RomIdentity> m_identity;
+    std::optional<RomScan> m_scan;
+    std::optional<PendingRom> m_pending;
+    bool m_showsPreviousGame = false; // no section: the settings shown are the game's before
+    std::unique_ptr<ZipitLibrary> m_zipit;
+    QStringList m_zipitCandidates;
+};
+
+} // namespace tamsel
