@@ -1,0 +1,296 @@
+// The open game without a window: opening in two steps, the record handed in and back by each
+// command, and what the emulator will make of the settings shown.
+#include "fixtures.h"
+
+#include "game/opengame.h"
+#include "rom/zipitlibrary.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <optional>
+
+using namespace tamsel;
+
+namespace {
+
+const QString movedMessage =
+    QStringLiteral("VBA-over.ini has been moved, deleted, or renamed. Please click setup.");
+const QString chooseLocation =
+    QStringLiteral("Click setup to choose the location of VBA-over.ini from File:Setup");
+const char previousGameLine[] = "The settings file has no section for this game; the settings "
+                                "shown are still those of the previous game.";
+
+// A ROM of 64 KiB that names a 128K flash library and the clock.
+QByteArray flashRom(const QByteArray &code)
+{
+    QByteArray rom = fixtures::romImage("GAME " + code, code, 64 * 1024);
+    rom.replace(0x4000, 12, "FLASH1M_V103");
+    rom.replace(0x8000, 11, "SIIRTC_V001");
+    return rom;
+}
+
+bool says(const EmulatorView &view, const std::string &words)
+{
+    for (const std::string &line : view.lines)
+        if (line.find(words) != std::string::npos)
+            return true;
+    return false;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(GameRecord)
+Q_DECLARE_METATYPE(std::optional<GameSettings>)
+
+class TestOpenGame : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QString ini() const { return path(QStringLiteral("vba-over.ini")); }
+
+    // The record a window hands in: a code, the settings file, and members set by earlier
+    // commands that the command must keep or replace.
+    GameRecord record(const std::string &code = "AXVE") const
+    {
+        return GameRecord{code, ini(), true, 7, 9};
+    }
+
+    QString writeRom(const QString &name, const QByteArray &rom)
+    {
+        fixtures::writeFile(path(name), rom);
+        return path(name);
+    }
+
+    // Opens a ROM image as a window does: the identity, the lookup, then the scan; true when
+    // nothing went wrong.
+    bool open(OpenGame &game, const QString &rom)
+    {
+        const RomOpening opening = game.readIdentity(rom);
+        if (!opening.message.isEmpty())
+            return false;
+        const GameLookup lookup = game.lookup(record(opening.identity->code));
+        return game.scan(lookup.record, false).isEmpty();
+    }
+
+private slots:
+    void cleanup()
+    {
+        QFile::remove(ini());
+        QDir(ini()).removeRecursively();
+    }
+
+    // An archive's entry is read from a private folder that lasts from the identity to the
+    // scan and no longer.
+    void opensInTwoStepsAndRemovesTheExtractedEntryAfterTheScan()
+    {
+        QTemporaryDir tmp;
+        const QByteArray savedTmpdir = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+        const auto restore = qScopeGuard([&] { qputenv("TMPDIR", savedTmpdir); });
+        const QString archive = path(QStringLiteral("game.zip"));
+        QVERIFY(fixtures::writeZip(archive, {{"game.gba", flashRom("AZIP")}}));
+
+        OpenGame game(ZipitLibrary::defaultCandidates());
+        const RomOpening opening = game.readIdentity(archive);
+        QCOMPARE(opening.message, QString());
+        QCOMPARE(opening.rompath, archive);
+        QVERIFY(opening.identity);
+        QCOMPARE(opening.identity->code, std::string("AZIP"));
+        QCOMPARE(opening.identity->title, std::string("GAME AZIP\0\0\0", 12));
+        QVERIFY(!game.romScan()); // read only in the second step
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 1);
+
+        QCOMPARE(game.scan(record("AZIP"), false), QString());
+        QVERIFY(game.romScan());
+        QCOMPARE(game.romScan()->detection, (Detection{SaveMemory::Flash128K, true}));
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList());
+    }
+
+    // A ROM that cannot be opened leaves the game before open, its scan included.
+    void aFailedOpenKeepsTheGameBefore_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes"); // written unless empty
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "missing.gba" << QByteArray() << "does not exist";
+        QTest::newRow("too short") << "short.gba" << QByteArray(0xA4, '\0') << "ends before";
+        QTest::newRow("archive of no ROM")
+            << "notes.zip" << QByteArray() << "is not a Game Boy Advance ROM image";
+    }
+    void aFailedOpenKeepsTheGameBefore()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        if (!bytes.isEmpty())
+            fixtures::writeFile(path(name), bytes);
+        if (name.endsWith(QLatin1String(".zip")))
+            QVERIFY(fixtures::writeZip(path(name), {{"notes.txt", "text"}}));
+
+        OpenGame game(ZipitLibrary::defaultCandidates());
+        QVERIFY(open(game, writeRom(QStringLiteral("ruby.gba"), flashRom("AXVE"))));
+        const RomOpening opening = game.readIdentity(path(name));
+        QVERIFY2(opening.message.contains(reason), qPrintable(opening.message));
+        QCOMPARE(opening.rompath, path(name));
+        QVERIFY(!opening.identity);
+        QCOMPARE(game.identity()->code, std::string("AXVE"));
+        QCOMPARE(game.scan(record(), false), QString()); // nothing pending: the scan stays
+        QCOMPARE(game.romScan()->detection, (Detection{SaveMemory::Flash128K, true}));
+    }
+
+    // What a lookup finds, and which of the members handed in it keeps.
+    void lookupHandsTheRecordBack_data()
+    {
+        QTest::addColumn<QByteArray>("file"); // "-" for none, "/" for a folder
+        QTest::addColumn<bool>("noLocation");
+        QTest::addColumn<GameRecord>("expected"); // code and inipath aside
+        QTest::addColumn<std::optional<GameSettings>>("settings");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("found") << QByteArray(
+            "[AXPE]\r\nsaveType=1\r\n[axve]\r\nrtcEnabled=1\r\nsaveType=2\r\n")
+                               << false << GameRecord{{}, {}, true, 3, 3}
+                               << std::optional(GameSettings{true, FlashSize::None, SaveType::Sram})
+                               << QString();
+        QTest::newRow("not found: the header line is kept")
+            << QByteArray("[AXPE]\r\nsaveType=1\r\n") << false << GameRecord{{}, {}, false, 2, 9}
+            << std::optional<GameSettings>() << QString();
+        QTest::newRow("missing: the counts are kept")
+            << QByteArray("-") << false << GameRecord{{}, {}, false, 7, 9}
+            << std::optional<GameSettings>() << movedMessage;
+        QTest::newRow("no location: nothing said")
+            << QByteArray("-") << true << GameRecord{{}, {}, false, 7, 9}
+            << std::optional<GameSettings>() << QString();
+        QTest::newRow("a folder") << QByteArray("/") << false << GameRecord{{}, {}, false, 7, 9}
+                                  << std::optional<GameSettings>()
+                                  << "Error75\r\nPath/File access error";
+        QTest::newRow("past the last line")
+            << QByteArray("# filler\r\n").repeated(32768) + "[AXVE]\r\n"
+            << false << GameRecord{{}, {}, false, 32767, 9} << std::optional<GameSettings>()
+            << "Error6\r\nOverflow";
+    }
+    void lookupHandsTheRecordBack()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, noLocation);
+        QFETCH(GameRecord, expected);
+        QFETCH(std::optional<GameSettings>, settings);
+        QFETCH(QString, message);
+        if (file == "/")
+            QVERIFY(QDir().mkpath(ini()));
+        else if (file != "-")
+            fixtures::writeFile(ini(), file);
+        GameRecord given = record();
+        if (noLocation)
+            given.inipath.clear();
+
+        OpenGame game(ZipitLibrary::defaultCandidates());
+        const GameLookup lookup = game.lookup(given);
+        expected.code = given.code;
+        expected.inipath = given.inipath;
+        QCOMPARE(lookup.record, expected);
+        QCOMPARE(lookup.settings, settings);
+        QCOMPARE(lookup.message, message);
+    }
+
+    // Save, export and import say what they did through the record, and leave it as it was
+    // when they could not work.
+    void commandsHandTheRecordBack()
+    {
+        fixtures::writeFile(ini(), "[AXVE]\r\nsaveType=1\r\n[AXPE]\r\nsaveType=2\r\n");
+        OpenGame game(ZipitLibrary::defaultCandidates());
+        const GameSettings shown{false, FlashSize::None, SaveType::Sram};
+
+        GameCommand saved = game.save(record(), shown);
+        QCOMPARE(saved.message, QString());
+        QCOMPARE(saved.record, (GameRecord{"AXVE", ini(), true, 7, 3}));
+        QCOMPARE(fixtures::readFile(ini()),
+                 QByteArray("[AXPE]\r\nsaveType=2\r\n[AXVE]\r\nrtcEnabled=0\r\nsaveType=2\r\n"));
+
+        // Another game's section imported: the game has its section still, where it was.
+        const QString config = path(QStringLiteral("other.VBC"));
+        fixtures::writeFile(config, "[BPEE]\r\nsaveType=3\r\n");
+        GameCommand imported = game.importSection(saved.record, config);
+        QCOMPARE(imported.message, QString());
+        QCOMPARE(imported.record, (GameRecord{"AXVE", ini(), true, 7, 3}));
+        // Its own section imported lands last; a game with no section there is not found.
+        fixtures::writeFile(config, "[AXVE]\r\nsaveType=4\r\n");
+        imported = game.importSection(saved.record, config);
+        QCOMPARE(imported.record, (GameRecord{"AXVE", ini(), true, 7, 5}));
+        imported = game.importSection(record("ZZZZ"), config);
+        QCOMPARE(imported.record, (GameRecord{"ZZZZ", ini(), false, 7, 9}));
+
+        const QString exported = path(QStringLiteral("exported.VBC"));
+        QCOMPARE(game.exportSection(record(), exported), QString());
+        QCOMPARE(fixtures::readFile(exported), QByteArray("[AXVE]\r\nsaveType=4\r\n"));
+
+        // Failures: the record comes back as it went in, and nothing is written.
+        const QByteArray before = fixtures::readFile(ini());
+        GameRecord nowhere = record();
+        nowhere.inipath.clear();
+        QCOMPARE(game.importSection(nowhere, config).message, chooseLocation);
+        QCOMPARE(game.importSection(nowhere, config).record, nowhere);
+        QCOMPARE(game.exportSection(nowhere, path(QStringLiteral("never.VBC"))), chooseLocation);
+        QVERIFY(!QFile::exists(path(QStringLiteral("never.VBC"))));
+        GameRecord folder = record();
+        folder.inipath = m_dir.path();
+        saved = game.save(folder, shown);
+        QVERIFY2(saved.message.contains(QStringLiteral("Could not save to the settings file")),
+                 qPrintable(saved.message));
+        QCOMPARE(saved.record, folder);
+        QCOMPARE(fixtures::readFile(ini()), before);
+    }
+
+    // The panel's text follows the record handed in and the settings shown; whether the
+    // settings shown are the previous game's lasts until a save or the ROM's settings.
+    void emulatorViewFollowsTheRecordAndTheSettingsShown()
+    {
+        OpenGame game(ZipitLibrary::defaultCandidates());
+        const GameSettings shown{false, FlashSize::K64, SaveType::Eeprom};
+        QCOMPARE(game.emulatorView(record(), shown).lines, std::vector<std::string>());
+        QVERIFY(!game.emulatorView(record(), shown).canUseRom);
+        QVERIFY(!game.useRomSettings(FlashSize::None)); // no ROM scanned
+
+        fixtures::writeFile(ini(), "[AXPE]\r\nsaveType=1\r\n");
+        const QString rom = writeRom(QStringLiteral("ruby.gba"), flashRom("AXVE"));
+        QCOMPARE(game.readIdentity(rom).message, QString());
+        GameRecord r = game.lookup(record()).record;
+        QVERIFY(!r.found);
+        QCOMPARE(game.scan(r, true), QString());
+        EmulatorView view = game.emulatorView(r, shown);
+        QVERIFY(view.canUseRom);
+        QVERIFY(says(view, previousGameLine));
+        QVERIFY(says(view, "With no section for this game, the emulator detects from the ROM"));
+
+        // A section handed in as found is read as a save of what is shown would leave it.
+        GameRecord found = r;
+        found.found = true;
+        view = game.emulatorView(found, shown);
+        QVERIFY(says(view, "The emulator will use EEPROM"));
+        QVERIFY(!says(view, "With no section for this game"));
+
+        const std::optional<GameSettings> needed = game.useRomSettings(FlashSize::K64);
+        QCOMPARE(needed, std::optional(GameSettings{true, FlashSize::K128, SaveType::Flash}));
+        QVERIFY(!game.showsPreviousGame());
+        QVERIFY(!says(game.emulatorView(r, *needed), previousGameLine));
+
+        // A game shown before whose own section is found shows its own settings.
+        QCOMPARE(game.readIdentity(rom).message, QString());
+        QCOMPARE(game.scan(found, true), QString());
+        QVERIFY(!game.showsPreviousGame());
+        QCOMPARE(game.readIdentity(rom).message, QString());
+        QCOMPARE(game.scan(r, true), QString());
+        QVERIFY(game.showsPreviousGame());
+        QCOMPARE(game.save(r, shown).message, QString());
+        QVERIFY(!game.showsPreviousGame());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOpenGame)
+#include "tst_opengame.moc"
