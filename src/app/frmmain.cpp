@@ -45,11 +45,6 @@ std::string toBytes(const QString &text)
     return text.toLatin1().toStdString();
 }
 
-QString fromStd(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 } // namespace
 
 frmMain::frmMain(UserInterface &ui, QWidget *parent)
@@ -215,7 +210,7 @@ void frmMain::Form_Load()
     applyPlacement();
     const QString location = userstore::readLocation();
     if (location.isEmpty())
-        m_ui.showMessage(fromStd(message::chooseLocation));
+        m_ui.showMessage(message::text(message::chooseLocation));
     inipath = location;
 }
 
@@ -483,7 +478,7 @@ void frmMain::settings(const GameSettings &read)
 void frmMain::mnusave_Click()
 {
     if (!gameOpen()) {
-        m_ui.showMessage(fromStd(message::openGameFirst));
+        m_ui.showMessage(message::text(message::openGameFirst));
         return;
     }
     writeset();
@@ -504,7 +499,7 @@ void frmMain::writeset()
 void frmMain::mnuFileExport_Click()
 {
     if (!gameOpen()) {
-        m_ui.showMessage(fromStd(message::openGameFirst));
+        m_ui.showMessage(message::text(message::openGameFirst));
         return;
     }
     const QString path = m_ui.chooseFile(UserInterface::DialogKind::Save,

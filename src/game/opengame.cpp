@@ -14,11 +14,6 @@ namespace tamsel {
 
 namespace {
 
-QString fromStd(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 QString messageOf(const std::optional<Failure> &failure)
 {
     return failure ? failure->message() : QString();
@@ -29,10 +24,10 @@ QString messageOf(const std::optional<Failure> &failure)
 QString lookupMessage(int number)
 {
     if (number == error::fileNotFound)
-        return fromStd(message::settingsFileMissing);
+        return message::text(message::settingsFileMissing);
     if (number == error::badFileName)
         return QString();
-    return fromStd(genericErrorMessage(number));
+    return message::text(genericErrorMessage(number));
 }
 
 } // namespace
@@ -128,7 +123,7 @@ GameLookup OpenGame::lookup(GameRecord record)
         record.sectline = result.line;
         break;
     case LookupResult::Outcome::Overflow:
-        lookup.message = fromStd(genericErrorMessage(error::overflow));
+        lookup.message = message::text(genericErrorMessage(error::overflow));
         break;
     case LookupResult::Outcome::NotFound:
         break;
@@ -151,14 +146,14 @@ GameCommand OpenGame::save(GameRecord record, const GameSettings &shown)
 QString OpenGame::exportSection(const GameRecord &record, const QString &configPath)
 {
     if (record.inipath.isEmpty())
-        return fromStd(message::chooseLocation);
+        return message::text(message::chooseLocation);
     return messageOf(m_file.exportSection(record.inipath, record.code, configPath));
 }
 
 GameCommand OpenGame::importSection(GameRecord record, const QString &configPath)
 {
     if (record.inipath.isEmpty())
-        return GameCommand{std::move(record), fromStd(message::chooseLocation)};
+        return GameCommand{std::move(record), message::text(message::chooseLocation)};
     const ImportedSection imported = m_file.importSection(record.inipath, configPath, record.code);
     if (imported.failure)
         return GameCommand{std::move(record), imported.failure->message()};

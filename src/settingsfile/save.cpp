@@ -40,6 +40,7 @@ SaveResult saveSection(std::string_view fileBytes, std::string_view gameCode,
         return result;
     }
     result.sectline = int(before) + 1;
+    result.sectionBegin = result.bytes.size();
 
     for (const std::string &line : composeSection(gameCode, shown)) {
         result.bytes += line;

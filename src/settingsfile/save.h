@@ -13,6 +13,9 @@ struct SaveResult {
     std::string bytes;     // the whole new file
     int sectline = 0;      // line of the header just written
     bool replaced = false; // copies of the game's section were taken out
+
+    // Where the header just written starts in `bytes`; its section runs to their end.
+    std::size_t sectionBegin = 0;
 };
 
 // The settings file after a save of what the window shows: every copy of the game's section

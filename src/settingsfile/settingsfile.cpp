@@ -59,6 +59,7 @@ bool SettingsFile::readEarlier(const QString &path) const
 LookupReport SettingsFile::lookup(const QString &path, std::string_view gameCode)
 {
     LookupReport report;
+    m_saved.reset();
     ReadResult read = readWholeFile(path, std::move(m_readSpare));
     if (read.failure) {
         forget();
@@ -76,6 +77,7 @@ SavedSection SettingsFile::save(const QString &path, std::string_view gameCode,
                                 const GameSettings &shown)
 {
     SavedSection report;
+    m_saved.reset();
     ReadResult read = readWholeFile(path, std::move(m_readSpare));
     SaveResult result;
     // Whatever happens, the two large buffers are kept for the next command.
@@ -99,6 +101,10 @@ SavedSection SettingsFile::save(const QString &path, std::string_view gameCode,
     }
     report.sectline = result.sectline;
     remember(path);
+    // The section written is the last in the file, the only copy: read on its own, it gives
+    // what a lookup of the whole file would.
+    const std::string_view written = std::string_view(result.bytes).substr(result.sectionBegin);
+    m_saved = Saved{std::string(gameCode), shown, lookupSection(written, gameCode).values};
     m_current.swap(result.bytes);
     return report;
 }
@@ -123,6 +129,7 @@ ImportedSection SettingsFile::importSection(const QString &path, const QString &
                                             std::string_view gameCode)
 {
     ImportedSection report;
+    m_saved.reset();
     const ReadResult config = readWholeFile(configPath);
     if (config.failure) {
         report.failure = config.failure->said(QStringLiteral("Could not read the config file"));
@@ -167,6 +174,8 @@ ImportedSection SettingsFile::importSection(const QString &path, const QString &
 SectionValues SettingsFile::valuesAfterSave(std::string_view gameCode,
                                             const GameSettings &shown) const
 {
+    if (m_saved && m_saved->gameCode == gameCode && m_saved->shown == shown)
+        return m_saved->values; // a save of the same settings changes nothing
     // What a save would write, kept lines included, read back as the emulator reads it.
     const SaveResult after = saveSection(m_current, gameCode, shown);
     return lookupSection(after.bytes, gameCode).values;

@@ -68,6 +68,15 @@ private:
     QString m_recordFile;
     bool m_recordValid = false;
 
+    // What the emulator takes from the section the last save wrote, while it is the file as
+    // last read or written: the panel asks for it right after the save.
+    struct Saved {
+        std::string gameCode;
+        GameSettings shown;
+        SectionValues values;
+    };
+    std::optional<Saved> m_saved;
+
     // Room for reading and building the file, used again from command to command.
     std::string m_current; // the file as the last command read or wrote it
     std::string m_readSpare;

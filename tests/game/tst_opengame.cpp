@@ -44,6 +44,7 @@ bool says(const EmulatorView &view, const std::string &words)
 } // namespace
 
 Q_DECLARE_METATYPE(GameRecord)
+Q_DECLARE_METATYPE(GameSettings)
 Q_DECLARE_METATYPE(std::optional<GameSettings>)
 
 class TestOpenGame : public QObject {
@@ -245,6 +246,48 @@ private slots:
                  qPrintable(saved.message));
         QCOMPARE(saved.record, folder);
         QCOMPARE(fixtures::readFile(ini()), before);
+    }
+
+    // Right after a save the panel reads the section as the saved file, read afresh, gives it;
+    // once the file is read again, as that file gives it.
+    void emulatorViewAfterASave_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<GameSettings>("shown");
+        QTest::newRow("kept lines of a size and a type the emulator would not take")
+            << QByteArray("[AXVE]\r\nflashSize=0x10000\r\nmirroringEnabled=1\r\nsaveType=5\r\n")
+            << GameSettings{true, FlashSize::None, SaveType::None};
+        QTest::newRow("LF, other letter case, two copies")
+            << QByteArray("[axve]\nSAVETYPE=1\nuseBios=1\n[AXPE]\nsaveType=2\n[AXVE]\nfoo=1\n")
+            << GameSettings{false, FlashSize::K128, SaveType::None};
+        QTest::newRow("lone CR, no ending at the end")
+            << QByteArray("[AXVE]\rflashSize=131072\rrtcEnabled=1")
+            << GameSettings{false, FlashSize::None, SaveType::Flash};
+    }
+    void emulatorViewAfterASave()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(GameSettings, shown);
+        fixtures::writeFile(ini(), file);
+        const QString rom = writeRom(QStringLiteral("ruby.gba"), flashRom("AXVE"));
+        OpenGame game(ZipitLibrary::defaultCandidates());
+        QVERIFY(open(game, rom));
+        const GameCommand saved = game.save(record(), shown);
+        QCOMPARE(saved.message, QString());
+        const std::vector<std::string> afterSave = game.emulatorView(saved.record, shown).lines;
+
+        OpenGame fresh(ZipitLibrary::defaultCandidates());
+        QVERIFY(open(fresh, rom));
+        QCOMPARE(afterSave, fresh.emulatorView(saved.record, shown).lines);
+
+        // Changed elsewhere and looked up again: the panel follows the file as it is now.
+        fixtures::writeFile(ini(), "[AXVE]\r\nflashSize=65536\r\nsaveType=2\r\n");
+        const GameRecord again = game.lookup(saved.record).record;
+        QVERIFY(again.found);
+        OpenGame changed(ZipitLibrary::defaultCandidates());
+        QVERIFY(open(changed, rom));
+        QCOMPARE(game.emulatorView(again, shown).lines, changed.emulatorView(again, shown).lines);
+        QVERIFY(game.emulatorView(again, shown).lines != afterSave);
     }
 
     // The panel's text follows the record handed in and the settings shown; whether the
