@@ -103,7 +103,8 @@ public:
 private:
     ZipitLibrary &zipit();
 
-    // The ROM between the two steps of opening it, open from its identity to its scan.
+    // The ROM between the two steps of opening it, open from its identity to its scan; the file
+    // is closed before its folder goes.
     struct PendingRom {
         std::unique_ptr<ExtractionFolder> folder; // an archive's entry lives here until the scan
         std::unique_ptr<RomFile> file;
