@@ -1,0 +1,102 @@
+#include "savefile.h"
+
+#include "files/newfile.h"
+#include "files/replace.h"
+#include "files/wholefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <string>
+
+namespace tamsel {
+
+namespace {
+
+constexpr QFileDevice::Permissions newFilePermissions =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+    | QFileDevice::ReadOther;
+
+QString saveFileName(const QString &romPath)
+{
+    return QFileInfo(romPath).completeBaseName() + QStringLiteral(".sav");
+}
+
+} // namespace
+
+QString saveFilePath(SaveFilePlace place, const QString &romPath, const QString &home)
+{
+    switch (place) {
+    case SaveFilePlace::BesideRom:
+        return QFileInfo(romPath).dir().filePath(saveFileName(romPath));
+    case SaveFilePlace::EmulatorHome:
+        return QDir(home).filePath(QStringLiteral(".vba/") + saveFileName(romPath));
+    case SaveFilePlace::NotKnown:
+        break;
+    }
+    return {};
+}
+
+SaveFileLook lookForSaveFile(SaveFilePlace place, const QString &romPath, const QString &home)
+{
+    SaveFileLook look;
+    look.path = saveFilePath(place, romPath, home);
+    if (look.path.isEmpty())
+        return look;
+    const FileStatus status = fileStatus(look.path);
+    switch (status.state) {
+    case FileStatus::State::Missing:
+        look.state.presence = SaveFileState::Presence::Absent;
+        break;
+    case FileStatus::State::RegularFile:
+        look.state.presence = SaveFileState::Presence::Present;
+        look.state.size = status.size;
+        break;
+    case FileStatus::State::NotAFile:
+    case FileStatus::State::CouldNotLook:
+        look.state.presence = SaveFileState::Presence::CouldNotLook;
+        look.reason = status.reason;
+        break;
+    }
+    return look;
+}
+
+QString keptMgbaSavePath(const QString &savePath)
+{
+    return savePath + QStringLiteral(".mgba");
+}
+
+std::optional<Failure> makeSaveFileReadableByVbam(const QString &savePath)
+{
+    const QString command = QStringLiteral("Could not make the save file readable by VBA-M");
+    ReadResult read = readWholeFile(savePath);
+    if (read.failure)
+        return read.failure->said(QStringLiteral("Could not read the save file"));
+    const std::int64_t keep = sizeWithoutClock(std::int64_t(read.bytes.size()));
+    if (keep == 0)
+        return Failure::of(command, savePath,
+                           QStringLiteral("it is %1 bytes long, not an mGBA save with the 16 "
+                                          "bytes of its clock after 131072 or 65536 bytes of flash")
+                               .arg(read.bytes.size()));
+    const QString kept = keptMgbaSavePath(savePath);
+    const QFileDevice::Permissions permissions = QFile::permissions(savePath);
+    if (std::optional<Failure> failure = createNewFile(kept, read.bytes, permissions))
+        return failure->said(QStringLiteral("Could not keep the mGBA save as"));
+    if (std::optional<Failure> failure =
+            replaceFile(savePath, std::string_view(read.bytes).substr(0, std::size_t(keep)))) {
+        QFile::remove(kept); // made by this command a moment ago
+        return failure->said(QStringLiteral("Could not write the save file"));
+    }
+    return std::nullopt;
+}
+
+std::optional<Failure> makeEmpty128KSaveFile(const QString &savePath)
+{
+    const std::string blank(std::size_t(flash128KSaveBytes), '\xff');
+    if (std::optional<Failure> failure = createNewFile(savePath, blank, newFilePermissions))
+        return failure->said(QStringLiteral("Could not make an empty 128K save file"));
+    return std::nullopt;
+}
+
+} // namespace tamsel

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "files/failure.h"
+#include "savefilestate.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace tamsel {
+
+// The game's save file where a build keeps it: `romPath` is the ROM image or the archive that
+// was opened, `home` the user's home folder. Empty where the place is not known.
+QString saveFilePath(SaveFilePlace place, const QString &romPath, const QString &home);
+
+struct SaveFileLook {
+    QString path; // empty where the place is not known
+    SaveFileState state;
+    QString reason; // why it could not be looked at, or what stands there instead of a file
+};
+// One stat of the save file's path.
+SaveFileLook lookForSaveFile(SaveFilePlace place, const QString &romPath, const QString &home);
+
+// Where "Make the save file readable by VBA-M" keeps the original: <name>.sav.mgba.
+QString keptMgbaSavePath(const QString &savePath);
+
+// Keeps the mGBA save with clock bytes at `savePath` under keptMgbaSavePath, as a new file
+// (never over one that is there), then replaces the save file by its first 131072 (or 65536)
+// bytes through a new file and a rename. A failure leaves the save file as it was and no kept
+// copy behind.
+std::optional<Failure> makeSaveFileReadableByVbam(const QString &savePath);
+
+// 131072 bytes of 0xFF, a blank flash 128K chip, as a new file at `savePath`; never over a file
+// that is there.
+std::optional<Failure> makeEmpty128KSaveFile(const QString &savePath);
+
+} // namespace tamsel
