@@ -1,0 +1,260 @@
+#include "buildoutcome.h"
+
+#include "recommendation.h"
+
+#include <iterator>
+
+namespace tamsel {
+
+namespace {
+
+struct Reckoning {
+    BuildOutcome &outcome;
+    void relyOn(Evidence evidence)
+    {
+        if (evidence == Evidence::ReadFromSource)
+            outcome.restsOnSource = true;
+    }
+    template <typename T> const T &rely(const Rule<T> &rule)
+    {
+        relyOn(rule.evidence);
+        return rule.value;
+    }
+};
+
+bool applies(Applies when, bool explicitType)
+{
+    return when == Applies::Always || (when == Applies::WithExplicitType && explicitType);
+}
+
+// What a game uses first, which is what a build without detection gives it.
+SaveMemory firstUse(SaveMemory needed, FlashSize size)
+{
+    switch (needed) {
+    case SaveMemory::Flash64K:
+    case SaveMemory::Flash128K:
+        return flashOfSize(size);
+    case SaveMemory::EepromSensor:
+        return SaveMemory::Eeprom;
+    default:
+        return needed;
+    }
+}
+
+} // namespace
+
+BuildOutcome buildOutcome(const Build &build, const RomScan &scan,
+                          const std::optional<SectionValues> &section,
+                          const BuildSurroundings &surroundings)
+{
+    BuildOutcome outcome;
+    Reckoning reckon{outcome};
+    const OwnOptions own = build.readsOwnOptions ? surroundings.ownOptions : OwnOptions{};
+    const bool ownAsShipped = !build.readsOwnOptions || !surroundings.ownOptionsFromFile;
+
+    // The save type: the section's, where the build applies it, else the options'.
+    std::optional<SaveType> sectionType;
+    if (section && section->saveType.value && *section->saveType.value != SaveType::Auto) {
+        if (reckon.rely(build.sectionSaveType)) {
+            sectionType = section->saveType.value;
+            if (!(build.measuredSaveTypes & (1u << saveTypeNumber(*sectionType))))
+                outcome.restsOnSource = true;
+        } else {
+            outcome.saveTypeIgnored = true;
+        }
+    }
+    const SaveType type = sectionType.value_or(SaveType(own.saveType));
+    const bool explicitType = type != SaveType::Auto;
+    const FlashSize ownSize = own.flash128K ? FlashSize::K128 : FlashSize::K64;
+    if (explicitType) {
+        outcome.typeFrom =
+            sectionType ? BuildOutcome::TypeFrom::Section : BuildOutcome::TypeFrom::OwnOptions;
+        outcome.saveMemory = *memoryOfSaveType(type, ownSize);
+        outcome.realTimeClock = own.realTimeClock;
+        outcome.sizeFromOwnOptions = isFlash(outcome.saveMemory);
+        outcome.clockFromOwnOptions = true;
+    } else if (reckon.rely(build.automatic) == Automatic::Detection) {
+        outcome.typeFrom = BuildOutcome::TypeFrom::Detection;
+        outcome.saveMemory = scan.detection.saveMemory;
+        outcome.realTimeClock = scan.detection.realTimeClock;
+    } else {
+        outcome.typeFrom = BuildOutcome::TypeFrom::FirstUse;
+        outcome.saveMemory = firstUse(romNeeds(scan).needs.saveMemory, ownSize);
+        outcome.realTimeClock = own.realTimeClock;
+        outcome.sizeFromOwnOptions = isFlash(outcome.saveMemory);
+        outcome.clockFromOwnOptions = true;
+    }
+
+    // The section's size and clock, where and when the build applies them.
+    if (section && section->flashSize.value) {
+        if (applies(reckon.rely(build.sectionFlashSize), explicitType)) {
+            if (isFlash(outcome.saveMemory)) {
+                outcome.saveMemory = flashOfSize(*section->flashSize.value);
+                outcome.sizeFromOwnOptions = false;
+            }
+        } else {
+            outcome.flashSizeIgnored = true;
+        }
+    }
+    if (section && section->rtcEnabled.value) {
+        if (applies(reckon.rely(build.sectionClock), explicitType)) {
+            outcome.realTimeClock = *section->rtcEnabled.value;
+            outcome.clockFromOwnOptions = false;
+        } else {
+            outcome.clockIgnored = true;
+        }
+    }
+    outcome.ownOptionsAsShipped =
+        ownAsShipped
+        && (outcome.typeFrom == BuildOutcome::TypeFrom::OwnOptions || outcome.sizeFromOwnOptions
+            || outcome.clockFromOwnOptions || (build.readsOwnOptions && !explicitType));
+
+    // A save file already there.
+    const SaveFileState &save = surroundings.saveFile;
+    if (save.presence == SaveFileState::Presence::Present && isFlash(outcome.saveMemory)) {
+        const SaveFileSize kind = saveFileSize(save.size);
+        if (kind == SaveFileSize::Flash64KWithClock || kind == SaveFileSize::Flash128KWithClock) {
+            if (reckon.rely(build.destroysMgbaClockSave)) {
+                outcome.saveFileDestroyed = true;
+                outcome.saveMemory = SaveMemory::Flash64K;
+                if (kind == SaveFileSize::Flash64KWithClock)
+                    outcome.restsOnSource = true; // only 131072 + 16 bytes were run
+            }
+        } else if (kind == SaveFileSize::Flash64K || kind == SaveFileSize::Flash128K) {
+            const SaveMemory forced =
+                kind == SaveFileSize::Flash64K ? SaveMemory::Flash64K : SaveMemory::Flash128K;
+            if (reckon.rely(build.saveFileDecidesSize) && forced != outcome.saveMemory) {
+                outcome.saveMemory = forced;
+                outcome.sizeForcedBySaveFile = true;
+            }
+        }
+    }
+    outcome.ownListMayApply = !section && build.ownGameList;
+    return outcome;
+}
+
+bool givesWhatRomNeeds(const BuildOutcome &outcome, const Detection &needs)
+{
+    return serves(outcome.saveMemory, needs.saveMemory)
+           && (!needs.realTimeClock || outcome.realTimeClock);
+}
+
+namespace {
+
+// In the order of the enumeration.
+constexpr std::string_view verdictNames[] = {
+    "unreadable",       "one_code_several_needs",
+    "past_line_limit",  "save_file_unreadable_by_build",
+    "save_file_forces", "section_disagrees",
+    "section_ignored",  "no_section",
+    "no_library_name",  "ok",
+};
+static_assert(std::size(verdictNames) == std::size_t(BuildVerdict::Ok) + 1);
+
+} // namespace
+
+std::string_view buildVerdictName(BuildVerdict verdict)
+{
+    return verdictNames[int(verdict)];
+}
+
+BuildVerdict judgeBuild(const BuildOutcome &outcome, const RomScan &scan, bool hasSection,
+                        bool codeHasSeveralNeeds, bool pastLineLimit)
+{
+    if (codeHasSeveralNeeds)
+        return BuildVerdict::CodeWithSeveralNeeds;
+    if (pastLineLimit)
+        return BuildVerdict::PastLineLimit;
+    if (outcome.saveFileDestroyed)
+        return BuildVerdict::SaveFileUnreadableByBuild;
+    const Detection needs = romNeeds(scan).needs;
+    if (needs.saveMemory == SaveMemory::None)
+        return BuildVerdict::NoLibraryName;
+    if (givesWhatRomNeeds(outcome, needs))
+        return BuildVerdict::Ok;
+    if (outcome.sizeForcedBySaveFile)
+        return BuildVerdict::SaveFileForces;
+    if (!hasSection)
+        return BuildVerdict::NoSection;
+    if (outcome.saveTypeIgnored || outcome.flashSizeIgnored || outcome.clockIgnored)
+        return BuildVerdict::SectionIgnored;
+    return BuildVerdict::SectionDisagrees;
+}
+
+SectionValues valuesOfSettings(const GameSettings &settings)
+{
+    SectionValues values;
+    values.rtcEnabled.present = true;
+    values.rtcEnabled.raw = settings.realTimeClock ? "1" : "0";
+    values.rtcEnabled.value = settings.realTimeClock;
+    if (settings.flashSize != FlashSize::None) {
+        values.flashSize.present = true;
+        values.flashSize.raw = std::to_string(flashSizeBytes(settings.flashSize));
+        values.flashSize.value = settings.flashSize;
+    }
+    if (settings.saveType != SaveType::None) {
+        values.saveType.present = true;
+        values.saveType.raw = std::to_string(saveTypeNumber(settings.saveType));
+        values.saveType.value = settings.saveType;
+    }
+    return values;
+}
+
+BuildSuggestion buildSuggestion(const Build &build, const RomScan &scan,
+                                const BuildSurroundings &surroundings, FlashSize currentSize)
+{
+    BuildSuggestion suggestion;
+    const Detection needs = romNeeds(scan).needs;
+    const RomRecommendation recommendation = romRecommendation(needs, currentSize);
+    if (!recommendation.settings) {
+        suggestion.note = recommendation.unavailable;
+        return suggestion;
+    }
+    const SectionValues candidate = valuesOfSettings(*recommendation.settings);
+    const BuildOutcome outcome = buildOutcome(build, scan, candidate, surroundings);
+    if (givesWhatRomNeeds(outcome, needs)) {
+        suggestion.settings = recommendation.settings;
+        return suggestion;
+    }
+
+    // What works instead: the build's own options for all games, an empty 128K save file where
+    // there is no save file yet, or another build.
+    if (build.readsOwnOptions) {
+        BuildSurroundings withOptions = surroundings;
+        withOptions.ownOptions = {saveTypeNumber(saveTypeOf(needs.saveMemory)),
+                                  needs.saveMemory == SaveMemory::Flash128K, needs.realTimeClock};
+        withOptions.ownOptionsFromFile = true;
+        suggestion.ownOptionsWork =
+            givesWhatRomNeeds(buildOutcome(build, scan, std::nullopt, withOptions), needs);
+    }
+    if (needs.saveMemory == SaveMemory::Flash128K
+        && surroundings.saveFile.presence == SaveFileState::Presence::Absent) {
+        BuildSurroundings withBlank = surroundings;
+        withBlank.saveFile = {SaveFileState::Presence::Present, flash128KSaveBytes};
+        suggestion.empty128KSaveFileWorks =
+            givesWhatRomNeeds(buildOutcome(build, scan, candidate, withBlank), needs);
+    }
+    for (const Build &other : builds())
+        if (&other != &build && other.savePlace == build.savePlace
+            && givesWhatRomNeeds(buildOutcome(other, scan, candidate, surroundings), needs))
+            suggestion.buildsWhereSectionWorks.push_back(other.name);
+
+    std::string why;
+    if (outcome.saveFileDestroyed)
+        why = "the save file is mGBA's, with clock bytes this build cannot read";
+    else if (outcome.sizeForcedBySaveFile)
+        why = "the save file's size decides the flash size, and a setting does not repair a save "
+              "made that way";
+    else if (outcome.saveTypeIgnored && outcome.flashSizeIgnored)
+        why = "this build applies none of a section's save settings";
+    else if (outcome.saveTypeIgnored)
+        why = "this build does not apply a section's save type";
+    else if (outcome.flashSizeIgnored || outcome.clockIgnored)
+        why = "this build does not apply the section's flash size or clock here";
+    else
+        why = "no section gives it on this build";
+    suggestion.note = "\"Use the ROM's settings\" is off: " + why + ".";
+    return suggestion;
+}
+
+} // namespace tamsel

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "builds.h"
+#include "ownoptions.h"
+#include "romneeds.h"
+#include "savefile/savefilestate.h"
+#include "settingsfile/format.h"
+#include "settingsfile/sectionvalues.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tamsel {
+
+// Around the game's section: the save file where the build keeps it, and the wx build's own
+// options (as shipped where no vbam.ini was found).
+struct BuildSurroundings {
+    SaveFileState saveFile;
+    OwnOptions ownOptions;
+    bool ownOptionsFromFile = false;
+};
+
+// What a build gives a game, and why.
+struct BuildOutcome {
+    SaveMemory saveMemory = SaveMemory::None;
+    bool realTimeClock = false;
+
+    enum class TypeFrom { Section, OwnOptions, Detection, FirstUse };
+    TypeFrom typeFrom = TypeFrom::Detection;
+    bool sizeFromOwnOptions = false;  // an explicit flash type took the options' size
+    bool clockFromOwnOptions = false; // an explicit type took the options' clock
+    bool ownOptionsAsShipped = false; // the options it used were assumed as shipped
+
+    // A valid value of the section that this build does not apply.
+    bool saveTypeIgnored = false;
+    bool flashSizeIgnored = false;
+    bool clockIgnored = false;
+
+    bool sizeForcedBySaveFile = false; // the save file's size decided the flash size otherwise
+    bool saveFileDestroyed = false;    // an mGBA save with clock bytes the build cannot read
+    bool ownListMayApply = false;      // no section: the build's own list may hold one
+    // The outcome rests on a rule read from the source and not run.
+    bool restsOnSource = false;
+
+    bool operator==(const BuildOutcome &) const = default;
+};
+
+// `section`: the game's section as `build` reads it; none when the file has none for it.
+BuildOutcome buildOutcome(const Build &build, const RomScan &scan,
+                          const std::optional<SectionValues> &section,
+                          const BuildSurroundings &surroundings);
+
+// Whether the outcome gives the game what its ROM's libraries ask for: the save memory (EEPROM
+// with the sensor serves EEPROM) and, where one is named, the clock.
+bool givesWhatRomNeeds(const BuildOutcome &outcome, const Detection &needs);
+
+// The verdict on one ROM for one build. When several apply, the first in this order is given.
+enum class BuildVerdict {
+    Unreadable,                // the ROM could not be read (the caller knows why)
+    CodeWithSeveralNeeds,      // other ROMs with its code need other settings
+    PastLineLimit,             // its header stands past line 32767: the build reads it, the
+                               // lookup here does not
+    SaveFileUnreadableByBuild, // mGBA's save with clock bytes, which the build destroys
+    SaveFileForces,            // the save file's size decides the flash size otherwise
+    SectionDisagrees,          // the section as applied does not give what the ROM names
+    SectionIgnored,            // the section asks for something the build does not apply
+    NoSection,                 // no section, and without one the build gives something else
+    NoLibraryName,             // the ROM names no save library: nothing to judge by
+    Ok,
+};
+
+// "save_file_forces", ... for csv and json.
+std::string_view buildVerdictName(BuildVerdict verdict);
+
+BuildVerdict judgeBuild(const BuildOutcome &outcome, const RomScan &scan, bool hasSection,
+                        bool codeHasSeveralNeeds, bool pastLineLimit);
+
+// What "Use the ROM's settings" sets for a build: settings a save of which makes the build give
+// the game what its ROM needs, or none, with the note saying why and what works instead.
+struct BuildSuggestion {
+    std::optional<GameSettings> settings;
+    std::string note;
+    bool ownOptionsWork = false;         // the build's own options for all games would
+    bool empty128KSaveFileWorks = false; // "Make an empty 128K save file" would
+    std::vector<std::string_view> buildsWhereSectionWorks; // other builds, by name
+};
+BuildSuggestion buildSuggestion(const Build &build, const RomScan &scan,
+                                const BuildSurroundings &surroundings, FlashSize currentSize);
+
+// The section a save of `settings` writes, as any build reads it.
+SectionValues valuesOfSettings(const GameSettings &settings);
+
+} // namespace tamsel

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "savefile/savefilestate.h"
+
+#include <span>
+#include <string_view>
+
+namespace tamsel {
+
+// How a rule of a build is known: it was run and its save file measured, or it was read from
+// the emulator's source and not run. What rests on the second says so.
+enum class Evidence { Measured, ReadFromSource };
+
+template <typename T> struct Rule {
+    T value;
+    Evidence evidence = Evidence::Measured;
+};
+
+// When a section's flashSize or rtcEnabled takes effect.
+enum class Applies {
+    Never,
+    WithExplicitType, // only with a save type other than 0, from the section or the options
+    Always,           // also when the save memory was found automatically
+};
+
+// How a build finds the save memory when no explicit save type decides.
+enum class Automatic {
+    Detection, // the library names in the ROM; the detection also sets the flash size and clock
+    FirstUse,  // what the game first uses: flash 64K, SRAM or EEPROM; no clock of its own
+};
+
+// One emulator build and what it does with a game's section, its own options and the save file.
+// A new build is a new row of builds().
+struct Build {
+    std::string_view shortName; // for the command line and the per-user store
+    std::string_view name;      // in the window's words
+    // How the section is read: the header and the keys compared exactly, or letter case aside.
+    bool exactLetterCase = false;
+
+    Rule<bool> sectionSaveType; // a section's saveType takes effect
+    unsigned measuredSaveTypes; // bit n: saveType=n was run on this build
+    Rule<Applies> sectionFlashSize;
+    Rule<Applies> sectionClock;
+    Rule<Automatic> automatic;
+
+    // Its own options for all games are the wx build's vbam.ini beside the settings file; a
+    // build without takes its options as shipped (automatic, 64K, clock off).
+    bool readsOwnOptions = false;
+    // Its own list of about a hundred games' sections applies where the user's file has none
+    // for the game; Tamsel has no copy of the list.
+    bool ownGameList = false;
+
+    SaveFilePlace savePlace;
+    // A flash save file already there (65536 or 131072 bytes) decides the flash size.
+    Rule<bool> saveFileDecidesSize;
+    // An mGBA save of flash with its 16 clock bytes is not read: the game gets an empty flash 64K
+    // that replaces the file when it first saves. Measured for 131072 + 16 bytes only.
+    Rule<bool> destroysMgbaClockSave;
+};
+
+// Every build, the default first.
+std::span<const Build> builds();
+// The build `vbam-2.2`: the release most players have.
+const Build &defaultBuild();
+// The build of a short name; none for a name that is not one.
+const Build *findBuild(std::string_view shortName);
+
+} // namespace tamsel

@@ -1,0 +1,202 @@
+// Each emulator build as a row of rules, and the one outcome function over them, against what
+// each build was measured to do with the flash-writing ROM: every measured case a row here, the
+// measured save file the expected outcome. Rules read from the source and not run are marked so
+// in the outcome, and the rows that rest on them say so.
+#include "flashwriter.h"
+#include "testenvironment.h"
+
+#include "emulator/buildoutcome.h"
+#include "emulator/builds.h"
+#include "settingsfile/lookup.h"
+
+#include <QtTest>
+
+#include <set>
+
+using namespace tamsel;
+
+namespace {
+
+struct MeasuredCase {
+    const char *build;
+    const char *name;
+    QByteArray file;                      // the settings file; the game is ZZZE
+    std::int64_t saveFileBytes = -1;      // beside the ROM (or in ~/.vba) before the run; -1: none
+    std::optional<OwnOptions> ownOptions; // a vbam.ini beside the settings file
+    const char *expected;                 // the save memory, and ", clock on/off" where seen
+    bool readFromSource = false;
+};
+
+bool namesItsFlash(const MeasuredCase &c)
+{
+    return QByteArray(c.build).startsWith("vba-1.8");
+}
+
+const QByteArray none;
+// 1.8 does not read the ROM: it gives what the game first uses. The flash-writing ROM then names
+// the library it behaves as, so that Tamsel, which knows a game by its names, knows it too.
+const QList<fixtures::PlacedName> writesFlash = {{"FLASH512_V131", 0x1000}};
+const QByteArray flash128 = "[ZZZE]\r\nsaveType=3\r\nflashSize=131072\r\n";
+
+// README tables: the section cases for wx 2.2.3, wx after 2.2.3 and SDL (both releases gave the
+// same), the save files there before, the wx build's own options, and VisualBoyAdvance 1.8.
+const MeasuredCase measuredCases[] = {
+    {"vbam-2.2", "none", none, -1, {}, "Flash 64K"},
+    {"vbam-next", "none", none, -1, {}, "Flash 64K"},
+    {"vbam-sdl", "none", none, -1, {}, "Flash 64K"},
+    {"vba-1.8", "none", none, -1, {}, "Flash 64K"},
+    {"vbam-2.2", "saveType=3, flashSize=131072", flash128, -1, {}, "Flash 64K"},
+    {"vbam-next", "saveType=3, flashSize=131072", flash128, -1, {}, "Flash 128K"},
+    {"vbam-sdl", "saveType=3, flashSize=131072", flash128, -1, {}, "Flash 128K"},
+    {"vba-1.8", "saveType=3, flashSize=131072", flash128, -1, {}, "Flash 128K"},
+    {"vbam-2.2", "saveType=3 alone", "[ZZZE]\nsaveType=3\n", -1, {}, "Flash 64K"},
+    {"vbam-next", "saveType=3 alone", "[ZZZE]\nsaveType=3\n", -1, {}, "Flash 64K"},
+    {"vbam-sdl", "saveType=3 alone", "[ZZZE]\nsaveType=3\n", -1, {}, "Flash 64K"},
+    {"vbam-2.2", "saveType=1", "[ZZZE]\nsaveType=1\n", -1, {}, "Flash 64K"},
+    // The game's flash writes went nowhere: no save file.
+    {"vbam-next", "saveType=1", "[ZZZE]\nsaveType=1\n", -1, {}, "EEPROM"},
+    {"vbam-sdl", "saveType=1", "[ZZZE]\nsaveType=1\n", -1, {}, "Flash 64K"},
+    {"vba-1.8", "saveType=1", "[ZZZE]\nsaveType=1\n", -1, {}, "EEPROM"},
+    {"vbam-2.2", "saveType=2", "[ZZZE]\nsaveType=2\n", -1, {}, "Flash 64K"},
+    {"vbam-next", "saveType=2", "[ZZZE]\nsaveType=2\n", -1, {}, "SRAM"},
+    {"vbam-sdl", "saveType=2", "[ZZZE]\nsaveType=2\n", -1, {}, "Flash 64K"},
+    {"vba-1.8", "saveType=2", "[ZZZE]\nsaveType=2\n", -1, {}, "SRAM"},
+    {"vba-1.8", "saveType=5", "[ZZZE]\nsaveType=5\n", -1, {}, "no save memory"},
+    {"vbam-2.2", "flashSize=131072 alone", "[ZZZE]\nflashSize=131072\n", -1, {}, "Flash 64K"},
+    {"vbam-next", "flashSize=131072 alone", "[ZZZE]\nflashSize=131072\n", -1, {}, "Flash 64K"},
+    {"vbam-sdl", "flashSize=131072 alone", "[ZZZE]\nflashSize=131072\n", -1, {}, "Flash 128K"},
+    {"vba-1.8", "flashSize=131072 alone", "[ZZZE]\nflashSize=131072\n", -1, {}, "Flash 128K"},
+    {"vba-1.8",
+     "flashSize=131072, saveType=0",
+     "[ZZZE]\nflashSize=131072\nsaveType=0\n",
+     -1,
+     {},
+     "Flash 128K"},
+    {"vbam-2.2",
+     "keys spelled savetype, flashsize",
+     "[ZZZE]\nsavetype=3\nflashsize=131072\n",
+     -1,
+     {},
+     "Flash 64K"},
+    {"vbam-next",
+     "keys spelled savetype, flashsize",
+     "[ZZZE]\nsavetype=3\nflashsize=131072\n",
+     -1,
+     {},
+     "Flash 128K"},
+    {"vbam-2.2", "header [zzze]", "[zzze]\nsaveType=3\nflashSize=131072\n", -1, {}, "Flash 64K"},
+    {"vbam-next", "header [zzze]", "[zzze]\nsaveType=3\nflashSize=131072\n", -1, {}, "Flash 128K"},
+    {"vbam-2.2", "flash 128K and a 64 KiB save file", flash128, 65536, {}, "Flash 64K"},
+    {"vbam-next", "flash 128K and a 64 KiB save file", flash128, 65536, {}, "Flash 64K"},
+    {"vbam-sdl", "flash 128K and a 64 KiB save file", flash128, 65536, {}, "Flash 64K"},
+    {"vba-1.8", "flash 128K and a 64 KiB save file", flash128, 65536, {}, "Flash 64K"},
+    {"vbam-2.2", "rtcEnabled=1 alone", "[ZZZE]\nrtcEnabled=1\n", -1, {}, "Flash 64K, clock off"},
+    {"vbam-next", "rtcEnabled=1 alone", "[ZZZE]\nrtcEnabled=1\n", -1, {}, "Flash 64K, clock off"},
+    {"vbam-sdl", "rtcEnabled=1 alone", "[ZZZE]\nrtcEnabled=1\n", -1, {}, "Flash 64K, clock on"},
+    {"vbam-2.2",
+     "rtcEnabled=1, saveType=3",
+     "[ZZZE]\nrtcEnabled=1\nsaveType=3\n",
+     -1,
+     {},
+     "Flash 64K, clock off"},
+    {"vbam-next",
+     "rtcEnabled=1, saveType=3",
+     "[ZZZE]\nrtcEnabled=1\nsaveType=3\n",
+     -1,
+     {},
+     "Flash 64K, clock on"},
+    {"vbam-sdl",
+     "rtcEnabled=1, saveType=3",
+     "[ZZZE]\nrtcEnabled=1\nsaveType=3\n",
+     -1,
+     {},
+     "Flash 64K, clock on"},
+    {"vbam-2.2", "a blank 128K save file", none, 131072, {}, "Flash 128K"},
+    {"vbam-sdl", "a blank 128K save file", none, 131072, {}, "Flash 128K"},
+    {"vba-1.8", "a blank 128K save file", none, 131072, {}, "Flash 128K"},
+    {"vbam-2.2", "a blank 64K save file", none, 65536, {}, "Flash 64K"},
+    {"vbam-sdl", "a blank 64K save file", none, 65536, {}, "Flash 64K"},
+    {"vbam-2.2", "mGBA's flash 128K with its clock", none, 131072 + 16, {}, "Flash 64K"},
+    {"vba-1.8", "mGBA's flash 128K with its clock", none, 131072 + 16, {}, "Flash 64K"},
+    {"vbam-2.2", "own options: flash, 128K, clock", none, -1, OwnOptions{3, true, true},
+     "Flash 128K, clock on"},
+    {"vbam-2.2", "own options: automatic, 64K, clock", none, -1, OwnOptions{0, false, true},
+     "Flash 64K, clock off"},
+    // Not run: said so.
+    {"vba-1.8", "rtcEnabled=1", "[ZZZE]\nrtcEnabled=1\n", -1, {}, "Flash 64K, clock on", true},
+    {"vbam-next", "mGBA's flash 128K with its clock", none, 131072 + 16, {}, "Flash 64K", true},
+    {"vbam-2.2", "mGBA's flash 64K with its clock", none, 65536 + 16, {}, "Flash 64K", true},
+    {"vbam-next", "saveType=4", "[ZZZE]\nsaveType=4\n", -1, {}, "EEPROM + Sensor", true},
+    {"vba-1.8-windows", "saveType=3, flashSize=131072", flash128, -1, {}, "Flash 128K", true},
+    {"vba-1.8-windows", "none", none, -1, {}, "Flash 64K", true},
+};
+
+QString described(const BuildOutcome &outcome, bool withClock)
+{
+    QString text = QString::fromUtf8(saveMemoryName(outcome.saveMemory));
+    if (withClock)
+        text +=
+            outcome.realTimeClock ? QStringLiteral(", clock on") : QStringLiteral(", clock off");
+    return text;
+}
+
+} // namespace
+
+class TestBuilds : public QObject {
+    Q_OBJECT
+
+private slots:
+    void rowsAndNames()
+    {
+        QCOMPARE(defaultBuild().shortName, std::string_view("vbam-2.2"));
+        QCOMPARE(&builds().front(), &defaultBuild());
+        std::set<std::string_view> names;
+        for (const Build &build : builds()) {
+            QVERIFY(names.insert(build.shortName).second);
+            QCOMPARE(findBuild(build.shortName), &build);
+        }
+        QCOMPARE(names, (std::set<std::string_view>{"vbam-2.2", "vbam-next", "vbam-sdl", "vba-1.8",
+                                                    "vba-1.8-windows"}));
+        QCOMPARE(findBuild("vbam"), nullptr);
+        QCOMPARE(findBuild("VBAM-2.2"), nullptr);
+        QCOMPARE(findBuild("vbam-2.2")->name, std::string_view("VBA-M 2.1.6 – 2.2.3"));
+    }
+
+    void givesWhatItWasMeasuredToGive_data()
+    {
+        QTest::addColumn<int>("index");
+        for (const MeasuredCase &c : measuredCases)
+            QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(c.build, c.name)))
+                << int(&c - measuredCases);
+    }
+    void givesWhatItWasMeasuredToGive()
+    {
+        QFETCH(int, index);
+        const MeasuredCase &c = measuredCases[index];
+        const Build *build = findBuild(c.build);
+        QVERIFY(build);
+        const QByteArray rom = fixtures::flashWriterRom(
+            "ZZZE", namesItsFlash(c) ? writesFlash : QList<fixtures::PlacedName>());
+        const RomScan scan = scanRom(std::string_view(rom.constData(), std::size_t(rom.size())));
+        const LookupResult lookup =
+            lookupSection(std::string_view(c.file.constData(), std::size_t(c.file.size())), "ZZZE");
+        const std::optional<SectionValues> section =
+            lookup.found() ? std::optional(lookup.values) : std::nullopt;
+        BuildSurroundings surroundings;
+        if (c.saveFileBytes >= 0)
+            surroundings.saveFile = {SaveFileState::Presence::Present, c.saveFileBytes};
+        else
+            surroundings.saveFile.presence = SaveFileState::Presence::Absent;
+        if (c.ownOptions) {
+            surroundings.ownOptions = *c.ownOptions;
+            surroundings.ownOptionsFromFile = true;
+        }
+        const BuildOutcome outcome = buildOutcome(*build, scan, section, surroundings);
+        const QString expected = QString::fromUtf8(c.expected);
+        QCOMPARE(described(outcome, expected.contains(QLatin1String("clock"))), expected);
+        QCOMPARE(outcome.restsOnSource, c.readFromSource);
+    }
+};
+
+TAMSEL_TEST_MAIN(TestBuilds)
+#include "tst_builds.moc"
