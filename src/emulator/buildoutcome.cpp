@@ -239,10 +239,18 @@ BuildSuggestion buildSuggestion(const Build &build, const RomScan &scan,
             && givesWhatRomNeeds(buildOutcome(other, scan, candidate, surroundings), needs))
             suggestion.buildsWhereSectionWorks.push_back(other.name);
 
+    // A flash save file of the other size decides, whatever the section does.
+    const SaveFileState &save = surroundings.saveFile;
+    const SaveFileSize saveSize = saveFileSize(save.size);
+    const bool saveDecides =
+        save.presence == SaveFileState::Presence::Present && build.saveFileDecidesSize.value
+        && isFlash(needs.saveMemory)
+        && ((saveSize == SaveFileSize::Flash64K && needs.saveMemory != SaveMemory::Flash64K)
+            || (saveSize == SaveFileSize::Flash128K && needs.saveMemory != SaveMemory::Flash128K));
     std::string why;
     if (outcome.saveFileDestroyed)
         why = "the save file is mGBA's, with clock bytes this build cannot read";
-    else if (outcome.sizeForcedBySaveFile)
+    else if (outcome.sizeForcedBySaveFile || saveDecides)
         why = "the save file's size decides the flash size, and a setting does not repair a save "
               "made that way";
     else if (outcome.saveTypeIgnored && outcome.flashSizeIgnored)

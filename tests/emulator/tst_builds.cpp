@@ -140,6 +140,35 @@ QString described(const BuildOutcome &outcome, bool withClock)
     return text;
 }
 
+// A ROM image with the given title and the space-separated names, each at its own aligned
+// offset from 0x1000.
+RomScan scanOf(const QByteArray &title, const QString &names)
+{
+    QList<fixtures::PlacedName> placed;
+    int at = 0x1000;
+    for (const QString &name : names.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        placed.append({name.toLatin1(), at});
+        at += 0x40;
+    }
+    const QByteArray rom = fixtures::flashWriterRom("ZZZE", placed, title);
+    return scanRom(std::string_view(rom.constData(), std::size_t(rom.size())));
+}
+
+std::optional<SectionValues> sectionOf(const QByteArray &file)
+{
+    const LookupResult lookup =
+        lookupSection(std::string_view(file.constData(), std::size_t(file.size())), "ZZZE");
+    return lookup.found() ? std::optional(lookup.values) : std::nullopt;
+}
+
+BuildSurroundings withSaveFile(std::int64_t bytes)
+{
+    BuildSurroundings surroundings;
+    surroundings.saveFile = bytes < 0 ? SaveFileState{SaveFileState::Presence::Absent, 0}
+                                      : SaveFileState{SaveFileState::Presence::Present, bytes};
+    return surroundings;
+}
+
 } // namespace
 
 class TestBuilds : public QObject {
@@ -160,6 +189,183 @@ private slots:
         QCOMPARE(findBuild("vbam"), nullptr);
         QCOMPARE(findBuild("VBAM-2.2"), nullptr);
         QCOMPARE(findBuild("vbam-2.2")->name, std::string_view("VBA-M 2.1.6 – 2.2.3"));
+    }
+
+    void titleReadAsANameIsNoLibrary_data()
+    {
+        QTest::addColumn<QByteArray>("title");
+        QTest::addColumn<QString>("names");
+        QTest::addColumn<QString>("detected");
+        QTest::addColumn<QString>("needs");
+        QTest::addColumn<QString>("titleName");
+        QTest::newRow("a plain title") << QByteArray("SAVE WRITER") << "FLASH1M_V103"
+                                       << "Flash 128K"
+                                       << "Flash 128K"
+                                       << "";
+        QTest::newRow("a FLASH title before FLASH1M_")
+            << QByteArray("FLASHEEP") << "FLASH1M_V103 SIIRTC_V001"
+            << "Flash 64K"
+            << "Flash 128K"
+            << "FLASHEEP";
+        QTest::newRow("a FLASH title, EEPROM_ replaces it")
+            << QByteArray("FLASH WRITER") << "EEPROM_V124"
+            << "EEPROM"
+            << "EEPROM"
+            << "FLASH";
+        QTest::newRow("an SRAM_ title before EEPROM_") << QByteArray("SRAM_GAME") << "EEPROM_V124"
+                                                       << "SRAM"
+                                                       << "EEPROM"
+                                                       << "SRAM_GAME";
+        QTest::newRow("the title alone") << QByteArray("FLASH WRITER") << ""
+                                         << "Flash 64K"
+                                         << "no save memory"
+                                         << "FLASH";
+    }
+    void titleReadAsANameIsNoLibrary()
+    {
+        QFETCH(QByteArray, title);
+        QFETCH(QString, names);
+        QFETCH(QString, detected);
+        QFETCH(QString, needs);
+        QFETCH(QString, titleName);
+        const RomScan scan = scanOf(title, names);
+        QCOMPARE(QString::fromUtf8(saveMemoryName(scan.detection.saveMemory)), detected);
+        const RomNeeds found = romNeeds(scan);
+        QCOMPARE(QString::fromUtf8(saveMemoryName(found.needs.saveMemory)), needs);
+        QCOMPARE(found.needs.realTimeClock, names.contains(QLatin1String("SIIRTC_V")));
+        QCOMPARE(QString::fromStdString(found.titleReadAsName), titleName);
+        // Without a title read as a name, the needs are the detection, by the same precedence.
+        QCOMPARE(detectionOf(scan.names), scan.detection);
+    }
+
+    void verdictPerBuild_data()
+    {
+        QTest::addColumn<QString>("build");
+        QTest::addColumn<QByteArray>("title");
+        QTest::addColumn<QString>("names");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("saveFile"); // its size; -1: none
+        QTest::addColumn<QString>("verdict");
+        const QByteArray plain = "SAVE WRITER", flashTitle = "FLASHEEP";
+        const QString pokemon = "FLASH1M_V103 SIIRTC_V001";
+        const QByteArray saved = "[ZZZE]\r\nrtcEnabled=1\r\nflashSize=131072\r\nsaveType=3\r\n";
+        QTest::newRow("2.2, a retail Pokemon, no section")
+            << "vbam-2.2" << plain << pokemon << QByteArray() << -1 << "ok";
+        QTest::newRow("2.2, a FLASH title, the section ignored")
+            << "vbam-2.2" << flashTitle << pokemon << saved << -1 << "section_ignored";
+        QTest::newRow("2.2, a 64 KiB save file")
+            << "vbam-2.2" << plain << pokemon << QByteArray() << 65536 << "save_file_forces";
+        QTest::newRow("2.2, mGBA's save")
+            << "vbam-2.2" << plain << pokemon << saved << 131088 << "save_file_unreadable_by_build";
+        QTest::newRow("next, the saved section")
+            << "vbam-next" << flashTitle << pokemon << saved << -1 << "ok";
+        QTest::newRow("next, a section of 64K")
+            << "vbam-next" << plain << pokemon
+            << QByteArray("[ZZZE]\nrtcEnabled=1\nflashSize=65536\nsaveType=3\n") << -1
+            << "section_disagrees";
+        QTest::newRow("next, a FLASH title, no section")
+            << "vbam-next" << flashTitle << pokemon << QByteArray() << -1 << "no_section";
+        QTest::newRow("next, a blank 128K save file")
+            << "vbam-next" << flashTitle << pokemon << QByteArray() << 131072 << "ok";
+        QTest::newRow("SDL, a FLASH title, the size applies after the detection")
+            << "vbam-sdl" << flashTitle << pokemon << saved << -1 << "ok";
+        QTest::newRow("SDL, an SRAM title, the type ignored")
+            << "vbam-sdl" << QByteArray("SRAM_GAME") << "EEPROM_V124"
+            << QByteArray("[ZZZE]\nsaveType=1\n") << -1 << "section_ignored";
+        QTest::newRow("1.8, no section gives flash 64K")
+            << "vba-1.8" << plain << pokemon << QByteArray() << -1 << "no_section";
+        QTest::newRow("1.8, the saved section")
+            << "vba-1.8" << plain << pokemon << saved << -1 << "ok";
+        QTest::newRow("1.8, EEPROM by first use")
+            << "vba-1.8" << plain << "EEPROM_V124" << QByteArray() << -1 << "ok";
+        QTest::newRow("no library named")
+            << "vbam-next" << QByteArray("FLASH WRITER") << "" << saved << -1 << "no_library_name";
+    }
+    void verdictPerBuild()
+    {
+        QFETCH(QString, build);
+        QFETCH(QByteArray, title);
+        QFETCH(QString, names);
+        QFETCH(QByteArray, file);
+        QFETCH(int, saveFile);
+        QFETCH(QString, verdict);
+        const RomScan scan = scanOf(title, names);
+        const std::optional<SectionValues> section = sectionOf(file);
+        const BuildOutcome outcome =
+            buildOutcome(*findBuild(build.toStdString()), scan, section, withSaveFile(saveFile));
+        QCOMPARE(QString::fromUtf8(buildVerdictName(
+                     judgeBuild(outcome, scan, section.has_value(), false, false))),
+                 verdict);
+        // These come first, whatever the outcome.
+        QCOMPARE(judgeBuild(outcome, scan, section.has_value(), true, true),
+                 BuildVerdict::CodeWithSeveralNeeds);
+        QCOMPARE(judgeBuild(outcome, scan, section.has_value(), false, true),
+                 BuildVerdict::PastLineLimit);
+    }
+
+    void suggestionPerBuild_data()
+    {
+        QTest::addColumn<QString>("build");
+        QTest::addColumn<QByteArray>("title");
+        QTest::addColumn<QString>("names");
+        QTest::addColumn<int>("saveFile");
+        QTest::addColumn<bool>("offered");
+        QTest::addColumn<bool>("ownOptionsWork");
+        QTest::addColumn<bool>("emptySaveWorks");
+        QTest::addColumn<QStringList>("elsewhere");
+        QTest::addColumn<QString>("note"); // a part of it
+        const QString pokemon = "FLASH1M_V103 SIIRTC_V001";
+        QTest::newRow("2.2, the detection gives it already")
+            << "vbam-2.2" << QByteArray("SAVE WRITER") << pokemon << -1 << true << false << false
+            << QStringList() << "";
+        QTest::newRow("2.2, a FLASH title")
+            << "vbam-2.2" << QByteArray("FLASHEEP") << pokemon << -1 << false << true << true
+            << QStringList{"VBA-M after 2.2.3", "VBA-M SDL"}
+            << "applies none of a section's save settings";
+        QTest::newRow("2.2, a FLASH title and a 64 KiB save file")
+            << "vbam-2.2" << QByteArray("FLASHEEP") << pokemon << 65536 << false << false << false
+            << QStringList() << "does not repair a save";
+        QTest::newRow("next") << "vbam-next" << QByteArray("FLASHEEP") << pokemon << -1 << true
+                              << false << false << QStringList() << "";
+        QTest::newRow("SDL, the detection's type is not the ROM's")
+            << "vbam-sdl" << QByteArray("SRAM_GAME") << "EEPROM_V124" << -1 << false << false
+            << false << QStringList{"VBA-M after 2.2.3"} << "does not apply a section's save type";
+        QTest::newRow("1.8") << "vba-1.8" << QByteArray("FLASHEEP") << pokemon << -1 << true
+                             << false << false << QStringList() << "";
+        QTest::newRow("no library") << "vba-1.8" << QByteArray("SAVE WRITER") << "" << -1 << false
+                                    << false << false << QStringList() << "names no save library";
+    }
+    void suggestionPerBuild()
+    {
+        QFETCH(QString, build);
+        QFETCH(QByteArray, title);
+        QFETCH(QString, names);
+        QFETCH(int, saveFile);
+        QFETCH(bool, offered);
+        QFETCH(bool, ownOptionsWork);
+        QFETCH(bool, emptySaveWorks);
+        QFETCH(QStringList, elsewhere);
+        QFETCH(QString, note);
+        const Build &row = *findBuild(build.toStdString());
+        const RomScan scan = scanOf(title, names);
+        const BuildSurroundings surroundings = withSaveFile(saveFile);
+        const BuildSuggestion suggestion =
+            buildSuggestion(row, scan, surroundings, FlashSize::None);
+        QCOMPARE(suggestion.settings.has_value(), offered);
+        QCOMPARE(suggestion.ownOptionsWork, ownOptionsWork);
+        QCOMPARE(suggestion.empty128KSaveFileWorks, emptySaveWorks);
+        QStringList others;
+        for (std::string_view name : suggestion.buildsWhereSectionWorks)
+            others << QString::fromUtf8(name.data(), qsizetype(name.size()));
+        QCOMPARE(others, elsewhere);
+        QVERIFY2(QString::fromStdString(suggestion.note).contains(note), suggestion.note.c_str());
+        if (!suggestion.settings)
+            return;
+        // What is offered is what makes this build give the game what its ROM names.
+        QVERIFY(suggestion.note.empty());
+        const BuildOutcome outcome =
+            buildOutcome(row, scan, valuesOfSettings(*suggestion.settings), surroundings);
+        QVERIFY(givesWhatRomNeeds(outcome, romNeeds(scan).needs));
     }
 
     void givesWhatItWasMeasuredToGive_data()
