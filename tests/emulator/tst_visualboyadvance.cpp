@@ -1,11 +1,15 @@
 // Debian's VisualBoyAdvance 1.8 runs the flash-writing ROM with a settings file written by this
 // program's own Save (or, for the reading rules, laid out line by line), and the save file it
 // writes says what it applied.
+#include "fixtures.h"
 #include "flashwriter.h"
 #include "testenvironment.h"
 #include "visualboyadvance.h"
 
+#include "emulator/buildoutcome.h"
+#include "emulator/builds.h"
 #include "settingsfile/format.h"
+#include "settingsfile/lookup.h"
 #include "settingsfile/save.h"
 
 #include <QDir>
@@ -28,6 +32,9 @@ struct ReaderCase {
     QByteArray saveFileBefore;         // .vba/game.sav before the run; empty: none
     SaveSeen expected;
     const char *savedCode = "ZZZE";
+    // The row turns on how 1.8 itself reads the file (letter case, values, copies), which the
+    // settings file's own reading does not do.
+    bool turnsOnItsReading = false;
 };
 
 QByteArray bytes(int count, char fill)
@@ -67,20 +74,48 @@ const ReaderCase readerCases[] = {
      SaveSeen::Eeprom},
     {"saved: SRAM", {}, GameSettings{false, FlashSize::None, SaveType::Sram}, {}, SaveSeen::Sram},
     {"no save memory", "[ZZZE]\nsaveType=5\n", {}, {}, SaveSeen::NoFile},
-    {"keys in lower case", "[ZZZE]\nflashsize=131072\nsavetype=1\n", {}, {}, SaveSeen::Flash64K},
-    {"header in lower case", "[zzze]\nflashSize=131072\n", {}, {}, SaveSeen::Flash64K},
-    {"a value followed by a comment", "[ZZZE]\nsaveType=2 ; SRAM\n", {}, {}, SaveSeen::Sram},
-    {"values as atoi reads them: 1x", "[ZZZE]\nsaveType=1x\n", {}, {}, SaveSeen::Eeprom},
+    {"keys in lower case",
+     "[ZZZE]\nflashsize=131072\nsavetype=1\n",
+     {},
+     {},
+     SaveSeen::Flash64K,
+     "ZZZE",
+     true},
+    {"header in lower case",
+     "[zzze]\nflashSize=131072\n",
+     {},
+     {},
+     SaveSeen::Flash64K,
+     "ZZZE",
+     true},
+    {"a value followed by a comment",
+     "[ZZZE]\nsaveType=2 ; SRAM\n",
+     {},
+     {},
+     SaveSeen::Sram,
+     "ZZZE",
+     true},
+    {"values as atoi reads them: 1x",
+     "[ZZZE]\nsaveType=1x\n",
+     {},
+     {},
+     SaveSeen::Eeprom,
+     "ZZZE",
+     true},
     {"values as atoi reads them: 0x20000",
      "[ZZZE]\nflashSize=0x20000\n",
      {},
      {},
-     SaveSeen::Flash64K},
+     SaveSeen::Flash64K,
+     "ZZZE",
+     true},
     {"the first copy counts",
      "[ZZZE]\nflashSize=131072\n[ZZZE]\nsaveType=1\n",
      {},
      {},
-     SaveSeen::Flash128K},
+     SaveSeen::Flash128K,
+     "ZZZE",
+     true},
     {"the last line of a key counts",
      "[ZZZE]\nflashSize=65536\nflashSize=131072\n",
      {},
@@ -90,11 +125,38 @@ const ReaderCase readerCases[] = {
      "[ZZZE] ; the game\nflashSize=131072\n",
      {},
      {},
-     SaveSeen::Flash128K},
+     SaveSeen::Flash128K,
+     "ZZZE",
+     true},
     {"mGBA's save with clock bytes", {}, {}, bytes(131072 + 16, '\xff'), SaveSeen::Flash64K},
     {"a blank 128K save file", {}, {}, bytes(131072, '\xff'), SaveSeen::Flash128K},
     {"a 64K save file, section 128K", {}, flash128, bytes(65536, '\xff'), SaveSeen::Flash64K},
 };
+
+// 1.8 gives the game what it first uses; the ROM names the library it behaves as, so that the
+// outcome here, which knows a game by its names, knows it too.
+QByteArray gameRom()
+{
+    return fixtures::flashWriterRom("ZZZE", {{"FLASH512_V131", 0x1000}});
+}
+
+SaveSeen seenOf(SaveMemory memory)
+{
+    switch (memory) {
+    case SaveMemory::None:
+        return SaveSeen::NoFile;
+    case SaveMemory::Eeprom:
+    case SaveMemory::EepromSensor:
+        return SaveSeen::Eeprom;
+    case SaveMemory::Sram:
+        return SaveSeen::Sram;
+    case SaveMemory::Flash64K:
+        return SaveSeen::Flash64K;
+    case SaveMemory::Flash128K:
+        return SaveSeen::Flash128K;
+    }
+    return SaveSeen::Other;
+}
 
 // The control runs beside each game in the same folder, under a code no section names: the
 // emulator must give it flash 64K, or the run says nothing.
@@ -115,6 +177,7 @@ class TestVisualBoyAdvance : public QObject {
 private:
     QTemporaryDir m_root;
     std::map<QString, Observed> m_observed;
+    std::map<int, QString> m_folders; // of each case's last run
 
     QString prepare(const ReaderCase &c, int attempt)
     {
@@ -132,7 +195,8 @@ private:
                 qFatal("cannot write %s", qPrintable(path));
         };
         write(folder + QStringLiteral("/vba-over.ini"), file);
-        write(folder + QStringLiteral("/game.gba"), fixtures::flashWriterRom("ZZZE"));
+        m_folders[int(&c - readerCases)] = folder;
+        write(folder + QStringLiteral("/game.gba"), gameRom());
         write(folder + QStringLiteral("/") + QLatin1String(controlRom),
               fixtures::flashWriterRom("ZZZC"));
         if (!c.saveFileBefore.isEmpty())
@@ -201,6 +265,26 @@ private slots:
             QFAIL(qPrintable(QStringLiteral("in %1 runs the control ROM never wrote its save file")
                                  .arg(observed.runs)));
         QCOMPARE(realreader::saveSeenName(*observed.seen), realreader::saveSeenName(c.expected));
+
+        // What Tamsel says this build applies is what it wrote.
+        if (c.turnsOnItsReading)
+            return;
+        const QByteArray file =
+            fixtures::readFile(m_folders[index] + QStringLiteral("/vba-over.ini"));
+        const LookupResult lookup =
+            lookupSection(std::string_view(file.constData(), std::size_t(file.size())), "ZZZE");
+        BuildSurroundings surroundings;
+        surroundings.saveFile = c.saveFileBefore.isEmpty()
+                                    ? SaveFileState{SaveFileState::Presence::Absent, 0}
+                                    : SaveFileState{SaveFileState::Presence::Present,
+                                                    std::int64_t(c.saveFileBefore.size())};
+        const QByteArray rom = gameRom();
+        const BuildOutcome outcome = buildOutcome(
+            *findBuild("vba-1.8"),
+            scanRom(std::string_view(rom.constData(), std::size_t(rom.size()))),
+            lookup.found() ? std::optional(lookup.values) : std::nullopt, surroundings);
+        QCOMPARE(realreader::saveSeenName(seenOf(outcome.saveMemory)),
+                 realreader::saveSeenName(*observed.seen));
     }
 };
 
