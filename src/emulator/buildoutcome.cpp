@@ -49,8 +49,11 @@ BuildOutcome buildOutcome(const Build &build, const RomScan &scan,
 {
     BuildOutcome outcome;
     Reckoning reckon{outcome};
-    const OwnOptions own = build.readsOwnOptions ? surroundings.ownOptions : OwnOptions{};
-    const bool ownAsShipped = !build.readsOwnOptions || !surroundings.ownOptionsFromFile;
+    const bool readsOptions = build.readsOwnOptions.value && surroundings.ownOptionsFromFile;
+    const OwnOptions own = readsOptions ? surroundings.ownOptions : OwnOptions{};
+    if (readsOptions && own != OwnOptions{})
+        reckon.relyOn(build.readsOwnOptions.evidence);
+    const bool ownAsShipped = !readsOptions;
 
     // The save type: the section's, where the build applies it, else the options'.
     std::optional<SaveType> sectionType;
@@ -107,7 +110,7 @@ BuildOutcome buildOutcome(const Build &build, const RomScan &scan,
     outcome.ownOptionsAsShipped =
         ownAsShipped
         && (outcome.typeFrom == BuildOutcome::TypeFrom::OwnOptions || outcome.sizeFromOwnOptions
-            || outcome.clockFromOwnOptions || (build.readsOwnOptions && !explicitType));
+            || outcome.clockFromOwnOptions || (build.readsOwnOptions.value && !explicitType));
 
     // A save file already there.
     const SaveFileState &save = surroundings.saveFile;
@@ -219,7 +222,7 @@ BuildSuggestion buildSuggestion(const Build &build, const RomScan &scan,
 
     // What works instead: the build's own options for all games, an empty 128K save file where
     // there is no save file yet, or another build.
-    if (build.readsOwnOptions) {
+    if (build.readsOwnOptions.value) {
         BuildSurroundings withOptions = surroundings;
         withOptions.ownOptions = {saveTypeNumber(saveTypeOf(needs.saveMemory)),
                                   needs.saveMemory == SaveMemory::Flash128K, needs.realTimeClock};

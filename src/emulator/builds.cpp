@@ -22,13 +22,14 @@ constexpr Build table[] = {
     {
         .shortName = "vbam-2.2",
         .name = "VBA-M 2.1.6 – 2.2.3",
+        .versionShownBy = "the emulator's Help > About",
         // The save type is read under a wrong key; the detection then sets the size and clock.
         .sectionSaveType = {false},
         .measuredSaveTypes = types({1, 2, 3}),
         .sectionFlashSize = {Applies::Never},
         .sectionClock = {Applies::Never},
         .automatic = {Automatic::Detection},
-        .readsOwnOptions = true,
+        .readsOwnOptions = {true},
         .ownGameList = true,
         .savePlace = SaveFilePlace::BesideRom,
         .saveFileDecidesSize = {true},
@@ -37,12 +38,14 @@ constexpr Build table[] = {
     {
         .shortName = "vbam-next",
         .name = "VBA-M after 2.2.3",
+        .versionShownBy = "the emulator's Help > About",
         .sectionSaveType = {true},
         .measuredSaveTypes = types({1, 2, 3}),
         .sectionFlashSize = {Applies::WithExplicitType},
         .sectionClock = {Applies::WithExplicitType},
         .automatic = {Automatic::Detection},
-        .readsOwnOptions = true,
+        // Measured with 2.2.3 only.
+        .readsOwnOptions = {true, fromSource},
         .ownGameList = true,
         .savePlace = SaveFilePlace::BesideRom,
         .saveFileDecidesSize = {true},
@@ -51,6 +54,8 @@ constexpr Build table[] = {
     {
         .shortName = "vbam-sdl",
         .name = "VBA-M SDL",
+        // It has no menus.
+        .versionShownBy = "the package or the download it came from",
         .exactLetterCase = true,
         // Read too late to take effect: the detection decides the type.
         .sectionSaveType = {false},
@@ -65,6 +70,9 @@ constexpr Build table[] = {
     {
         .shortName = "vba-1.8",
         .name = "VisualBoyAdvance 1.8 (Linux)",
+        // It has no menus; started from a terminal, it prints "VisualBoyAdvance version 1.8.0
+        // [SDL]" first.
+        .versionShownBy = "the first line it prints when started from a terminal",
         .exactLetterCase = true,
         .sectionSaveType = {true},
         .measuredSaveTypes = types({0, 1, 2, 3, 5}),
@@ -79,6 +87,8 @@ constexpr Build table[] = {
     {
         .shortName = "vba-1.8-windows",
         .name = "VisualBoyAdvance 1.8 (Windows)",
+        .evidence = fromSource,
+        .versionShownBy = "the emulator's Help > About",
         .sectionSaveType = {true, fromSource},
         .measuredSaveTypes = 0,
         .sectionFlashSize = {Applies::Always, fromSource},

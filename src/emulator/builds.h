@@ -32,8 +32,10 @@ enum class Automatic {
 // One emulator build and what it does with a game's section, its own options and the save file.
 // A new build is a new row of builds().
 struct Build {
-    std::string_view shortName; // for the command line and the per-user store
-    std::string_view name;      // in the window's words
+    std::string_view shortName;             // for the command line and the per-user store
+    std::string_view name;                  // in the window's words
+    Evidence evidence = Evidence::Measured; // the build as a whole: run here, or only read
+    std::string_view versionShownBy;        // where a player sees which version they have
     // How the section is read: the header and the keys compared exactly, or letter case aside.
     bool exactLetterCase = false;
 
@@ -45,7 +47,7 @@ struct Build {
 
     // Its own options for all games are the wx build's vbam.ini beside the settings file; a
     // build without takes its options as shipped (automatic, 64K, clock off).
-    bool readsOwnOptions = false;
+    Rule<bool> readsOwnOptions{false};
     // Its own list of about a hundred games' sections applies where the user's file has none
     // for the game; Tamsel has no copy of the list.
     bool ownGameList = false;

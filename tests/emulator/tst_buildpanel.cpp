@@ -1,0 +1,239 @@
+// The panel's sentences for the chosen build: the build named first, what it gives the game and
+// why, the save file and what its size does, and what works where the section cannot.
+#include "flashwriter.h"
+#include "testenvironment.h"
+
+#include "emulator/buildpanel.h"
+#include "settingsfile/lookup.h"
+
+#include <QtTest>
+
+using namespace tamsel;
+
+namespace {
+
+const QByteArray savedPokemon = "[ZZZE]\r\nrtcEnabled=1\r\nflashSize=131072\r\nsaveType=3\r\n";
+
+struct PanelCase {
+    const char *build = "vbam-2.2";
+    QByteArray title = "FLASHEEP";
+    QList<fixtures::PlacedName> names = {{"FLASH1M_V103", 0x1000}, {"SIIRTC_V001", 0x1040}};
+    QByteArray file = savedPokemon;
+    bool settingsFileChosen = true;
+    SaveFileState saveFile{SaveFileState::Presence::Absent, 0};
+    std::optional<OwnOptions> ownOptions; // from a vbam.ini
+};
+
+struct Panel {
+    RomScan scan;
+    BuildPanelText text;
+    QStringList lines;
+};
+
+Panel panelOf(const PanelCase &c)
+{
+    Panel panel;
+    const QByteArray rom = fixtures::flashWriterRom("ZZZE", c.names, c.title);
+    panel.scan = scanRom(std::string_view(rom.constData(), std::size_t(rom.size())));
+    BuildPanelInput input;
+    input.build = findBuild(c.build);
+    input.scan = &panel.scan;
+    const LookupResult lookup =
+        lookupSection(std::string_view(c.file.constData(), std::size_t(c.file.size())), "ZZZE");
+    if (lookup.found())
+        input.section = lookup.values;
+    input.settingsFileChosen = c.settingsFileChosen;
+    input.shown = lookup.settings;
+    input.surroundings.saveFile = c.saveFile;
+    if (c.ownOptions) {
+        input.surroundings.ownOptions = *c.ownOptions;
+        input.surroundings.ownOptionsFromFile = true;
+        input.ownOptionsSource = OwnOptionsFound::Source::File;
+    }
+    if (input.build->savePlace != SaveFilePlace::NotKnown)
+        input.saveFilePath = "/games/game.sav";
+    else
+        input.surroundings.saveFile.presence = SaveFileState::Presence::NotLooked;
+    panel.text = buildPanelText(input);
+    for (const std::string &line : panel.text.lines())
+        panel.lines << QString::fromStdString(line);
+    return panel;
+}
+
+} // namespace
+
+class TestBuildPanel : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The default build, a game whose title the detection reads as a plain FLASH.
+    void wholePanelWhereTheSectionCannotHelp()
+    {
+        const Panel panel = panelOf(PanelCase());
+        QCOMPARE(panel.lines,
+                 QStringList({
+                     "For VBA-M 2.1.6 – 2.2.3 (the emulator's Help > About says which version "
+                     "you have).",
+                     "The ROM holds the title FLASHEEP (read as a FLASH name), FLASH1M_V103 "
+                     "(Flash 128K) and SIIRTC_V001 (real-time clock).",
+                     "It will give the game Flash 64K with the clock on, detected from the ROM's "
+                     "names (the detection sets the size and the clock too). Of a section this "
+                     "build applies only mirroring: the section's save type, flash size and clock "
+                     "have no effect. No vbam.ini was read beside the settings file, so its own "
+                     "options are taken as shipped (Automatic, 64K, clock off).",
+                     "No save file yet at /games/game.sav.",
+                     "\"Use the ROM's settings\" is off: this build applies none of a section's "
+                     "save settings. What gives it: the emulator's own options for all games "
+                     "(Options > Game Boy Advance > Configure): Save type Flash, Flash size 128K "
+                     "and the clock on; the section on VBA-M after 2.2.3 or VBA-M SDL; or as "
+                     "there is no save file yet, \"Make an empty 128K save file\".",
+                 }));
+        QVERIFY(!panel.text.suggestion.settings);
+        QVERIFY(panel.text.offerEmpty128K);
+        QVERIFY(!panel.text.offerReadableByVbam);
+    }
+
+    void firstLineNamesTheBuild_data()
+    {
+        QTest::addColumn<QString>("build");
+        QTest::addColumn<QString>("firstLine");
+        QTest::addColumn<bool>("offered"); // "Use the ROM's settings" for the same game
+        QTest::newRow("vbam-2.2") << "vbam-2.2"
+                                  << "For VBA-M 2.1.6 – 2.2.3 (the emulator's Help > About says "
+                                     "which version you have)."
+                                  << false;
+        QTest::newRow("vbam-next") << "vbam-next"
+                                   << "For VBA-M after 2.2.3 (the emulator's Help > About says "
+                                      "which version you have)."
+                                   << true;
+        QTest::newRow("vbam-sdl") << "vbam-sdl"
+                                  << "For VBA-M SDL (the package or the download it came from "
+                                     "says which version you have)."
+                                  << true;
+        QTest::newRow("vba-1.8") << "vba-1.8"
+                                 << "For VisualBoyAdvance 1.8 (Linux) (the first line it prints "
+                                    "when started from a terminal says which version you have)."
+                                 << true;
+        QTest::newRow("vba-1.8-windows")
+            << "vba-1.8-windows"
+            << "For VisualBoyAdvance 1.8 (Windows) (the emulator's Help > About says which "
+               "version you have). This build was not run here: what follows is read from its "
+               "source."
+            << true;
+    }
+    void firstLineNamesTheBuild()
+    {
+        QFETCH(QString, build);
+        QFETCH(QString, firstLine);
+        QFETCH(bool, offered);
+        PanelCase c;
+        const QByteArray name = build.toLatin1();
+        c.build = name.constData();
+        const Panel panel = panelOf(c);
+        QCOMPARE(panel.lines.first(), firstLine);
+        QCOMPARE(panel.text.suggestion.settings.has_value(), offered);
+        QCOMPARE(panel.text.noRecommendation.empty(), offered);
+    }
+
+    void saveFileSentences_data()
+    {
+        QTest::addColumn<QString>("build");
+        QTest::addColumn<int>("presence");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("sentence"); // a part of the save file's line
+        QTest::addColumn<bool>("offerReadable");
+        using P = SaveFileState::Presence;
+        QTest::newRow("none yet") << "vbam-next" << int(P::Absent) << 0
+                                  << "No save file yet at /games/game.sav." << false;
+        QTest::newRow("mGBA's, with the clock")
+            << "vbam-2.2" << int(P::Present) << 131088
+            << "It is mGBA's save with its clock bytes, which this build cannot read: when the "
+               "game first saves, it writes an empty 64K save over it and the player's save is "
+               "lost. \"Make the save file readable by VBA-M\" keeps the original beside it as "
+               "/games/game.sav.mgba"
+            << true;
+        QTest::newRow("64K for a FLASH1M_ game, section or not")
+            << "vbam-next" << int(P::Present) << 65536
+            << "Its size gives Flash 64K whatever is set, though the ROM names Flash 128K; a "
+               "setting does not repair a save made that way."
+            << false;
+        QTest::newRow("128K") << "vbam-2.2" << int(P::Present) << 131072
+                              << "Its size gives Flash 128K whatever is set." << false;
+        QTest::newRow("an SRAM save")
+            << "vbam-next" << int(P::Present) << 32768
+            << "The save file /games/game.sav holds 32768 bytes." << false;
+        QTest::newRow("could not look")
+            << "vba-1.8" << int(P::CouldNotLook) << 0
+            << "Could not look at the save file /games/game.sav" << false;
+        QTest::newRow("the place not known")
+            << "vba-1.8-windows" << int(P::NotLooked) << 0
+            << "Where this build keeps the save file is not known here, so Tamsel could not look "
+               "for one."
+            << false;
+    }
+    void saveFileSentences()
+    {
+        QFETCH(QString, build);
+        QFETCH(int, presence);
+        QFETCH(int, size);
+        QFETCH(QString, sentence);
+        QFETCH(bool, offerReadable);
+        PanelCase c;
+        const QByteArray name = build.toLatin1();
+        c.build = name.constData();
+        c.title = "SAVE WRITER";
+        c.saveFile = {SaveFileState::Presence(presence), size};
+        const Panel panel = panelOf(c);
+        QVERIFY2(QString::fromStdString(panel.text.saveFile).contains(sentence),
+                 panel.text.saveFile.c_str());
+        QCOMPARE(panel.text.offerReadableByVbam, offerReadable);
+        QVERIFY(panel.lines.contains(QString::fromStdString(panel.text.saveFile)));
+    }
+
+    void whatTheOutcomeRestsOn()
+    {
+        // No settings file chosen: said, and not called a missing section.
+        PanelCase none;
+        none.file = {};
+        none.settingsFileChosen = false;
+        const QString noFile = QString::fromStdString(panelOf(none).text.emulator);
+        QVERIFY2(noFile.startsWith("No settings file is chosen yet (File > Setup)"),
+                 qPrintable(noFile));
+        QVERIFY(!noFile.contains("has no section"));
+        none.settingsFileChosen = true;
+        const QString noSection = QString::fromStdString(panelOf(none).text.emulator);
+        QVERIFY2(noSection.startsWith("The settings file has no section for this game."),
+                 qPrintable(noSection));
+        QVERIFY2(noSection.contains("its own list of about a hundred games' settings, which may "
+                                    "hold this game; Tamsel has no copy of that list"),
+                 qPrintable(noSection));
+
+        // The wx build's own options: read from its vbam.ini, or taken as shipped.
+        PanelCase options;
+        options.ownOptions = OwnOptions{3, true, true};
+        const Panel withOptions = panelOf(options);
+        QVERIFY(QString::fromStdString(withOptions.text.emulator)
+                    .contains("Its own options come from the vbam.ini beside the settings file."));
+        QVERIFY2(QString::fromStdString(withOptions.text.emulator)
+                     .contains("It will give the game Flash 128K with the clock on, by its own "
+                               "save type option for all games."),
+                 withOptions.text.emulator.c_str());
+        QVERIFY(!QString::fromStdString(withOptions.text.emulator).contains("not run"));
+
+        // A rule read from the source is said to be one.
+        PanelCase clock;
+        clock.build = "vba-1.8";
+        clock.file = "[ZZZE]\nrtcEnabled=1\n";
+        QVERIFY(QString::fromStdString(panelOf(clock).text.emulator)
+                    .endsWith("This rests on rules read from the emulator's source, not run."));
+        clock.file = "[ZZZE]\nflashSize=131072\n";
+        QVERIFY(!QString::fromStdString(panelOf(clock).text.emulator).contains("not run"));
+        options.build = "vbam-next";
+        options.file = {};
+        QVERIFY(QString::fromStdString(panelOf(options).text.emulator)
+                    .contains("This rests on rules read from the emulator's source, not run."));
+    }
+};
+
+TAMSEL_TEST_MAIN(TestBuildPanel)
+#include "tst_buildpanel.moc"
