@@ -1,5 +1,6 @@
 #include "commandline.h"
 
+#include "emulator/builds.h"
 #include "version.h"
 
 #include <QCommandLineParser>
@@ -37,17 +38,30 @@ QString helpText(const QCommandLineParser &parser)
     const QString qtText = parser.helpText();
     const qsizetype usageEnd = qtText.indexOf(QLatin1Char('\n'));
     return QStringLiteral("Usage: tamsel [options] [FILE]\n"
-                          "       tamsel --check FOLDER [--settings FILE] [--format FORMAT]")
+                          "       tamsel --check FOLDER [--settings FILE] [--format FORMAT] "
+                          "[--emulator NAME]")
            + qtText.mid(usageEnd);
 }
 
-// --check FOLDER [--settings FILE] [--format text|csv|json], and nothing else.
+// The builds' short names: "vbam-2.2, vbam-next, ..." with `last` before the last one.
+QString buildNames(const QString &last)
+{
+    QStringList names;
+    for (const Build &build : builds())
+        names << QString::fromUtf8(build.shortName.data(), qsizetype(build.shortName.size()));
+    const QString final = names.takeLast();
+    return names.join(QStringLiteral(", ")) + last + final;
+}
+
+// --check FOLDER [--settings FILE] [--format text|csv|json] [--emulator NAME], and nothing
+// else.
 CommandLine checkCommand(const QCommandLineParser &parser, const QCommandLineOption &check,
-                         const QCommandLineOption &settings, const QCommandLineOption &format)
+                         const QCommandLineOption &settings, const QCommandLineOption &format,
+                         const QCommandLineOption &emulator)
 {
     if (!parser.positionalArguments().isEmpty())
         return refuse(QStringLiteral("--check takes a FOLDER and no FILE."));
-    for (const QCommandLineOption *option : {&check, &settings, &format})
+    for (const QCommandLineOption *option : {&check, &settings, &format, &emulator})
         if (parser.values(*option).size() > 1)
             return refuse(
                 QStringLiteral("--%1 is given more than once.").arg(option->names().first()));
@@ -67,6 +81,12 @@ CommandLine checkCommand(const QCommandLineParser &parser, const QCommandLineOpt
             return refuse(QStringLiteral("--format is text, csv or json, not '%1'.")
                               .arg(parser.value(format)));
         command.format = *named;
+    }
+    if (parser.isSet(emulator)) {
+        command.emulator = parser.value(emulator);
+        if (!findBuild(command.emulator.toStdString()))
+            return refuse(QStringLiteral("--emulator is %1, not '%2'.")
+                              .arg(buildNames(QStringLiteral(" or ")), command.emulator));
     }
     return command;
 }
@@ -107,11 +127,18 @@ CommandLine parseCommandLine(const QStringList &arguments)
         QStringLiteral("format"),
         QStringLiteral("With --check: text (an aligned table, the default), csv or json."),
         QStringLiteral("FORMAT"));
+    const QCommandLineOption emulator(
+        QStringLiteral("emulator"),
+        QStringLiteral("With --check: the emulator build to judge for, one of %1 (default: the "
+                       "one chosen in the window, or vbam-2.2).")
+            .arg(buildNames(QStringLiteral(", "))),
+        QStringLiteral("NAME"));
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(check);
     parser.addOption(settings);
     parser.addOption(format);
+    parser.addOption(emulator);
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
         QStringLiteral("A ROM image (.gba) or a ZIP archive holding one, opened as File > Open "
@@ -127,9 +154,11 @@ CommandLine parseCommandLine(const QStringList &arguments)
 
     const QStringList files = parser.positionalArguments();
     if (parser.isSet(check))
-        return checkCommand(parser, check, settings, format);
+        return checkCommand(parser, check, settings, format, emulator);
     if (parser.isSet(settings) || parser.isSet(format))
         return refuse(QStringLiteral("--settings and --format go with --check."));
+    if (parser.isSet(emulator))
+        return refuse(QStringLiteral("--emulator goes with --check."));
     if (files.size() > 1)
         return refuse(QStringLiteral("One FILE at most, but %1 were given.").arg(files.size()));
     CommandLine command;

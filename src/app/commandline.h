@@ -22,6 +22,7 @@ struct CommandLine {
     QString checkFolder;  // Check: the folder
     QString settingsFile; // Check: the settings file given; empty for the one in use
     ReportFormat format = ReportFormat::Text;
+    QString emulator; // Check: the build's short name; empty for the one chosen in the window
     QString text;
     int exitCode = 0;
 };

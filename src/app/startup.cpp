@@ -24,6 +24,8 @@ int checkFolder(char *argv[], const CommandLine &command)
     options.settingsFile =
         command.settingsFile.isEmpty() ? userstore::locationOrDefault() : command.settingsFile;
     options.format = command.format;
+    options.build = command.emulator.isEmpty() ? &userstore::readEmulator()
+                                               : findBuild(command.emulator.toStdString());
     return runCheck(options);
 }
 

@@ -1,5 +1,6 @@
 #include "userstore.h"
 
+#include "emulator/builds.h"
 #include "version.h"
 
 #include <QCoreApplication>
@@ -66,6 +67,19 @@ QString readLocation()
 void writeLocation(const QString &path)
 {
     store().setValue(locationKey, path);
+}
+
+const Build &readEmulator()
+{
+    const QString name = store().value(QStringLiteral("Settings/Emulator")).toString();
+    const Build *build = findBuild(name.toStdString());
+    return build ? *build : defaultBuild();
+}
+
+void writeEmulator(const Build &build)
+{
+    store().setValue(QStringLiteral("Settings/Emulator"),
+                     QString::fromUtf8(build.shortName.data(), qsizetype(build.shortName.size())));
 }
 
 QString locationOrDefault()

@@ -5,6 +5,8 @@
 
 namespace tamsel {
 
+struct Build;
+
 // The per-user settings store: application "Tamsel", the window's placement under
 // "Settings" and the settings file's location under "location".
 namespace userstore {
@@ -31,6 +33,11 @@ void writePlacement(const Placement &placement);
 // Empty text when nothing is stored.
 QString readLocation();
 void writeLocation(const QString &path);
+
+// The emulator build chosen in the window ("Settings"/"Emulator"), by its short name: the
+// default build when none is stored or the one stored is not a build.
+const Build &readEmulator();
+void writeEmulator(const Build &build);
 
 // The stored location, or the default settings file when nothing is stored.
 QString locationOrDefault();

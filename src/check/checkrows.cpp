@@ -1,8 +1,7 @@
 #include "checkrows.h"
 
 #include "emulator/outcome.h"
-#include "emulator/recommendation.h"
-#include "files/bytetext.h"
+#include "emulator/verdict.h"
 #include "settingsfile/format.h"
 
 #include <QFile>
@@ -41,12 +40,9 @@ QString libraryNames(const RomScan &scan)
 }
 
 // The setting lines "Use the ROM's settings" would have saved, on one line.
-QString suggestionFor(const std::string &code, const Detection &detection)
+QString suggestionText(const std::string &code, const GameSettings &suggested)
 {
-    const RomRecommendation recommendation = romRecommendation(detection, FlashSize::None);
-    if (!recommendation.settings)
-        return {};
-    const Lines lines = composeSection(code, *recommendation.settings);
+    const Lines lines = composeSection(code, suggested);
     QStringList settings;
     for (std::size_t i = 1; i < lines.size(); ++i)
         settings << bytesAsText(lines[i]);
@@ -57,14 +53,15 @@ CheckRow unreadableRow(const QString &path, const QString &why)
 {
     CheckRow row;
     row.path = path;
-    row.verdict = Verdict::Unreadable;
+    row.verdict = BuildVerdict::Unreadable;
     row.note = why;
     return row;
 }
 
 } // namespace
 
-std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms)
+std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms, const Build &build,
+                                const BuildSurroundings &options)
 {
     // What each code's ROMs need, to tell whether one section can suit them all.
     std::map<std::string, std::vector<Detection>> needsByCode;
@@ -83,24 +80,48 @@ std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms)
         const RomIdentity &identity = *checked.rom.identity;
         const RomScan &scan = *checked.rom.scan;
         const std::vector<Detection> &sharing = needsByCode[identity.code];
-        const std::optional<SectionValues> section =
-            checked.lookup.found() ? std::optional(checked.lookup.values) : std::nullopt;
+        BuildSurroundings surroundings = options;
+        surroundings.saveFile = checked.saveFile.state;
+        const BuildOutcome outcome = buildOutcome(build, scan, checked.values, surroundings);
 
         CheckRow row;
         row.path = path;
         row.code = headerText(identity.code);
         row.title = headerText(identity.title);
         row.libraries = libraryNames(scan);
-        if (checked.lookup.found())
-            row.sectionLine = checked.lookup.line;
-        row.applies =
-            QString::fromStdString(outcomeSummary(emulatorOutcome(section, scan.detection)));
-        row.verdict = judgeRom(section, scan, needsDiffer(sharing));
-        if (row.verdict != Verdict::Ok)
-            row.suggestion = suggestionFor(identity.code, scan.detection);
-        if (row.verdict == Verdict::CodeWithSeveralNeeds)
-            row.note = QStringLiteral("%1 ROMs with this code need different settings")
-                           .arg(sharing.size());
+        if (checked.section.found())
+            row.sectionLine = checked.section.line;
+        row.saveFile = QString::fromStdString(saveFileSummary(checked.saveFile.state, outcome));
+        row.applies = QString::fromStdString(buildOutcomeSummary(outcome));
+        row.verdict =
+            judgeBuild(outcome, scan, checked.values, needsDiffer(sharing), checked.pastLineLimit);
+        if (row.verdict != BuildVerdict::Ok) {
+            const BuildSuggestion suggestion =
+                buildSuggestion(build, scan, surroundings, FlashSize::None);
+            if (suggestion.settings)
+                row.suggestion = suggestionText(identity.code, *suggestion.settings);
+            else if (row.verdict != BuildVerdict::NoLibraryName)
+                row.note = QString::fromStdString(suggestion.note);
+        }
+        QStringList notes;
+        if (row.verdict == BuildVerdict::CodeWithSeveralNeeds)
+            notes << QStringLiteral("%1 ROMs with this code need different settings")
+                         .arg(sharing.size());
+        if (row.verdict == BuildVerdict::PastLineLimit)
+            notes << QStringLiteral("its header stands past line 32767, where the emulator "
+                                    "still reads it and this program does not look");
+        if (checked.saveFile.state.presence == SaveFileState::Presence::CouldNotLook)
+            notes << QStringLiteral("could not look at the save file %1: %2")
+                         .arg(checked.saveFile.path, checked.saveFile.reason);
+        if (namesSeveralSaveMemories(scan))
+            notes << QStringLiteral("it names more than one save library; the emulator's "
+                                    "detection takes %1")
+                         .arg(QString::fromUtf8(saveMemoryName(scan.detection.saveMemory)));
+        if (!notes.isEmpty()) {
+            if (!row.note.isEmpty())
+                notes.prepend(row.note);
+            row.note = notes.join(QStringLiteral("; "));
+        }
         rows.push_back(std::move(row));
     }
     std::stable_sort(rows.begin(), rows.end(), [](const CheckRow &a, const CheckRow &b) {

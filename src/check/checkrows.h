@@ -1,7 +1,9 @@
 #pragma once
 
-#include "emulator/verdict.h"
-#include "rom/romreader.h"
+#include "emulator/buildoutcome.h"
+#include "emulator/builds.h"
+#include "romreading.h"
+#include "savefile/savefile.h"
 #include "settingsfile/lookup.h"
 
 #include <QString>
@@ -17,7 +19,12 @@ namespace tamsel {
 struct CheckedRom {
     std::string path; // in the system's file-name encoding
     RomRead rom;
-    LookupResult lookup;
+    LookupResult section;
+    // The section as the emulator reads it: the lookup's, or the first copy past the line limit
+    // the lookup keeps to (the emulator has none).
+    std::optional<SectionValues> values;
+    bool pastLineLimit = false;
+    SaveFileLook saveFile; // where the build keeps it
 };
 
 // One row of the report. The columns, with their stable names, are those of reportColumns.
@@ -27,14 +34,16 @@ struct CheckRow {
     QString title;     // the same, trailing zero bytes and blanks cut
     QString libraries; // the library names found, in offset order, each once
     std::optional<int> sectionLine;
-    QString applies; // what the emulator gives the game
-    Verdict verdict = Verdict::Ok;
+    QString saveFile; // its size and what it forces; empty when there is none
+    QString applies;  // what the emulator gives the game
+    BuildVerdict verdict = BuildVerdict::Ok;
     QString suggestion; // the lines that make the emulator do what the ROM needs
     QString note;       // why a file is unreadable, or which ROMs share the code
 };
 
-// The rows of every file, judged together (ROMs that share a code are compared), sorted by
-// verdict, then title, then path.
-std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms);
+// The rows of every file for `build`, judged together (ROMs that share a code are compared),
+// sorted by verdict, then title, then path. `options`: the build's own options for all games.
+std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms, const Build &build,
+                                const BuildSurroundings &options);
 
 } // namespace tamsel

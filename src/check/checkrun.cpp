@@ -1,11 +1,14 @@
 #include "checkrun.h"
 
+#include "emulator/ownoptions.h"
 #include "files/errors.h"
 #include "files/fileendings.h"
 #include "files/wholefile.h"
 #include "folderwalk.h"
 #include "rom/romreader.h"
 #include "rom/zipitlibrary.h"
+#include "settingsfile/reading.h"
+#include "settingsfile/sections.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,7 +108,7 @@ private:
 } // namespace
 
 std::vector<CheckedRom> checkFiles(const std::vector<std::string> &paths, std::string_view settings,
-                                   unsigned threads)
+                                   unsigned threads, const Build &build, const QString &home)
 {
     std::vector<CheckedRom> roms(paths.size());
     ZipitLibrary zipit;
@@ -122,9 +125,25 @@ std::vector<CheckedRom> checkFiles(const std::vector<std::string> &paths, std::s
             progress.started(paths[i]);
             CheckedRom &checked = roms[i];
             checked.path = paths[i];
-            checked.rom = reader.read(FilePath::ofBytes(QByteArray::fromStdString(paths[i])));
-            if (checked.rom.scan)
-                checked.lookup = lookupSection(settings, checked.rom.identity->code);
+            checked.rom = reader.read(paths[i]);
+            if (checked.rom.scan) {
+                const std::string &code = checked.rom.identity->code;
+                checked.section = lookupSection(settings, code);
+                if (checked.section.found()) {
+                    checked.values = checked.section.values;
+                } else if (checked.section.outcome == LookupResult::Outcome::Overflow) {
+                    const SectionCopies copies = findSectionCopies(settings, code);
+                    if (!copies.copies.empty()) {
+                        const SectionCopy &first = copies.copies.front();
+                        checked.values =
+                            readSection(settings.substr(first.begin, first.end - first.begin), code)
+                                .values;
+                        checked.pastLineLimit = true;
+                    }
+                }
+                checked.saveFile =
+                    lookForSaveFile(build.savePlace, QFile::decodeName(paths[i].c_str()), home);
+            }
             progress.finished();
         }
     };
@@ -182,9 +201,21 @@ int runCheck(const CheckOptions &options)
             return checkAllOk;
     }
 
-    std::vector<CheckedRom> roms = checkFiles(paths, settings.bytes, usableCores());
+    const Build &build = *options.build;
+    BuildSurroundings ownOptions;
+    if (build.readsOwnOptions.value) {
+        const OwnOptionsFound found = findOwnOptions(options.settingsFile);
+        ownOptions.ownOptions = found.options;
+        ownOptions.ownOptionsFromFile = found.source == OwnOptionsFound::Source::File;
+        if (found.source == OwnOptionsFound::Source::Unreadable)
+            sayOnStandardError(QStringLiteral("cannot read %1: %2; its options are taken as "
+                                              "shipped.")
+                                   .arg(nativePath(found.path), found.reason));
+    }
+    std::vector<CheckedRom> roms =
+        checkFiles(paths, settings.bytes, usableCores(), build, QDir::homePath());
     std::move(folders.begin(), folders.end(), std::back_inserter(roms));
-    const std::vector<CheckRow> rows = checkRows(roms);
+    const std::vector<CheckRow> rows = checkRows(roms, build, ownOptions);
     const QByteArray report = writeReport(rows, options.format);
     errno = 0;
     if (std::fwrite(report.constData(), 1, std::size_t(report.size()), stdout)
@@ -194,8 +225,9 @@ int runCheck(const CheckOptions &options)
                                .arg(QString::fromLocal8Bit(std::strerror(errno))));
         return checkRefused;
     }
-    const bool allOk = std::all_of(rows.begin(), rows.end(),
-                                   [](const CheckRow &row) { return row.verdict == Verdict::Ok; });
+    const bool allOk = std::all_of(rows.begin(), rows.end(), [](const CheckRow &row) {
+        return row.verdict == BuildVerdict::Ok;
+    });
     return allOk ? checkAllOk : checkNotAllOk;
 }
 

@@ -26,14 +26,15 @@ const Column columns[] = {
     {"libraries", [](const CheckRow &row, bool) { return row.libraries; }},
     {"section",
      [](const CheckRow &row, bool) {
-         if (row.verdict == Verdict::Unreadable)
+         if (row.verdict == BuildVerdict::Unreadable)
              return QString();
          return row.sectionLine ? QString::number(*row.sectionLine) : QStringLiteral("none");
      }},
+    {"save_file", [](const CheckRow &row, bool) { return row.saveFile; }},
     {"applies", [](const CheckRow &row, bool) { return row.applies; }},
     {"verdict",
      [](const CheckRow &row, bool forTable) {
-         return bytesAsText(forTable ? verdictWords(row.verdict) : verdictName(row.verdict));
+         return fromView(forTable ? buildVerdictWords(row.verdict) : buildVerdictName(row.verdict));
      }},
     {"suggestion", [](const CheckRow &row, bool) { return row.suggestion; }},
     {"note", [](const CheckRow &row, bool) { return row.note; }},

@@ -15,8 +15,8 @@ enum class ReportFormat { Text, Csv, Json };
 // "text", "csv" or "json"; nothing for any other name.
 std::optional<ReportFormat> reportFormatNamed(const QString &name);
 
-// The columns' stable names, in their order: path, code, title, libraries, section, applies,
-// verdict, suggestion, note.
+// The columns' stable names, in their order: path, code, title, libraries, section, save_file,
+// applies, verdict, suggestion, note.
 QStringList reportColumns();
 
 // The rows in UTF-8. Text: a table for a terminal, its columns aligned, a control character

@@ -145,24 +145,110 @@ bool givesWhatRomNeeds(const BuildOutcome &outcome, const Detection &needs)
 namespace {
 
 // In the order of the enumeration.
-constexpr std::string_view verdictNames[] = {
-    "unreadable",       "one_code_several_needs",
-    "past_line_limit",  "save_file_unreadable_by_build",
-    "save_file_forces", "section_disagrees",
-    "section_ignored",  "no_section",
-    "no_library_name",  "ok",
+constexpr struct {
+    std::string_view name, words;
+} verdictTexts[] = {
+    {"unreadable", "unreadable"},
+    {"one_code_several_needs", "one code, several needs"},
+    {"past_line_limit", "past the line limit"},
+    {"save_file_unreadable_by_build", "save file unreadable by the emulator"},
+    {"save_file_forces", "save file decides"},
+    {"section_disagrees", "section disagrees with the ROM"},
+    {"section_ignored", "section ignored"},
+    {"no_section", "no section"},
+    {"no_library_name", "no save library named"},
+    {"ok", "ok"},
 };
-static_assert(std::size(verdictNames) == std::size_t(BuildVerdict::Ok) + 1);
+static_assert(std::size(verdictTexts) == std::size_t(BuildVerdict::Ok) + 1);
 
 } // namespace
 
 std::string_view buildVerdictName(BuildVerdict verdict)
 {
-    return verdictNames[int(verdict)];
+    return verdictTexts[int(verdict)].name;
 }
 
-BuildVerdict judgeBuild(const BuildOutcome &outcome, const RomScan &scan, bool hasSection,
-                        bool codeHasSeveralNeeds, bool pastLineLimit)
+std::string_view buildVerdictWords(BuildVerdict verdict)
+{
+    return verdictTexts[int(verdict)].words;
+}
+
+std::string buildOutcomeSummary(const BuildOutcome &outcome)
+{
+    // A size or clock from the build's own options: as shipped, or as its vbam.ini has them.
+    const char *fromOptions = outcome.ownOptionsAsShipped ? " (default)" : " (its options)";
+    std::string text(saveMemoryName(outcome.saveMemory));
+    if (outcome.sizeFromOwnOptions)
+        text += fromOptions;
+    text += outcome.realTimeClock ? ", clock on" : ", clock off";
+    if (outcome.clockFromOwnOptions)
+        text += fromOptions;
+    switch (outcome.typeFrom) {
+    case BuildOutcome::TypeFrom::Section:
+        break;
+    case BuildOutcome::TypeFrom::OwnOptions:
+        text += ", by its options";
+        break;
+    case BuildOutcome::TypeFrom::Detection:
+        text += ", detected";
+        break;
+    case BuildOutcome::TypeFrom::FirstUse:
+        text += ", as first used";
+        break;
+    }
+    if (outcome.sizeForcedBySaveFile)
+        text += ", by the save file";
+    if (outcome.restsOnSource)
+        text += " (read from the source, not run)";
+    return text;
+}
+
+std::string saveFileSummary(const SaveFileState &save, const BuildOutcome &outcome)
+{
+    switch (save.presence) {
+    case SaveFileState::Presence::Absent:
+        return {};
+    case SaveFileState::Presence::NotLooked:
+        return "not known where";
+    case SaveFileState::Presence::CouldNotLook:
+        return "could not look";
+    case SaveFileState::Presence::Present:
+        break;
+    }
+    std::string text = std::to_string(save.size) + " bytes";
+    const SaveFileSize kind = saveFileSize(save.size);
+    if (outcome.saveFileDestroyed)
+        text += ", mGBA's with the clock: lost on the first save";
+    else if ((kind == SaveFileSize::Flash64K || kind == SaveFileSize::Flash128K)
+             && isFlash(outcome.saveMemory))
+        text += ", gives " + std::string(saveMemoryName(outcome.saveMemory));
+    return text;
+}
+
+namespace {
+
+// A value of the section the build does not apply, and gives otherwise.
+bool asksForWhatIsIgnored(const BuildOutcome &outcome, const SectionValues &section)
+{
+    if (outcome.clockIgnored && *section.rtcEnabled.value != outcome.realTimeClock)
+        return true;
+    if (outcome.flashSizeIgnored && isFlash(outcome.saveMemory)
+        && flashOfSize(*section.flashSize.value) != outcome.saveMemory)
+        return true;
+    if (outcome.saveTypeIgnored) {
+        const SaveType type = *section.saveType.value;
+        const std::optional<SaveMemory> asked =
+            memoryOfSaveType(type, flashSizeOf(outcome.saveMemory));
+        return asked && *asked != outcome.saveMemory;
+    }
+    return false;
+}
+
+} // namespace
+
+BuildVerdict judgeBuild(const BuildOutcome &outcome, const RomScan &scan,
+                        const std::optional<SectionValues> &section, bool codeHasSeveralNeeds,
+                        bool pastLineLimit)
 {
     if (codeHasSeveralNeeds)
         return BuildVerdict::CodeWithSeveralNeeds;
@@ -173,11 +259,14 @@ BuildVerdict judgeBuild(const BuildOutcome &outcome, const RomScan &scan, bool h
     const Detection needs = romNeeds(scan).needs;
     if (needs.saveMemory == SaveMemory::None)
         return BuildVerdict::NoLibraryName;
-    if (givesWhatRomNeeds(outcome, needs))
-        return BuildVerdict::Ok;
-    if (outcome.sizeForcedBySaveFile)
+    const bool gives = givesWhatRomNeeds(outcome, needs);
+    if (!gives && outcome.sizeForcedBySaveFile)
         return BuildVerdict::SaveFileForces;
-    if (!hasSection)
+    if (section && asksForWhatIsIgnored(outcome, *section))
+        return BuildVerdict::SectionIgnored;
+    if (gives)
+        return BuildVerdict::Ok;
+    if (!section)
         return BuildVerdict::NoSection;
     if (outcome.saveTypeIgnored || outcome.flashSizeIgnored || outcome.clockIgnored)
         return BuildVerdict::SectionIgnored;

@@ -65,7 +65,8 @@ enum class BuildVerdict {
     SaveFileUnreadableByBuild, // mGBA's save with clock bytes, which the build destroys
     SaveFileForces,            // the save file's size decides the flash size otherwise
     SectionDisagrees,          // the section as applied does not give what the ROM names
-    SectionIgnored,            // the section asks for something the build does not apply
+    SectionIgnored,            // the section asks for something the build does not apply and
+                               // does not give
     NoSection,                 // no section, and without one the build gives something else
     NoLibraryName,             // the ROM names no save library: nothing to judge by
     Ok,
@@ -73,9 +74,21 @@ enum class BuildVerdict {
 
 // "save_file_forces", ... for csv and json.
 std::string_view buildVerdictName(BuildVerdict verdict);
+// In words, for the text table: "save file forces", "section ignored", ...
+std::string_view buildVerdictWords(BuildVerdict verdict);
 
-BuildVerdict judgeBuild(const BuildOutcome &outcome, const RomScan &scan, bool hasSection,
-                        bool codeHasSeveralNeeds, bool pastLineLimit);
+// The outcome in a few words, for a row of a table: "Flash 128K, clock on, detected",
+// "Flash 64K, clock off, options as shipped", "Flash 64K, clock off, by the save file".
+std::string buildOutcomeSummary(const BuildOutcome &outcome);
+
+// The save file in a few words: "65536 bytes, gives Flash 64K", "131088 bytes, mGBA's with the
+// clock: lost on the first save"; empty when there is none.
+std::string saveFileSummary(const SaveFileState &save, const BuildOutcome &outcome);
+
+// `section`: as the build reads it; none when the file has none for the game.
+BuildVerdict judgeBuild(const BuildOutcome &outcome, const RomScan &scan,
+                        const std::optional<SectionValues> &section, bool codeHasSeveralNeeds,
+                        bool pastLineLimit);
 
 // What "Use the ROM's settings" sets for a build: settings a save of which makes the build give
 // the game what its ROM needs, or none, with the note saying why and what works instead.

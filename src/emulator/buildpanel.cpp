@@ -57,9 +57,8 @@ std::string romLine(const RomScan &scan, const RomNeeds &needs)
 {
     std::vector<std::string> named;
     for (const LibraryName &name : scan.names) {
-        const bool inTitle = name.offset >= titleOffset && name.offset < titleOffset + titleLength;
         std::string item;
-        if (inTitle) {
+        if (inTitle(name)) {
             item = "the title " + name.name + " (read as a " + kindName(name.kind) + " name)";
         } else {
             const std::string_view meaning = name.kind == LibraryKind::Clock

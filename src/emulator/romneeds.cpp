@@ -50,7 +50,7 @@ RomNeeds romNeeds(const RomScan &scan)
     result.needs = scan.detection;
     std::vector<LibraryName> libraries;
     for (const LibraryName &name : scan.names) {
-        if (name.offset >= titleOffset && name.offset < titleOffset + titleLength) {
+        if (inTitle(name)) {
             if (result.titleReadAsName.empty()) {
                 result.titleReadAsName = name.name;
                 result.titleKind = name.kind;

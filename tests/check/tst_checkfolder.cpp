@@ -30,9 +30,14 @@ QString program()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/tamsel");
 }
 
-// The program with no display to open a window on, and a private temporary folder.
-Run runProgram(const QStringList &arguments, const QString &tmp = QString())
+// The program with no display to open a window on, and a private temporary folder. A check
+// judges for the build whose rules are nearest to those these cases were written for, unless
+// the arguments name one.
+Run runProgram(QStringList arguments, const QString &tmp = QString())
 {
+    if (arguments.contains(QLatin1String("--check"))
+        && !arguments.contains(QLatin1String("--emulator")))
+        arguments << QStringLiteral("--emulator") << QStringLiteral("vbam-next");
     return fixtures::runWithoutDisplay(program(), arguments, tmp);
 }
 
@@ -158,10 +163,11 @@ private slots:
             << QByteArray("FLASH1M_V103 SIIRTC_V001") << "section_disagrees"
             << "Flash 128K, clock off";
         QTest::newRow("no save library named")
-            << QByteArray("none") << QByteArray() << "no_save_library"
+            << QByteArray("none") << QByteArray() << "no_library_name"
             << "no save memory, clock off, detected";
+        // The detection's precedence decides, and the row's note says which it took.
         QTest::newRow("several save libraries named")
-            << QByteArray("none") << QByteArray("EEPROM_V124 SRAM_V113") << "several_save_libraries"
+            << QByteArray("none") << QByteArray("EEPROM_V124 SRAM_V113") << "ok"
             << "SRAM, clock off, detected";
     }
 
@@ -192,6 +198,11 @@ private slots:
         QCOMPARE(row.value(QStringLiteral("code")), QStringLiteral("AXVE"));
         QCOMPARE(row.value(QStringLiteral("title")), QStringLiteral("SOME GAME"));
         QCOMPARE(row.value(QStringLiteral("libraries")), QString::fromLatin1(names));
+        QCOMPARE(
+            row.value(QStringLiteral("note"))
+                .contains(QLatin1String(
+                    "it names more than one save library; the emulator's detection takes SRAM")),
+            names.contains("EEPROM") && names.contains("SRAM"));
         QCOMPARE(run.exitCode, verdict == QLatin1String("ok") ? 0 : 1);
     }
 
@@ -210,8 +221,8 @@ private slots:
         const Run run = runProgram({QStringLiteral("--check"), folder, QStringLiteral("--settings"),
                                     ini, QStringLiteral("--format=csv")});
         const auto rows = rowsByPath(run.out, folder);
-        QCOMPARE(rows.value("a.gba").value("verdict"), QStringLiteral("code_several_needs"));
-        QCOMPARE(rows.value("b.gba").value("verdict"), QStringLiteral("code_several_needs"));
+        QCOMPARE(rows.value("a.gba").value("verdict"), QStringLiteral("one_code_several_needs"));
+        QCOMPARE(rows.value("b.gba").value("verdict"), QStringLiteral("one_code_several_needs"));
         QVERIFY(rows.value("b.gba").value("note").contains(QLatin1String("2 ROMs")));
         QCOMPARE(rows.value("c.gba").value("verdict"), QStringLiteral("ok"));
         QCOMPARE(rows.value("d.gba").value("verdict"), QStringLiteral("ok"));
@@ -259,8 +270,8 @@ private slots:
         }
         QCOMPARE(textAgain.out, text.out);
 
-        const QStringList columns{"path",    "code",    "title",      "libraries", "section",
-                                  "applies", "verdict", "suggestion", "note"};
+        const QStringList columns{"path",      "code",    "title",   "libraries",  "section",
+                                  "save_file", "applies", "verdict", "suggestion", "note"};
         // csv: the header, then the rows in the table's order; the title quoted.
         const QList<QStringList> records = parseCsv(csv.out);
         QCOMPARE(records.size(), 5);
@@ -344,6 +355,15 @@ private slots:
             << QStringList{"--check", "FOLDER", "game.gba"} << 2 << "tamsel: --check takes";
         QTest::newRow("--settings without --check")
             << QStringList{"--settings", "INI"} << 2 << "tamsel: --settings and --format";
+        QTest::newRow("--emulator without --check") << QStringList{"--emulator", "vbam-2.2"} << 2
+                                                    << "tamsel: --emulator goes with --check.";
+        QTest::newRow("an unknown emulator")
+            << QStringList{"--check", "FOLDER", "--emulator", "vbam"} << 2
+            << "tamsel: --emulator is vbam-2.2, vbam-next, vbam-sdl, vba-1.8 or "
+               "vba-1.8-windows, not 'vbam'.";
+        QTest::newRow("--emulator twice")
+            << QStringList{"--check", "FOLDER", "--emulator", "vba-1.8", "--emulator", "vba-1.8"}
+            << 2 << "tamsel: --emulator is given more than once.";
         QTest::newRow("--check without its FOLDER") << QStringList{"--check"} << 2 << "tamsel: ";
         QTest::newRow("an empty FOLDER") << QStringList{"--check", ""} << 2 << "tamsel: The FOLDER";
     }

@@ -29,10 +29,20 @@ std::vector<std::string> walked(const QString &folder)
     return paths;
 }
 
-// Why a file could not be read, for a failed check's message.
-QString whyUnread(const tamsel::RomRead &read)
+// The build whose rules are nearest to those these cases were written for.
+const tamsel::Build &nextBuild()
 {
-    return read.failure ? read.failure->message() : QString();
+    return *tamsel::findBuild("vbam-next");
+}
+
+QString home()
+{
+    return TestEnvironment::instance().home();
+}
+
+std::vector<tamsel::CheckRow> rowsOf(const std::vector<tamsel::CheckedRom> &roms)
+{
+    return tamsel::checkRows(roms, nextBuild(), {});
 }
 
 } // namespace
@@ -56,14 +66,14 @@ private slots:
         QVERIFY(QFile::remove(folder + QStringLiteral("/c.zip")));
 
         const std::vector<tamsel::CheckRow> rows =
-            tamsel::checkRows(tamsel::checkFiles(paths, "", 4));
+            rowsOf(tamsel::checkFiles(paths, "", 4, nextBuild(), home()));
         QCOMPARE(rows.size(), std::size_t(3));
-        QCOMPARE(rows[0].verdict, tamsel::Verdict::Unreadable);
-        QCOMPARE(rows[1].verdict, tamsel::Verdict::Unreadable);
+        QCOMPARE(rows[0].verdict, tamsel::BuildVerdict::Unreadable);
+        QCOMPARE(rows[1].verdict, tamsel::BuildVerdict::Unreadable);
         QVERIFY2(rows[0].note.contains(QLatin1String("does not exist")), qPrintable(rows[0].note));
         QVERIFY2(rows[1].note.contains(QLatin1String("does not exist")), qPrintable(rows[1].note));
         QCOMPARE(rows[2].code, QStringLiteral("AXVE"));
-        QCOMPARE(rows[2].verdict, tamsel::Verdict::Ok);
+        QCOMPARE(rows[2].verdict, tamsel::BuildVerdict::Ok);
     }
 
     // An archive's entry gives what the same image gives as a plain file: names straddling the
@@ -92,9 +102,10 @@ private slots:
         const std::string zipped =
             QFile::encodeName(putZip(folder + QStringLiteral("/same.zip"), rom)).toStdString();
 
-        const std::vector<tamsel::CheckedRom> read = tamsel::checkFiles({plain, zipped}, "", 2);
-        QVERIFY2(read[0].rom.scan.has_value(), qPrintable(whyUnread(read[0].rom)));
-        QVERIFY2(read[1].rom.scan.has_value(), qPrintable(whyUnread(read[1].rom)));
+        const std::vector<tamsel::CheckedRom> read =
+            tamsel::checkFiles({plain, zipped}, "", 2, nextBuild(), home());
+        QVERIFY2(read[0].rom.scan.has_value(), qPrintable(read[0].rom.failure));
+        QVERIFY2(read[1].rom.scan.has_value(), qPrintable(read[1].rom.failure));
         const tamsel::RomScan expected =
             tamsel::scanRom(std::string_view(rom.constData(), std::size_t(rom.size())));
         for (const tamsel::CheckedRom &checked : read) {
@@ -120,7 +131,8 @@ private slots:
 
         const std::vector<std::string> paths = walked(folder);
         QCOMPARE(paths.size(), std::size_t(2));
-        const std::vector<tamsel::CheckedRom> read = tamsel::checkFiles(paths, "", 2);
+        const std::vector<tamsel::CheckedRom> read =
+            tamsel::checkFiles(paths, "", 2, nextBuild(), home());
         for (const tamsel::CheckedRom &checked : read)
             QVERIFY2(checked.rom.scan.has_value(), qPrintable(whyUnread(checked.rom)));
         QCOMPARE(read[0].rom.identity->code, std::string("AXVE"));
@@ -146,8 +158,8 @@ private slots:
         const std::string settings = "[G101]\nsaveType=1\n[G102]\nsaveType=2\n";
         const std::vector<std::string> paths = walked(folder);
         QCOMPARE(paths.size(), std::size_t(48));
-        const auto one = tamsel::checkRows(tamsel::checkFiles(paths, settings, 1));
-        const auto many = tamsel::checkRows(tamsel::checkFiles(paths, settings, 16));
+        const auto one = rowsOf(tamsel::checkFiles(paths, settings, 1, nextBuild(), home()));
+        const auto many = rowsOf(tamsel::checkFiles(paths, settings, 16, nextBuild(), home()));
         QCOMPARE(many.size(), one.size());
         for (std::size_t i = 0; i < one.size(); ++i) {
             QCOMPARE(many[i].path, one[i].path);

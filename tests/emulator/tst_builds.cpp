@@ -294,12 +294,12 @@ private slots:
         const BuildOutcome outcome =
             buildOutcome(*findBuild(build.toStdString()), scan, section, withSaveFile(saveFile));
         QCOMPARE(QString::fromUtf8(buildVerdictName(
-                     judgeBuild(outcome, scan, section.has_value(), false, false))),
+                     judgeBuild(outcome, scan, section, false, false))),
                  verdict);
         // These come first, whatever the outcome.
-        QCOMPARE(judgeBuild(outcome, scan, section.has_value(), true, true),
+        QCOMPARE(judgeBuild(outcome, scan, section, true, true),
                  BuildVerdict::CodeWithSeveralNeeds);
-        QCOMPARE(judgeBuild(outcome, scan, section.has_value(), false, true),
+        QCOMPARE(judgeBuild(outcome, scan, section, false, true),
                  BuildVerdict::PastLineLimit);
     }
 

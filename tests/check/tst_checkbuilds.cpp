@@ -1,0 +1,178 @@
+// tamsel --check --emulator NAME through the real program: each build's verdict, what it
+// applies and the save file where that build keeps it; the build chosen in the window is the
+// default.
+#include "checkroms.h"
+#include "fixtures.h"
+#include "headlessrun.h"
+#include "testenvironment.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using checkroms::image;
+using checkroms::put;
+
+namespace {
+
+QString program()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/tamsel");
+}
+
+const QByteArray pokemon = "FLASH1M_V103 SIIRTC_V001";
+
+} // namespace
+
+class TestCheckBuilds : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_folder, m_ini;
+
+    // The json rows of a check of the folder, by file name.
+    QMap<QString, QJsonObject> check(const QStringList &extra)
+    {
+        const fixtures::Run run = fixtures::runWithoutDisplay(
+            program(),
+            QStringList{"--check", m_folder, "--settings", m_ini, "--format", "json"} + extra);
+        if (run.exitCode != 1 || !run.err.isEmpty())
+            qWarning("exit %d: %s", run.exitCode, run.err.constData());
+        QMap<QString, QJsonObject> rows;
+        for (const QJsonValue &row : QJsonDocument::fromJson(run.out).array()) {
+            const QJsonObject object = row.toObject();
+            rows.insert(QFileInfo(object.value("path").toString()).fileName(), object);
+        }
+        return rows;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_folder = m_dir.filePath(QStringLiteral("roms"));
+        m_ini = m_dir.filePath(QStringLiteral("vba-over.ini"));
+        // A patched game whose title the detection reads as a plain FLASH, with the section a
+        // save of "Use the ROM's settings" writes.
+        put(m_folder + "/hack.gba", image("FLASHEEP", "ZHCK", pokemon));
+        fixtures::writeFile(m_ini, "[ZHCK]\r\nrtcEnabled=1\r\nflashSize=131072\r\nsaveType=3\r\n");
+        // Played on mGBA: its save carries the clock's 16 bytes; 1.8 keeps its own save.
+        put(m_folder + "/mgba.gba", image("SOME GAME", "ZMGB", pokemon));
+        put(m_folder + "/mgba.sav", QByteArray(131072 + 16, '\x5a'));
+        put(TestEnvironment::instance().home() + "/.vba/mgba.sav", QByteArray(65536, '\xff'));
+        // A 64 KiB save beside a game that names FLASH1M_.
+        put(m_folder + "/small.gba", image("SOME GAME", "ZSML", pokemon));
+        put(m_folder + "/small.sav", QByteArray(65536, '\xff'));
+    }
+
+    void init() { TestEnvironment::instance().clearStore(); }
+
+    void eachBuild_data()
+    {
+        QTest::addColumn<QString>("build");
+        QTest::addColumn<QString>("game");
+        QTest::addColumn<QString>("verdict");
+        QTest::addColumn<QString>("applies");
+        QTest::addColumn<QString>("saveFile");
+        QTest::addColumn<QString>("advice"); // the suggestion, or a part of the note
+        const QString notRun = " (read from the source, not run)";
+        QTest::newRow("2.2, the section ignored") << "vbam-2.2"
+                                                  << "hack"
+                                                  << "section_ignored"
+                                                  << "Flash 64K, clock on, detected"
+                                                  << ""
+                                                  << "applies none of a section's save settings";
+        QTest::newRow("2.2, mGBA's save")
+            << "vbam-2.2"
+            << "mgba"
+            << "save_file_unreadable_by_build"
+            << "Flash 64K, clock on, detected"
+            << "131088 bytes, mGBA's with the clock: lost on the first save"
+            << "the save file is mGBA's";
+        QTest::newRow("2.2, a 64 KiB save") << "vbam-2.2"
+                                            << "small"
+                                            << "save_file_forces"
+                                            << "Flash 64K, clock on, detected, by the save file"
+                                            << "65536 bytes, gives Flash 64K"
+                                            << "does not repair a save made that way";
+        QTest::newRow("next, the section") << "vbam-next"
+                                           << "hack"
+                                           << "ok"
+                                           << "Flash 128K, clock on"
+                                           << ""
+                                           << "";
+        QTest::newRow("next, mGBA's save")
+            << "vbam-next"
+            << "mgba"
+            << "save_file_unreadable_by_build"
+            << "Flash 64K, clock on, detected" + notRun
+            << "131088 bytes, mGBA's with the clock: lost on the first save"
+            << "the save file is mGBA's";
+        QTest::newRow("SDL, the size after the detection") << "vbam-sdl"
+                                                           << "hack"
+                                                           << "ok"
+                                                           << "Flash 128K, clock on, detected"
+                                                           << ""
+                                                           << "";
+        QTest::newRow("1.8, the section") << "vba-1.8"
+                                          << "hack"
+                                          << "ok"
+                                          << "Flash 128K, clock on" + notRun << ""
+                                          << "";
+        QTest::newRow("1.8, its own save in ~/.vba")
+            << "vba-1.8"
+            << "mgba"
+            << "no_section"
+            << "Flash 64K (default), clock off (default), as first used"
+            << "65536 bytes, gives Flash 64K"
+            << "";
+        QTest::newRow("1.8, no save of its own")
+            << "vba-1.8"
+            << "small"
+            << "no_section"
+            << "Flash 64K (default), clock off (default), as first used"
+            << ""
+            << "rtcEnabled=1 flashSize=131072 saveType=3";
+        QTest::newRow("1.8 on Windows") << "vba-1.8-windows"
+                                        << "hack"
+                                        << "ok"
+                                        << "Flash 128K, clock on" + notRun << "not known where"
+                                        << "";
+    }
+    void eachBuild()
+    {
+        QFETCH(QString, build);
+        QFETCH(QString, game);
+        QFETCH(QString, verdict);
+        QFETCH(QString, applies);
+        QFETCH(QString, saveFile);
+        QFETCH(QString, advice);
+        const QJsonObject row = check({"--emulator", build}).value(game + ".gba");
+        QCOMPARE(row.value("verdict").toString(), verdict);
+        QCOMPARE(row.value("applies").toString(), applies);
+        QCOMPARE(row.value("save_file").toString(), saveFile);
+        const QString suggestion = row.value("suggestion").toString();
+        const QString note = row.value("note").toString();
+        if (advice.contains('='))
+            QCOMPARE(suggestion, advice);
+        else
+            QVERIFY2(note.contains(advice), qPrintable(note));
+        QVERIFY(fixtures::readFile(m_folder + "/mgba.sav").size() == 131072 + 16);
+    }
+
+    void theBuildChosenInTheWindowIsTheDefault()
+    {
+        QSettings store = TestEnvironment::store();
+        store.setValue("Settings/Emulator", "vba-1.8");
+        store.sync();
+        QCOMPARE(check({}), check({"--emulator", "vba-1.8"}));
+        store.setValue("Settings/Emulator", "vbam-9");
+        store.sync();
+        QCOMPARE(check({}), check({"--emulator", "vbam-2.2"}));
+        QVERIFY(check({}) != check({"--emulator", "vbam-next"}));
+    }
+};
+
+TAMSEL_TEST_MAIN(TestCheckBuilds)
+#include "tst_checkbuilds.moc"
