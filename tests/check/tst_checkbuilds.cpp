@@ -161,6 +161,26 @@ private slots:
         QVERIFY(fixtures::readFile(m_folder + "/mgba.sav").size() == 131072 + 16);
     }
 
+    // Every build reads a header past line 32767; the lookup here does not look there.
+    void aHeaderPastTheLineLimit()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("far"));
+        put(folder + "/far.gba", image("SOME GAME", "ZFAR", pokemon));
+        const QString ini = m_dir.filePath(QStringLiteral("far.ini"));
+        fixtures::writeFile(ini, QByteArray("; a line\n").repeated(32767)
+                                     + "[ZFAR]\nrtcEnabled=1\nflashSize=131072\nsaveType=3\n");
+        const fixtures::Run run =
+            fixtures::runWithoutDisplay(program(), {"--check", folder, "--settings", ini,
+                                                    "--format", "json", "--emulator", "vbam-next"});
+        QCOMPARE(run.exitCode, 1);
+        const QJsonObject row = QJsonDocument::fromJson(run.out).array().first().toObject();
+        QCOMPARE(row.value("verdict").toString(), QStringLiteral("past_line_limit"));
+        QCOMPARE(row.value("applies").toString(), QStringLiteral("Flash 128K, clock on"));
+        QVERIFY(row.value("section").isNull());
+        QVERIFY2(row.value("note").toString().contains("past line 32767"),
+                 qPrintable(row.value("note").toString()));
+    }
+
     void theBuildChosenInTheWindowIsTheDefault()
     {
         QSettings store = TestEnvironment::store();
