@@ -82,7 +82,7 @@ std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms, const Build
         const std::vector<Detection> &sharing = needsByCode[identity.code];
         BuildSurroundings surroundings = options;
         surroundings.saveFile = checked.saveFile.state;
-        const BuildOutcome outcome = buildOutcome(build, scan, checked.values, surroundings);
+        const BuildOutcome outcome = buildOutcome(build, scan, checked.asRead, surroundings);
 
         CheckRow row;
         row.path = path;
@@ -93,8 +93,8 @@ std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms, const Build
             row.sectionLine = checked.section.line;
         row.saveFile = QString::fromStdString(saveFileSummary(checked.saveFile.state, outcome));
         row.applies = QString::fromStdString(buildOutcomeSummary(outcome));
-        row.verdict =
-            judgeBuild(outcome, scan, checked.values, needsDiffer(sharing), checked.pastLineLimit);
+        row.verdict = judgeBuild(outcome, scan, checked.asRead.section.values, needsDiffer(sharing),
+                                 checked.pastLineLimit);
         if (row.verdict != BuildVerdict::Ok) {
             const BuildSuggestion suggestion =
                 buildSuggestion(build, scan, surroundings, FlashSize::None);

@@ -20,9 +20,8 @@ struct CheckedRom {
     std::string path; // in the system's file-name encoding
     RomRead rom;
     LookupResult section;
-    // The section as the emulator reads it: the lookup's, or the first copy past the line limit
-    // the lookup keeps to (the emulator has none).
-    std::optional<SectionValues> values;
+    // The section as the build reads it, with no line limit: the lookup keeps to one.
+    BuildSectionReading asRead;
     bool pastLineLimit = false;
     SaveFileLook saveFile; // where the build keeps it
 };

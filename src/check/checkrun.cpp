@@ -7,8 +7,6 @@
 #include "folderwalk.h"
 #include "rom/romreader.h"
 #include "rom/zipitlibrary.h"
-#include "settingsfile/reading.h"
-#include "settingsfile/sections.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,18 +127,8 @@ std::vector<CheckedRom> checkFiles(const std::vector<std::string> &paths, std::s
             if (checked.rom.scan) {
                 const std::string &code = checked.rom.identity->code;
                 checked.section = lookupSection(settings, code);
-                if (checked.section.found()) {
-                    checked.values = checked.section.values;
-                } else if (checked.section.outcome == LookupResult::Outcome::Overflow) {
-                    const SectionCopies copies = findSectionCopies(settings, code);
-                    if (!copies.copies.empty()) {
-                        const SectionCopy &first = copies.copies.front();
-                        checked.values =
-                            readSection(settings.substr(first.begin, first.end - first.begin), code)
-                                .values;
-                        checked.pastLineLimit = true;
-                    }
-                }
+                checked.asRead = sectionAsRead(build, settings, code);
+                checked.pastLineLimit = checked.asRead.section.values && !checked.section.found();
                 checked.saveFile =
                     lookForSaveFile(build.savePlace, QFile::decodeName(paths[i].c_str()), home);
             }

@@ -136,6 +136,14 @@ BuildOutcome buildOutcome(const Build &build, const RomScan &scan,
     return outcome;
 }
 
+BuildOutcome buildOutcome(const Build &build, const RomScan &scan,
+                          const BuildSectionReading &reading, const BuildSurroundings &surroundings)
+{
+    BuildOutcome outcome = buildOutcome(build, scan, reading.section.values, surroundings);
+    outcome.restsOnSource = outcome.restsOnSource || reading.restsOnSource;
+    return outcome;
+}
+
 bool givesWhatRomNeeds(const BuildOutcome &outcome, const Detection &needs)
 {
     return serves(outcome.saveMemory, needs.saveMemory)

@@ -51,6 +51,11 @@ struct BuildOutcome {
 BuildOutcome buildOutcome(const Build &build, const RomScan &scan,
                           const std::optional<SectionValues> &section,
                           const BuildSurroundings &surroundings);
+// The same, of the section as sectionAsRead found it: an outcome that turns on a part of the
+// reading not run says so.
+BuildOutcome buildOutcome(const Build &build, const RomScan &scan,
+                          const BuildSectionReading &reading,
+                          const BuildSurroundings &surroundings);
 
 // Whether the outcome gives the game what its ROM's libraries ask for: the save memory (EEPROM
 // with the sensor serves EEPROM) and, where one is named, the clock.

@@ -1,6 +1,7 @@
 #include "builds.h"
 
 #include <iterator>
+#include <vector>
 
 namespace tamsel {
 
@@ -23,6 +24,8 @@ constexpr Build table[] = {
         .shortName = "vbam-2.2",
         .name = "VBA-M 2.1.6 – 2.2.3",
         .versionShownBy = "the emulator's Help > About",
+        .reading = vbamWxReading,
+        .readingRun = {},
         // The save type is read under a wrong key; the detection then sets the size and clock.
         .sectionSaveType = {false},
         .measuredSaveTypes = types({1, 2, 3}),
@@ -39,6 +42,8 @@ constexpr Build table[] = {
         .shortName = "vbam-next",
         .name = "VBA-M after 2.2.3",
         .versionShownBy = "the emulator's Help > About",
+        .reading = vbamWxReading,
+        .readingRun = {},
         .sectionSaveType = {true},
         .measuredSaveTypes = types({1, 2, 3}),
         .sectionFlashSize = {Applies::WithExplicitType},
@@ -56,7 +61,8 @@ constexpr Build table[] = {
         .name = "VBA-M SDL",
         // It has no menus.
         .versionShownBy = "the package or the download it came from",
-        .exactLetterCase = true,
+        .reading = vbamSdlReading,
+        .readingRun = {},
         // Read too late to take effect: the detection decides the type.
         .sectionSaveType = {false},
         .measuredSaveTypes = types({1, 3}),
@@ -73,7 +79,9 @@ constexpr Build table[] = {
         // It has no menus; started from a terminal, it prints "VisualBoyAdvance version 1.8.0
         // [SDL]" first.
         .versionShownBy = "the first line it prints when started from a terminal",
-        .exactLetterCase = true,
+        .reading = vba18Reading,
+        // Every part, the copies too, was run by the VisualBoyAdvance test.
+        .readingRun = {true, true, true, true},
         .sectionSaveType = {true},
         .measuredSaveTypes = types({0, 1, 2, 3, 5}),
         .sectionFlashSize = {Applies::Always},
@@ -89,6 +97,8 @@ constexpr Build table[] = {
         .name = "VisualBoyAdvance 1.8 (Windows)",
         .evidence = fromSource,
         .versionShownBy = "the emulator's Help > About",
+        .reading = vba18WindowsReading,
+        .readingRun = {false, false, false, false},
         .sectionSaveType = {true, fromSource},
         .measuredSaveTypes = 0,
         .sectionFlashSize = {Applies::Always, fromSource},
@@ -110,6 +120,69 @@ std::span<const Build> builds()
 const Build &defaultBuild()
 {
     return table[0];
+}
+
+namespace {
+
+// What the outcome turns on: whether there is a section, and the values of its three keys.
+bool sameSettings(const std::optional<SectionValues> &a, const std::optional<SectionValues> &b)
+{
+    if (!a || !b)
+        return a.has_value() == b.has_value();
+    return a->rtcEnabled.value == b->rtcEnabled.value && a->flashSize.value == b->flashSize.value
+           && a->saveType.value == b->saveType.value;
+}
+
+ReadingRules::LetterCase otherCase(ReadingRules::LetterCase rule)
+{
+    return rule == ReadingRules::LetterCase::Counts ? ReadingRules::LetterCase::Aside
+                                                    : ReadingRules::LetterCase::Counts;
+}
+
+} // namespace
+
+BuildSectionReading sectionAsRead(const Build &build, std::string_view fileBytes,
+                                  std::string_view gameCode)
+{
+    BuildSectionReading reading;
+    reading.section = readAsBuild(fileBytes, gameCode, build.reading);
+    // Each part not run, read the other way.
+    std::vector<ReadingRules> others;
+    const ReadingRules &rules = build.reading;
+    if (!build.readingRun.letterCase) {
+        ReadingRules other = rules;
+        other.header = otherCase(rules.header);
+        other.keys = otherCase(rules.keys);
+        others.push_back(other);
+    }
+    if (!build.readingRun.values) {
+        ReadingRules other = rules;
+        other.values = rules.values == ReadingRules::Values::Atoi ? ReadingRules::Values::Decimal
+                                                                  : ReadingRules::Values::Atoi;
+        others.push_back(other);
+    }
+    if (!build.readingRun.semicolon) {
+        ReadingRules other = rules;
+        other.semicolonEndsLine = !rules.semicolonEndsLine;
+        others.push_back(other);
+    }
+    if (!build.readingRun.copies) {
+        for (const ReadingRules::Copies copies :
+             {ReadingRules::Copies::First, ReadingRules::Copies::Last,
+              ReadingRules::Copies::Merged}) {
+            ReadingRules other = rules;
+            other.copies = copies;
+            others.push_back(other);
+            other.keyLine = rules.keyLine == ReadingRules::KeyLine::Last
+                                ? ReadingRules::KeyLine::First
+                                : ReadingRules::KeyLine::Last;
+            others.push_back(other);
+        }
+    }
+    for (const ReadingRules &other : others)
+        if (!sameSettings(readAsBuild(fileBytes, gameCode, other).values, reading.section.values))
+            reading.restsOnSource = true;
+    return reading;
 }
 
 const Build *findBuild(std::string_view shortName)

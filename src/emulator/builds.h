@@ -1,6 +1,7 @@
 #pragma once
 
 #include "savefile/savefilestate.h"
+#include "settingsfile/buildreading.h"
 
 #include <span>
 #include <string_view>
@@ -36,8 +37,12 @@ struct Build {
     std::string_view name;                  // in the window's words
     Evidence evidence = Evidence::Measured; // the build as a whole: run here, or only read
     std::string_view versionShownBy;        // where a player sees which version they have
-    // How the section is read: the header and the keys compared exactly, or letter case aside.
-    bool exactLetterCase = false;
+    // How it reads the settings file: the header and the keys, values, ";", which copy counts.
+    ReadingRules reading;
+    // Which parts of that reading were run; the others were read from the source or assumed.
+    struct ReadingRun {
+        bool letterCase = true, values = false, semicolon = false, copies = false;
+    } readingRun;
 
     Rule<bool> sectionSaveType; // a section's saveType takes effect
     unsigned measuredSaveTypes; // bit n: saveType=n was run on this build
@@ -66,5 +71,15 @@ std::span<const Build> builds();
 const Build &defaultBuild();
 // The build of a short name; none for a name that is not one.
 const Build *findBuild(std::string_view shortName);
+
+// The game's section as the build reads the whole settings file (no line limit).
+struct BuildSectionReading {
+    BuildSection section;
+    // A part of the reading that was not run decides what the build reads here: read by the
+    // other way, the section says something else.
+    bool restsOnSource = false;
+};
+BuildSectionReading sectionAsRead(const Build &build, std::string_view fileBytes,
+                                  std::string_view gameCode);
 
 } // namespace tamsel

@@ -86,6 +86,48 @@ const MeasuredCase measuredCases[] = {
      "Flash 128K"},
     {"vbam-2.2", "header [zzze]", "[zzze]\nsaveType=3\nflashSize=131072\n", -1, {}, "Flash 64K"},
     {"vbam-next", "header [zzze]", "[zzze]\nsaveType=3\nflashSize=131072\n", -1, {}, "Flash 128K"},
+    {"vbam-sdl",
+     "keys spelled savetype, flashsize",
+     "[ZZZE]\nsavetype=3\nflashsize=131072\n",
+     -1,
+     {},
+     "Flash 64K"},
+    {"vbam-sdl", "header [zzze]", "[zzze]\nsaveType=3\nflashSize=131072\n", -1, {}, "Flash 64K"},
+    {"vba-1.8",
+     "keys in other letter case",
+     "[ZZZE]\nflashsize=131072\nsavetype=1\n",
+     -1,
+     {},
+     "Flash 64K"},
+    {"vba-1.8", "header in lower case", "[zzze]\nflashSize=131072\n", -1, {}, "Flash 64K"},
+    {"vba-1.8", "atoi: saveType=1x", "[ZZZE]\nsaveType=1x\n", -1, {}, "EEPROM"},
+    {"vba-1.8", "atoi: flashSize=0x20000", "[ZZZE]\nflashSize=0x20000\n", -1, {}, "Flash 64K"},
+    {"vba-1.8", "a ';' ends the line", "[ZZZE]\nsaveType=2 ; SRAM\n", -1, {}, "SRAM"},
+    {"vbam-next",
+     "a ';' is part of the value",
+     "[ZZZE]\nsaveType=2 ; SRAM\n",
+     -1,
+     {},
+     "Flash 64K",
+     true},
+    {"vba-1.8",
+     "a header followed by a comment",
+     "[ZZZE] ; the game\nflashSize=131072\n",
+     -1,
+     {},
+     "Flash 128K"},
+    {"vba-1.8",
+     "the first copy counts",
+     "[ZZZE]\nflashSize=131072\n[ZZZE]\nsaveType=1\n",
+     -1,
+     {},
+     "Flash 128K"},
+    {"vba-1.8",
+     "the last line of a key",
+     "[ZZZE]\nflashSize=65536\nflashSize=131072\n",
+     -1,
+     {},
+     "Flash 128K"},
     {"vbam-2.2", "flash 128K and a 64 KiB save file", flash128, 65536, {}, "Flash 64K"},
     {"vbam-next", "flash 128K and a 64 KiB save file", flash128, 65536, {}, "Flash 64K"},
     {"vbam-sdl", "flash 128K and a 64 KiB save file", flash128, 65536, {}, "Flash 64K"},
@@ -154,11 +196,16 @@ RomScan scanOf(const QByteArray &title, const QString &names)
     return scanRom(std::string_view(rom.constData(), std::size_t(rom.size())));
 }
 
-std::optional<SectionValues> sectionOf(const QByteArray &file)
+// The game's section as `build` reads the file.
+BuildSectionReading readingOf(const Build &build, const QByteArray &file)
 {
-    const LookupResult lookup =
-        lookupSection(std::string_view(file.constData(), std::size_t(file.size())), "ZZZE");
-    return lookup.found() ? std::optional(lookup.values) : std::nullopt;
+    return sectionAsRead(build, std::string_view(file.constData(), std::size_t(file.size())),
+                         "ZZZE");
+}
+
+std::optional<SectionValues> sectionOf(const Build &build, const QByteArray &file)
+{
+    return readingOf(build, file).section.values;
 }
 
 BuildSurroundings withSaveFile(std::int64_t bytes)
@@ -290,17 +337,16 @@ private slots:
         QFETCH(int, saveFile);
         QFETCH(QString, verdict);
         const RomScan scan = scanOf(title, names);
-        const std::optional<SectionValues> section = sectionOf(file);
-        const BuildOutcome outcome =
-            buildOutcome(*findBuild(build.toStdString()), scan, section, withSaveFile(saveFile));
-        QCOMPARE(QString::fromUtf8(buildVerdictName(
-                     judgeBuild(outcome, scan, section, false, false))),
-                 verdict);
+        const Build &row = *findBuild(build.toStdString());
+        const std::optional<SectionValues> section = sectionOf(row, file);
+        const BuildOutcome outcome = buildOutcome(row, scan, section, withSaveFile(saveFile));
+        QCOMPARE(
+            QString::fromUtf8(buildVerdictName(judgeBuild(outcome, scan, section, false, false))),
+            verdict);
         // These come first, whatever the outcome.
         QCOMPARE(judgeBuild(outcome, scan, section, true, true),
                  BuildVerdict::CodeWithSeveralNeeds);
-        QCOMPARE(judgeBuild(outcome, scan, section, false, true),
-                 BuildVerdict::PastLineLimit);
+        QCOMPARE(judgeBuild(outcome, scan, section, false, true), BuildVerdict::PastLineLimit);
     }
 
     void suggestionPerBuild_data()
@@ -384,10 +430,7 @@ private slots:
         const QByteArray rom = fixtures::flashWriterRom(
             "ZZZE", namesItsFlash(c) ? writesFlash : QList<fixtures::PlacedName>());
         const RomScan scan = scanRom(std::string_view(rom.constData(), std::size_t(rom.size())));
-        const LookupResult lookup =
-            lookupSection(std::string_view(c.file.constData(), std::size_t(c.file.size())), "ZZZE");
-        const std::optional<SectionValues> section =
-            lookup.found() ? std::optional(lookup.values) : std::nullopt;
+        const BuildSectionReading section = readingOf(*build, c.file);
         BuildSurroundings surroundings;
         if (c.saveFileBytes >= 0)
             surroundings.saveFile = {SaveFileState::Presence::Present, c.saveFileBytes};

@@ -9,7 +9,6 @@
 #include "emulator/buildoutcome.h"
 #include "emulator/builds.h"
 #include "settingsfile/format.h"
-#include "settingsfile/lookup.h"
 #include "settingsfile/save.h"
 
 #include <QDir>
@@ -32,9 +31,6 @@ struct ReaderCase {
     QByteArray saveFileBefore;         // .vba/game.sav before the run; empty: none
     SaveSeen expected;
     const char *savedCode = "ZZZE";
-    // The row turns on how 1.8 itself reads the file (letter case, values, copies), which the
-    // settings file's own reading does not do.
-    bool turnsOnItsReading = false;
 };
 
 QByteArray bytes(int count, char fill)
@@ -74,48 +70,20 @@ const ReaderCase readerCases[] = {
      SaveSeen::Eeprom},
     {"saved: SRAM", {}, GameSettings{false, FlashSize::None, SaveType::Sram}, {}, SaveSeen::Sram},
     {"no save memory", "[ZZZE]\nsaveType=5\n", {}, {}, SaveSeen::NoFile},
-    {"keys in lower case",
-     "[ZZZE]\nflashsize=131072\nsavetype=1\n",
-     {},
-     {},
-     SaveSeen::Flash64K,
-     "ZZZE",
-     true},
-    {"header in lower case",
-     "[zzze]\nflashSize=131072\n",
-     {},
-     {},
-     SaveSeen::Flash64K,
-     "ZZZE",
-     true},
-    {"a value followed by a comment",
-     "[ZZZE]\nsaveType=2 ; SRAM\n",
-     {},
-     {},
-     SaveSeen::Sram,
-     "ZZZE",
-     true},
-    {"values as atoi reads them: 1x",
-     "[ZZZE]\nsaveType=1x\n",
-     {},
-     {},
-     SaveSeen::Eeprom,
-     "ZZZE",
-     true},
+    {"keys in lower case", "[ZZZE]\nflashsize=131072\nsavetype=1\n", {}, {}, SaveSeen::Flash64K},
+    {"header in lower case", "[zzze]\nflashSize=131072\n", {}, {}, SaveSeen::Flash64K},
+    {"a value followed by a comment", "[ZZZE]\nsaveType=2 ; SRAM\n", {}, {}, SaveSeen::Sram},
+    {"values as atoi reads them: 1x", "[ZZZE]\nsaveType=1x\n", {}, {}, SaveSeen::Eeprom},
     {"values as atoi reads them: 0x20000",
      "[ZZZE]\nflashSize=0x20000\n",
      {},
      {},
-     SaveSeen::Flash64K,
-     "ZZZE",
-     true},
+     SaveSeen::Flash64K},
     {"the first copy counts",
      "[ZZZE]\nflashSize=131072\n[ZZZE]\nsaveType=1\n",
      {},
      {},
-     SaveSeen::Flash128K,
-     "ZZZE",
-     true},
+     SaveSeen::Flash128K},
     {"the last line of a key counts",
      "[ZZZE]\nflashSize=65536\nflashSize=131072\n",
      {},
@@ -125,9 +93,7 @@ const ReaderCase readerCases[] = {
      "[ZZZE] ; the game\nflashSize=131072\n",
      {},
      {},
-     SaveSeen::Flash128K,
-     "ZZZE",
-     true},
+     SaveSeen::Flash128K},
     {"mGBA's save with clock bytes", {}, {}, bytes(131072 + 16, '\xff'), SaveSeen::Flash64K},
     {"a blank 128K save file", {}, {}, bytes(131072, '\xff'), SaveSeen::Flash128K},
     {"a 64K save file, section 128K", {}, flash128, bytes(65536, '\xff'), SaveSeen::Flash64K},
@@ -266,13 +232,10 @@ private slots:
                                  .arg(observed.runs)));
         QCOMPARE(realreader::saveSeenName(*observed.seen), realreader::saveSeenName(c.expected));
 
-        // What Tamsel says this build applies is what it wrote.
-        if (c.turnsOnItsReading)
-            return;
+        // What Tamsel says this build applies, reading the file as it does, is what it wrote.
+        const Build &build = *findBuild("vba-1.8");
         const QByteArray file =
             fixtures::readFile(m_folders[index] + QStringLiteral("/vba-over.ini"));
-        const LookupResult lookup =
-            lookupSection(std::string_view(file.constData(), std::size_t(file.size())), "ZZZE");
         BuildSurroundings surroundings;
         surroundings.saveFile = c.saveFileBefore.isEmpty()
                                     ? SaveFileState{SaveFileState::Presence::Absent, 0}
@@ -280,9 +243,10 @@ private slots:
                                                     std::int64_t(c.saveFileBefore.size())};
         const QByteArray rom = gameRom();
         const BuildOutcome outcome = buildOutcome(
-            *findBuild("vba-1.8"),
-            scanRom(std::string_view(rom.constData(), std::size_t(rom.size()))),
-            lookup.found() ? std::optional(lookup.values) : std::nullopt, surroundings);
+            build, scanRom(std::string_view(rom.constData(), std::size_t(rom.size()))),
+            sectionAsRead(build, std::string_view(file.constData(), std::size_t(file.size())),
+                          "ZZZE"),
+            surroundings);
         QCOMPARE(realreader::saveSeenName(seenOf(outcome.saveMemory)),
                  realreader::saveSeenName(*observed.seen));
     }
