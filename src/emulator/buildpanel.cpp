@@ -80,6 +80,64 @@ std::string romLine(const RomScan &scan, const RomNeeds &needs)
     return text;
 }
 
+std::string valueText(bool on)
+{
+    return on ? "1" : "0";
+}
+std::string valueText(FlashSize size)
+{
+    return std::to_string(flashSizeBytes(size));
+}
+std::string valueText(SaveType type)
+{
+    return std::to_string(saveTypeNumber(type));
+}
+
+template <typename T>
+void compareKey(std::vector<std::string> &items, std::string_view key, const SettingValue<T> &own,
+                const SettingValue<T> &build)
+{
+    if (own.value == build.value)
+        return;
+    if (!build.present)
+        items.push_back("it does not read the " + std::string(key) + " line");
+    else if (build.value) {
+        const std::string meaning = valueText(*build.value);
+        items.push_back("it reads " + std::string(key)
+                        + (build.raw == meaning ? std::string() : "=" + build.raw) + " as "
+                        + meaning + (own.value ? "" : ", where the window takes no value"));
+    } else
+        items.push_back("it takes no value from " + std::string(key) + "=" + build.raw);
+}
+
+std::string readingLine(const BuildPanelInput &input)
+{
+    const ReadingRules &rules = input.build->reading;
+    std::string text;
+    if (input.sectionCopies > 1) {
+        text = "The file holds " + std::to_string(input.sectionCopies)
+               + " copies of this game's section; this build reads "
+               + (rules.copies == ReadingRules::Copies::First  ? "the first."
+                  : rules.copies == ReadingRules::Copies::Last ? "the last."
+                                                               : "them all, in order.");
+    }
+    std::vector<std::string> items;
+    if (input.ownReading && !input.section)
+        items.push_back("it finds no header of the game (it compares the header's letter case)");
+    else if (input.ownReading && input.section) {
+        compareKey(items, "saveType", input.ownReading->saveType, input.section->saveType);
+        compareKey(items, "flashSize", input.ownReading->flashSize, input.section->flashSize);
+        compareKey(items, "rtcEnabled", input.ownReading->rtcEnabled, input.section->rtcEnabled);
+    }
+    if (!items.empty())
+        text += std::string(text.empty() ? "" : " ")
+                + "This build reads the section otherwise than the window: " + joined(items, "; ")
+                + ".";
+    if (!text.empty() && input.readingRestsOnSource)
+        text += " How it reads this was read from its source or assumed, not run.";
+    return text;
+}
+
 std::string typeReason(const BuildOutcome &outcome)
 {
     switch (outcome.typeFrom) {
@@ -247,8 +305,8 @@ std::string noRecommendationLine(const BuildSuggestion &suggestion, const Detect
 std::vector<std::string> BuildPanelText::lines() const
 {
     std::vector<std::string> shown;
-    for (const std::string *line :
-         {&build, &rom, &emulator, &saveFile, &disagreement, &previousGame, &noRecommendation})
+    for (const std::string *line : {&build, &rom, &emulator, &reading, &saveFile, &disagreement,
+                                    &previousGame, &noRecommendation})
         if (!line->empty())
             shown.push_back(*line);
     return shown;
@@ -258,11 +316,13 @@ BuildPanelText buildPanelText(const BuildPanelInput &input)
 {
     BuildPanelText text;
     const RomNeeds needs = romNeeds(*input.scan);
-    const BuildOutcome outcome =
+    BuildOutcome outcome =
         buildOutcome(*input.build, *input.scan, input.section, input.surroundings);
+    outcome.restsOnSource = outcome.restsOnSource || input.readingRestsOnSource;
     text.build = buildLine(*input.build);
     text.rom = romLine(*input.scan, needs);
     text.emulator = emulatorLine(input, outcome);
+    text.reading = readingLine(input);
     text.saveFile = saveFileLine(input, outcome, needs);
     text.disagreement = disagreementLine(needs.needs, input.shown);
     if (input.showsPreviousGame)

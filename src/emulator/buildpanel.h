@@ -16,6 +16,10 @@ struct BuildPanelInput {
     // The game's section as the build reads it after a save of what is shown; none when the
     // file has none for the game.
     std::optional<SectionValues> section;
+    std::size_t sectionCopies = 0; // the headers of the game the build finds
+    bool readingRestsOnSource = false;
+    // The same section by the program's own reading, which the controls show.
+    std::optional<SectionValues> ownReading;
     bool settingsFileChosen = true;
     GameSettings shown;
     bool showsPreviousGame = false;
@@ -30,6 +34,7 @@ struct BuildPanelText {
     std::string build;        // the build it speaks of, and where to see one's version
     std::string rom;          // what the ROM names
     std::string emulator;     // what the build will give the game, and why
+    std::string reading;      // where the build reads the section otherwise than the window
     std::string saveFile;     // the save file and what its size does
     std::string disagreement; // where the settings shown and the ROM disagree
     std::string previousGame;

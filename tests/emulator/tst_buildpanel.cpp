@@ -38,10 +38,14 @@ Panel panelOf(const PanelCase &c)
     BuildPanelInput input;
     input.build = findBuild(c.build);
     input.scan = &panel.scan;
-    const LookupResult lookup =
-        lookupSection(std::string_view(c.file.constData(), std::size_t(c.file.size())), "ZZZE");
+    const std::string_view file(c.file.constData(), std::size_t(c.file.size()));
+    const LookupResult lookup = lookupSection(file, "ZZZE");
     if (lookup.found())
-        input.section = lookup.values;
+        input.ownReading = lookup.values;
+    const BuildSectionReading asRead = sectionAsRead(*input.build, file, "ZZZE");
+    input.section = asRead.section.values;
+    input.sectionCopies = asRead.section.copies;
+    input.readingRestsOnSource = asRead.restsOnSource;
     input.settingsFileChosen = c.settingsFileChosen;
     input.shown = lookup.settings;
     input.surroundings.saveFile = c.saveFile;
@@ -188,6 +192,49 @@ private slots:
                  panel.text.saveFile.c_str());
         QCOMPARE(panel.text.offerReadableByVbam, offerReadable);
         QVERIFY(panel.lines.contains(QString::fromStdString(panel.text.saveFile)));
+    }
+
+    void readAsTheBuildReads_data()
+    {
+        QTest::addColumn<QString>("build");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("reading");
+        QTest::newRow("SDL, keys in other letter case")
+            << "vbam-sdl" << QByteArray("[ZZZE]\nsavetype=3\nflashsize=131072\n")
+            << "This build reads the section otherwise than the window: it does not read the "
+               "saveType line; it does not read the flashSize line.";
+        QTest::newRow("1.8, a comment after the value")
+            << "vba-1.8" << QByteArray("[ZZZE]\nsaveType=2 ; SRAM\n")
+            << "This build reads the section otherwise than the window: it reads saveType as 2, "
+               "where the window takes no value.";
+        QTest::newRow("1.8, atoi")
+            << "vba-1.8" << QByteArray("[ZZZE]\nflashSize=131072x\n")
+            << "This build reads the section otherwise than the window: it "
+               "reads flashSize=131072x as 131072, where the window takes no value.";
+        QTest::newRow("1.8, the header in lower case")
+            << "vba-1.8" << QByteArray("[zzze]\nflashSize=131072\n")
+            << "This build reads the section otherwise than the window: it finds no header of the "
+               "game (it compares the header's letter case).";
+        QTest::newRow("1.8, two copies")
+            << "vba-1.8" << QByteArray("[ZZZE]\nflashSize=131072\n[ZZZE]\nsaveType=1\n")
+            << "The file holds 2 copies of this game's section; this build reads the first.";
+        QTest::newRow("Windows, the header in lower case")
+            << "vba-1.8-windows" << QByteArray("[zzze]\nflashSize=131072\n") << "";
+        QTest::newRow("wx, read as the window reads")
+            << "vbam-next" << QByteArray("[zzze]\nsavetype=2 ; SRAM\n") << "";
+    }
+    void readAsTheBuildReads()
+    {
+        QFETCH(QString, build);
+        QFETCH(QByteArray, file);
+        QFETCH(QString, reading);
+        PanelCase c;
+        const QByteArray name = build.toLatin1();
+        c.build = name.constData();
+        c.file = file;
+        const Panel panel = panelOf(c);
+        QCOMPARE(QString::fromStdString(panel.text.reading), reading);
+        QCOMPARE(panel.lines.contains(reading), !reading.isEmpty());
     }
 
     void whatTheOutcomeRestsOn()
