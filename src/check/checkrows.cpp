@@ -25,11 +25,14 @@ QString headerText(std::string_view bytes)
     return text;
 }
 
+// The library names, each once; a title the detection reads as one is told in the note.
 QString libraryNames(const RomScan &scan)
 {
     QStringList names;
     for (const LibraryName &found : scan.names) {
-        const QString name = bytesAsText(found.name);
+        if (inTitle(found))
+            continue;
+        const QString name = QString::fromLatin1(found.name.data(), qsizetype(found.name.size()));
         if (!names.contains(name))
             names << name;
     }
@@ -100,8 +103,9 @@ std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms, const Build
                 buildSuggestion(build, scan, surroundings, FlashSize::None);
             if (suggestion.settings)
                 row.suggestion = suggestionText(identity.code, *suggestion.settings);
-            else if (row.verdict != BuildVerdict::NoLibraryName)
-                row.note = QString::fromStdString(suggestion.note);
+            else if (!suggestion.reason.empty())
+                row.note = QStringLiteral("no section can give it: %1")
+                               .arg(QString::fromStdString(suggestion.reason));
         }
         QStringList notes;
         if (row.verdict == BuildVerdict::CodeWithSeveralNeeds)
@@ -113,15 +117,19 @@ std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms, const Build
         if (checked.saveFile.state.presence == SaveFileState::Presence::CouldNotLook)
             notes << QStringLiteral("could not look at the save file %1: %2")
                          .arg(checked.saveFile.path, checked.saveFile.reason);
-        if (namesSeveralSaveMemories(scan))
+        const RomNeeds needs = romNeeds(scan);
+        if (!needs.titleReadAsName.empty())
+            notes << QStringLiteral("the title %1 is read as a %2 name by the detection")
+                         .arg(QString::fromLatin1(needs.titleReadAsName.data(),
+                                                  qsizetype(needs.titleReadAsName.size())),
+                              QString::fromUtf8(libraryKindName(needs.titleKind)));
+        if (namesSeveralSaveLibraries(scan))
             notes << QStringLiteral("it names more than one save library; the emulator's "
                                     "detection takes %1")
                          .arg(QString::fromUtf8(saveMemoryName(scan.detection.saveMemory)));
-        if (!notes.isEmpty()) {
-            if (!row.note.isEmpty())
-                notes.prepend(row.note);
-            row.note = notes.join(QStringLiteral("; "));
-        }
+        if (!row.note.isEmpty())
+            notes.prepend(row.note);
+        row.note = notes.join(QStringLiteral("; "));
         rows.push_back(std::move(row));
     }
     std::stable_sort(rows.begin(), rows.end(), [](const CheckRow &a, const CheckRow &b) {

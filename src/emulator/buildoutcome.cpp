@@ -361,6 +361,7 @@ BuildSuggestion buildSuggestion(const Build &build, const RomScan &scan,
         why = "this build does not apply the section's flash size or clock here";
     else
         why = "no section gives it on this build";
+    suggestion.reason = why;
     suggestion.note = "\"Use the ROM's settings\" is off: " + why + ".";
     return suggestion;
 }

@@ -100,6 +100,7 @@ BuildVerdict judgeBuild(const BuildOutcome &outcome, const RomScan &scan,
 struct BuildSuggestion {
     std::optional<GameSettings> settings;
     std::string note;
+    std::string reason; // the note's reason alone, for a table: "this build applies none of ..."
     bool ownOptionsWork = false;         // the build's own options for all games would
     bool empty128KSaveFileWorks = false; // "Make an empty 128K save file" would
     std::vector<std::string_view> buildsWhereSectionWorks; // other builds, by name

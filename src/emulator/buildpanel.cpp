@@ -25,25 +25,6 @@ std::string onOff(bool on)
     return on ? "on" : "off";
 }
 
-std::string kindName(LibraryKind kind)
-{
-    switch (kind) {
-    case LibraryKind::Eeprom:
-        return "EEPROM";
-    case LibraryKind::Sram:
-        return "SRAM";
-    case LibraryKind::Flash1M:
-        return "FLASH1M";
-    case LibraryKind::Flash512:
-        return "FLASH512";
-    case LibraryKind::Flash:
-        return "FLASH";
-    case LibraryKind::Clock:
-        break;
-    }
-    return "SIIRTC";
-}
-
 std::string buildLine(const Build &build)
 {
     std::string text = "For " + std::string(build.name) + " (" + std::string(build.versionShownBy)
@@ -59,7 +40,8 @@ std::string romLine(const RomScan &scan, const RomNeeds &needs)
     for (const LibraryName &name : scan.names) {
         std::string item;
         if (inTitle(name)) {
-            item = "the title " + name.name + " (read as a " + kindName(name.kind) + " name)";
+            item = "the title " + name.name + " (read as a "
+                   + std::string(libraryKindName(name.kind)) + " name)";
         } else {
             const std::string_view meaning = name.kind == LibraryKind::Clock
                                                  ? std::string_view("real-time clock")

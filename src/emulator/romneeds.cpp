@@ -1,5 +1,7 @@
 #include "romneeds.h"
 
+#include <optional>
+
 namespace tamsel {
 
 Detection detectionOf(const std::vector<LibraryName> &names)
@@ -42,6 +44,39 @@ Detection detectionOf(const std::vector<LibraryName> &names)
         }
     }
     return detection;
+}
+
+std::string_view libraryKindName(LibraryKind kind)
+{
+    switch (kind) {
+    case LibraryKind::Eeprom:
+        return "EEPROM";
+    case LibraryKind::Sram:
+        return "SRAM";
+    case LibraryKind::Flash1M:
+        return "FLASH1M";
+    case LibraryKind::Flash512:
+        return "FLASH512";
+    case LibraryKind::Flash:
+        return "FLASH";
+    case LibraryKind::Clock:
+        break;
+    }
+    return "SIIRTC";
+}
+
+bool namesSeveralSaveLibraries(const RomScan &scan)
+{
+    std::optional<SaveMemory> first;
+    for (const LibraryName &name : scan.names) {
+        if (name.kind == LibraryKind::Clock || inTitle(name))
+            continue;
+        const SaveMemory memory = saveMemoryOf(name.kind);
+        if (first && *first != memory)
+            return true;
+        first = memory;
+    }
+    return false;
 }
 
 RomNeeds romNeeds(const RomScan &scan)

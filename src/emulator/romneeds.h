@@ -18,6 +18,14 @@ struct RomNeeds {
 };
 RomNeeds romNeeds(const RomScan &scan);
 
+// The ROM names save libraries for more than one kind of save memory, the title aside
+// (FLASH512_ and a plain FLASH are one kind).
+bool namesSeveralSaveLibraries(const RomScan &scan);
+
+// A kind of name as the panel calls it: "EEPROM", "SRAM", "FLASH1M", "FLASH512", "FLASH",
+// "SIIRTC".
+std::string_view libraryKindName(LibraryKind kind);
+
 // Whether a name found stands in the title field.
 constexpr bool inTitle(const LibraryName &name)
 {

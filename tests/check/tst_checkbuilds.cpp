@@ -158,7 +158,11 @@ private slots:
             QCOMPARE(suggestion, advice);
         else
             QVERIFY2(note.contains(advice), qPrintable(note));
-        QVERIFY(fixtures::readFile(m_folder + "/mgba.sav").size() == 131072 + 16);
+        // A title the detection reads as a library name is no library of the ROM's.
+        QCOMPARE(row.value("libraries").toString(), QStringLiteral("FLASH1M_V103 SIIRTC_V001"));
+        QCOMPARE(note.contains("the title FLASHEEP is read as a FLASH name by the detection"),
+                 game == "hack");
+        QCOMPARE(fixtures::readFile(m_folder + "/mgba.sav").size(), 131072 + 16);
     }
 
     // Every build reads a header past line 32767; the lookup here does not look there.
