@@ -10,3 +10,13 @@ QString ScriptedUserInterface::chooseFile(DialogKind kind, const QString &title,
     }
     return m_answers.takeFirst();
 }
+
+bool ScriptedUserInterface::askYesNo(const QString &question)
+{
+    questions << question;
+    if (m_questionAnswers.isEmpty()) {
+        unansweredDialog = true;
+        return false;
+    }
+    return m_questionAnswers.takeFirst();
+}
