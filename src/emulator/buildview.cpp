@@ -1,0 +1,41 @@
+#include "buildview.h"
+
+#include <QDir>
+
+namespace tamsel {
+
+void BuildView::look(const Build &build, const QString &romPath, const QString &settingsPath,
+                     const QString &home)
+{
+    m_build = &build;
+    m_saveFile = lookForSaveFile(build.savePlace, romPath, home);
+    m_ownOptions = build.readsOwnOptions.value ? findOwnOptions(settingsPath) : OwnOptionsFound{};
+}
+
+BuildPanelText BuildView::panel(const RomScan &scan, std::string_view fileAfterSave,
+                                std::string_view gameCode,
+                                const std::optional<SectionValues> &ownReading,
+                                const GameSettings &shown, bool showsPreviousGame,
+                                bool settingsFileChosen) const
+{
+    BuildPanelInput input;
+    input.build = m_build;
+    input.scan = &scan;
+    const BuildSectionReading asRead = sectionAsRead(*m_build, fileAfterSave, gameCode);
+    input.section = asRead.section.values;
+    input.sectionCopies = asRead.section.copies;
+    input.readingRestsOnSource = asRead.restsOnSource;
+    input.ownReading = ownReading;
+    input.settingsFileChosen = settingsFileChosen;
+    input.shown = shown;
+    input.showsPreviousGame = showsPreviousGame;
+    input.surroundings.saveFile = m_saveFile.state;
+    input.surroundings.ownOptions = m_ownOptions.options;
+    input.surroundings.ownOptionsFromFile = m_ownOptions.source == OwnOptionsFound::Source::File;
+    input.ownOptionsSource = m_ownOptions.source;
+    input.saveFilePath = QDir::toNativeSeparators(m_saveFile.path).toStdString();
+    input.saveFileProblem = m_saveFile.reason.toStdString();
+    return buildPanelText(input);
+}
+
+} // namespace tamsel

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "buildpanel.h"
+#include "builds.h"
+#include "ownoptions.h"
+#include "savefile/savefile.h"
+
+#include <QString>
+
+#include <optional>
+#include <string_view>
+
+namespace tamsel {
+
+// What the panel needs of the open game beyond its section, for the chosen build: where the
+// build keeps the save file and what stands there, and the wx build's own options. Looked at
+// when a game is opened, the build changes or a save file is written, not at each change of the
+// controls: one stat of the save file, and one read of a vbam.ini where the build has one.
+class BuildView {
+public:
+    void look(const Build &build, const QString &romPath, const QString &settingsPath,
+              const QString &home);
+
+    const Build &build() const { return *m_build; }
+    const SaveFileLook &saveFile() const { return m_saveFile; }
+    const OwnOptionsFound &ownOptions() const { return m_ownOptions; }
+
+    // The panel's lines. `fileAfterSave`: the settings file as a save of what is shown would
+    // leave it; `ownReading`: the game's section in it by the window's own reading (none when
+    // there is none); `settingsFileChosen`: a settings file is in use.
+    BuildPanelText panel(const RomScan &scan, std::string_view fileAfterSave,
+                         std::string_view gameCode, const std::optional<SectionValues> &ownReading,
+                         const GameSettings &shown, bool showsPreviousGame,
+                         bool settingsFileChosen) const;
+
+private:
+    const Build *m_build = &defaultBuild();
+    SaveFileLook m_saveFile;
+    OwnOptionsFound m_ownOptions;
+};
+
+} // namespace tamsel
