@@ -2,6 +2,7 @@
 
 #include "emulator/outcome.h"
 #include "emulator/verdict.h"
+#include "files/bytetext.h"
 #include "settingsfile/format.h"
 
 #include <QFile>
@@ -32,7 +33,7 @@ QString libraryNames(const RomScan &scan)
     for (const LibraryName &found : scan.names) {
         if (inTitle(found))
             continue;
-        const QString name = QString::fromLatin1(found.name.data(), qsizetype(found.name.size()));
+        const QString name = bytesAsText(found.name);
         if (!names.contains(name))
             names << name;
     }
@@ -92,8 +93,8 @@ std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms, const Build
         row.code = headerText(identity.code);
         row.title = headerText(identity.title);
         row.libraries = libraryNames(scan);
-        if (checked.section.found())
-            row.sectionLine = checked.section.line;
+        if (checked.lookup.found())
+            row.sectionLine = checked.lookup.line;
         row.saveFile = QString::fromStdString(saveFileSummary(checked.saveFile.state, outcome));
         row.applies = QString::fromStdString(buildOutcomeSummary(outcome));
         row.verdict = judgeBuild(outcome, scan, checked.asRead.section.values, needsDiffer(sharing),
@@ -120,8 +121,7 @@ std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms, const Build
         const RomNeeds needs = romNeeds(scan);
         if (!needs.titleReadAsName.empty())
             notes << QStringLiteral("the title %1 is read as a %2 name by the detection")
-                         .arg(QString::fromLatin1(needs.titleReadAsName.data(),
-                                                  qsizetype(needs.titleReadAsName.size())),
+                         .arg(bytesAsText(needs.titleReadAsName),
                               QString::fromUtf8(libraryKindName(needs.titleKind)));
         if (namesSeveralSaveLibraries(scan))
             notes << QStringLiteral("it names more than one save library; the emulator's "

@@ -2,7 +2,7 @@
 
 #include "emulator/buildoutcome.h"
 #include "emulator/builds.h"
-#include "romreading.h"
+#include "rom/romreader.h"
 #include "savefile/savefile.h"
 #include "settingsfile/lookup.h"
 
@@ -19,7 +19,7 @@ namespace tamsel {
 struct CheckedRom {
     std::string path; // in the system's file-name encoding
     RomRead rom;
-    LookupResult section;
+    LookupResult lookup;
     // The section as the build reads it, with no line limit: the lookup keeps to one.
     BuildSectionReading asRead;
     bool pastLineLimit = false;

@@ -123,12 +123,12 @@ std::vector<CheckedRom> checkFiles(const std::vector<std::string> &paths, std::s
             progress.started(paths[i]);
             CheckedRom &checked = roms[i];
             checked.path = paths[i];
-            checked.rom = reader.read(paths[i]);
+            checked.rom = reader.read(FilePath::ofBytes(QByteArray::fromStdString(paths[i])));
             if (checked.rom.scan) {
                 const std::string &code = checked.rom.identity->code;
-                checked.section = lookupSection(settings, code);
+                checked.lookup = lookupSection(settings, code);
                 checked.asRead = sectionAsRead(build, settings, code);
-                checked.pastLineLimit = checked.asRead.section.values && !checked.section.found();
+                checked.pastLineLimit = checked.asRead.section.values && !checked.lookup.found();
                 checked.saveFile =
                     lookForSaveFile(build.savePlace, QFile::decodeName(paths[i].c_str()), home);
             }

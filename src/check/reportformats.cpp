@@ -34,7 +34,8 @@ const Column columns[] = {
     {"applies", [](const CheckRow &row, bool) { return row.applies; }},
     {"verdict",
      [](const CheckRow &row, bool forTable) {
-         return fromView(forTable ? buildVerdictWords(row.verdict) : buildVerdictName(row.verdict));
+         return bytesAsText(forTable ? buildVerdictWords(row.verdict)
+                                     : buildVerdictName(row.verdict));
      }},
     {"suggestion", [](const CheckRow &row, bool) { return row.suggestion; }},
     {"note", [](const CheckRow &row, bool) { return row.note; }},

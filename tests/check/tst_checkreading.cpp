@@ -29,6 +29,12 @@ std::vector<std::string> walked(const QString &folder)
     return paths;
 }
 
+// Why a file could not be read, for a failed check's message.
+QString whyUnread(const tamsel::RomRead &read)
+{
+    return read.failure ? read.failure->message() : QString();
+}
+
 // The build whose rules are nearest to those these cases were written for.
 const tamsel::Build &nextBuild()
 {
@@ -104,8 +110,8 @@ private slots:
 
         const std::vector<tamsel::CheckedRom> read =
             tamsel::checkFiles({plain, zipped}, "", 2, nextBuild(), home());
-        QVERIFY2(read[0].rom.scan.has_value(), qPrintable(read[0].rom.failure));
-        QVERIFY2(read[1].rom.scan.has_value(), qPrintable(read[1].rom.failure));
+        QVERIFY2(read[0].rom.scan.has_value(), qPrintable(whyUnread(read[0].rom)));
+        QVERIFY2(read[1].rom.scan.has_value(), qPrintable(whyUnread(read[1].rom)));
         const tamsel::RomScan expected =
             tamsel::scanRom(std::string_view(rom.constData(), std::size_t(rom.size())));
         for (const tamsel::CheckedRom &checked : read) {
