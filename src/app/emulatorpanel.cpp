@@ -31,10 +31,24 @@ EmulatorPanel::EmulatorPanel(QWidget *parent)
     cmdUseRom->setObjectName(QStringLiteral("cmdUseRom"));
     cmdUseRom->setGeometry(twips.rect(120, 1935, 2535, 375));
     cmdUseRom->setEnabled(false);
+
+    // At most one is offered at a time: the first needs a save file, the second none.
+    cmdReadableSave =
+        new QPushButton(QStringLiteral("Make the save file &readable by VBA-M"), this);
+    cmdReadableSave->setObjectName(QStringLiteral("cmdReadableSave"));
+    cmdReadableSave->setGeometry(twips.rect(2775, 1935, 3120, 375));
+    cmdReadableSave->hide();
+    cmdEmptySave = new QPushButton(QStringLiteral("Make an &empty 128K save file"), this);
+    cmdEmptySave->setObjectName(QStringLiteral("cmdEmptySave"));
+    cmdEmptySave->setGeometry(twips.rect(2775, 1935, 3120, 375));
+    cmdEmptySave->hide();
 }
 
-void EmulatorPanel::showLines(const std::vector<std::string> &lines, bool canUseRom)
+void EmulatorPanel::showLines(const std::vector<std::string> &lines, bool canUseRom,
+                              bool offerReadableSave, bool offerEmpty128KSave)
 {
+    cmdReadableSave->setVisible(offerReadableSave);
+    cmdEmptySave->setVisible(offerEmpty128KSave);
     if (!txtEmulator && lines.empty()) {
         cmdUseRom->setEnabled(canUseRom);
         return;

@@ -4,15 +4,18 @@
 #include "emulatorpanel.h"
 #include "frmabout.h"
 #include "romdrop.h"
+#include "savefilecommands.h"
 #include "twips.h"
 #include "userinterface.h"
 #include "userstore.h"
 
+#include "emulator/builds.h"
 #include "files/bytetext.h"
 #include "game/messages.h"
 #include "rom/zipitlibrary.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -121,6 +124,10 @@ void frmMain::createControls()
     fraEmulator = new EmulatorPanel(client);
     place(fraEmulator, "fraEmulator", 120, 2640, 6015, 2400);
     connect(fraEmulator->cmdUseRom, &QPushButton::clicked, this, &frmMain::useRomSettings);
+    connect(fraEmulator->cmdReadableSave, &QPushButton::clicked, this,
+            &frmMain::makeSaveFileReadable);
+    connect(fraEmulator->cmdEmptySave, &QPushButton::clicked, this,
+            &frmMain::makeEmpty128KSaveFile);
     connect(Check1, &QCheckBox::toggled, this, &frmMain::showEmulatorPanel);
     connect(m_saveTypes, &QButtonGroup::idToggled, this, &frmMain::showEmulatorPanel);
     connect(m_flashSizes, &QButtonGroup::idToggled, this, &frmMain::showEmulatorPanel);
@@ -130,7 +137,8 @@ void frmMain::createControls()
     QList<QWidget *> order;
     for (QAbstractButton *button : m_saveTypes->buttons() + m_flashSizes->buttons())
         order << button;
-    order << Check1 << fraEmulator->cmdUseRom;
+    order << Check1 << fraEmulator->cmdUseRom << fraEmulator->cmdReadableSave
+          << fraEmulator->cmdEmptySave;
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
 
@@ -161,6 +169,26 @@ void frmMain::createMenus()
         QKeySequence(Qt::CTRL | Qt::Key_I), &frmMain::mnuFileImport_Click);
     add(mnufile, "mnuFileExit", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X),
         &frmMain::mnuFileExit_Click);
+
+    // The emulator build the panel speaks of: the one chosen last, or the release most players
+    // have.
+    QMenu *mnuEmulator = menuBar()->addMenu(QStringLiteral("E&mulator"));
+    mnuEmulator->setObjectName(QStringLiteral("mnuEmulator"));
+    auto *choices = new QActionGroup(this);
+    const Build &chosen = userstore::readEmulator();
+    for (const Build &build : builds()) {
+        auto *action =
+            new QAction(QString::fromUtf8(build.name.data(), qsizetype(build.name.size())), this);
+        action->setObjectName(
+            QStringLiteral("mnuEmulator_")
+            + QString::fromUtf8(build.shortName.data(), qsizetype(build.shortName.size())));
+        action->setCheckable(true);
+        action->setChecked(&build == &chosen);
+        choices->addAction(action);
+        mnuEmulator->addAction(action);
+        connect(action, &QAction::triggered, this, [this, &build] { chooseEmulator(build); });
+    }
+    m_game.chooseBuild(chosen, record());
 
     QMenu *mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
@@ -284,6 +312,8 @@ void frmMain::mnusetup_Click()
         return;
     inipath = path;
     userstore::writeLocation(path);
+    // The wx build keeps its own options beside the settings file.
+    m_game.lookAgain(record());
 }
 
 // ---- the open game ---------------------------------------------------------------------
@@ -427,13 +457,35 @@ void frmMain::openRom(const QString &path)
 void frmMain::showEmulatorPanel()
 {
     const EmulatorView view = m_game.emulatorView(record(), shownSettings());
-    fraEmulator->showLines(view.lines, view.canUseRom);
+    fraEmulator->showLines(view.lines, view.canUseRom, view.offerReadableSave,
+                           view.offerEmpty128KSave);
 }
 
 void frmMain::useRomSettings()
 {
-    if (const std::optional<GameSettings> needed = m_game.useRomSettings(shownSettings().flashSize))
+    if (const std::optional<GameSettings> needed = m_game.useRomSettings(record(), shownSettings()))
         showSettings(*needed);
+}
+
+void frmMain::chooseEmulator(const Build &build)
+{
+    userstore::writeEmulator(build);
+    m_game.chooseBuild(build, record());
+    showEmulatorPanel();
+}
+
+void frmMain::makeSaveFileReadable()
+{
+    makeSaveFileReadableAsked(m_ui, m_game.saveFilePath());
+    m_game.lookAgain(record());
+    showEmulatorPanel();
+}
+
+void frmMain::makeEmpty128KSaveFile()
+{
+    makeEmpty128KSaveFileAsked(m_ui, m_game.saveFilePath());
+    m_game.lookAgain(record());
+    showEmulatorPanel();
 }
 
 void frmMain::dragEnterEvent(QDragEnterEvent *event)

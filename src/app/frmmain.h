@@ -19,6 +19,7 @@ class QTimer;
 namespace tamsel {
 
 class EmulatorPanel;
+struct Build;
 class UserInterface;
 
 // The main window: shows the open game and its settings and runs the File and Help commands.
@@ -79,6 +80,11 @@ public:
 
     // Sets the controls to what the open game's ROM needs.
     void useRomSettings();
+    // The build the panel speaks of (the Emulator menu); kept in the per-user store.
+    void chooseEmulator(const Build &build);
+    // The panel's save-file commands, each asked first.
+    void makeSaveFileReadable();
+    void makeEmpty128KSaveFile();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -8,7 +8,8 @@ void BuildView::look(const Build &build, const QString &romPath, const QString &
                      const QString &home)
 {
     m_build = &build;
-    m_saveFile = lookForSaveFile(build.savePlace, romPath, home);
+    m_saveFile =
+        romPath.isEmpty() ? SaveFileLook{} : lookForSaveFile(build.savePlace, romPath, home);
     m_ownOptions = build.readsOwnOptions.value ? findOwnOptions(settingsPath) : OwnOptionsFound{};
 }
 

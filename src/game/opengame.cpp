@@ -2,12 +2,12 @@
 
 #include "messages.h"
 
-#include "emulator/panel.h"
-#include "emulator/recommendation.h"
+#include "emulator/buildoutcome.h"
 #include "files/errors.h"
 #include "files/fileendings.h"
 #include "rom/zipitlibrary.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace tamsel {
@@ -85,6 +85,7 @@ RomOpening OpenGame::readIdentity(const QString &path)
     }
     opening.identity = read.identity;
     m_identity = std::move(read.identity);
+    m_romPath = opening.rompath;
     m_pending = std::move(rom);
     return opening;
 }
@@ -99,6 +100,7 @@ QString OpenGame::scan(const GameRecord &record, bool gameShownBefore)
     m_pending.reset();
     RomFileScan read = rom.file->scan();
     m_scan = std::move(read.scan);
+    lookAgain(record);
     return messageOf(read.failure);
 }
 
@@ -166,25 +168,42 @@ GameCommand OpenGame::importSection(GameRecord record, const QString &configPath
 
 // ---- what the emulator will do -----------------------------------------------------------
 
+void OpenGame::chooseBuild(const Build &build, const GameRecord &record)
+{
+    m_view.look(build, m_romPath, record.inipath, QDir::homePath());
+}
+
+void OpenGame::lookAgain(const GameRecord &record)
+{
+    if (!m_romPath.isEmpty())
+        m_view.look(m_view.build(), m_romPath, record.inipath, QDir::homePath());
+}
+
 EmulatorView OpenGame::emulatorView(const GameRecord &record, const GameSettings &shown) const
 {
     if (!m_scan)
         return EmulatorView{};
-    const std::optional<SectionValues> section =
+    // No section: the file as it stands (a build may read a header the lookup does not).
+    const std::string after =
+        record.found ? m_file.bytesAfterSave(record.code, shown) : std::string(m_file.bytes());
+    const std::optional<SectionValues> own =
         record.found ? std::optional(m_file.valuesAfterSave(record.code, shown)) : std::nullopt;
-    const PanelText text = panelText(*m_scan, section, shown, m_showsPreviousGame);
-    return EmulatorView{text.lines(),
-                        romRecommendation(m_scan->detection, shown.flashSize).settings.has_value()};
+    const BuildPanelText text = m_view.panel(*m_scan, after, record.code, own, shown,
+                                             m_showsPreviousGame, !record.inipath.isEmpty());
+    return EmulatorView{text.lines(), text.suggestion.settings.has_value(),
+                        text.offerReadableByVbam, text.offerEmpty128K};
 }
 
-std::optional<GameSettings> OpenGame::useRomSettings(FlashSize sizeShown)
+std::optional<GameSettings> OpenGame::useRomSettings(const GameRecord &record,
+                                                     const GameSettings &shown)
 {
     if (!m_scan)
         return std::nullopt;
-    RomRecommendation needed = romRecommendation(m_scan->detection, sizeShown);
-    if (needed.settings)
+    const BuildPanelText text = m_view.panel(*m_scan, std::string(), record.code, std::nullopt,
+                                             shown, m_showsPreviousGame, true);
+    if (text.suggestion.settings)
         m_showsPreviousGame = false;
-    return needed.settings;
+    return text.suggestion.settings;
 }
 
 } // namespace tamsel

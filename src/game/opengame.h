@@ -1,5 +1,6 @@
 #pragma once
 
+#include "emulator/buildview.h"
 #include "rom/firstentry.h"
 #include "rom/header.h"
 #include "rom/romfile.h"
@@ -53,8 +54,10 @@ struct GameCommand {
 
 // What the emulator will make of the settings shown, for the panel that says so.
 struct EmulatorView {
-    std::vector<std::string> lines; // none until a ROM has been scanned
-    bool canUseRom = false;         // the ROM names a save library to take the settings from
+    std::vector<std::string> lines;  // none until a ROM has been scanned
+    bool canUseRom = false;          // a section gives the game what its ROM names on the build
+    bool offerReadableSave = false;  // "Make the save file readable by VBA-M"
+    bool offerEmpty128KSave = false; // "Make an empty 128K save file"
 };
 
 // The open game: its ROM as the emulator looks at it, the settings file it is saved in, and
@@ -88,12 +91,19 @@ public:
     // Puts a config file's section into the settings file.
     GameCommand importSection(GameRecord record, const QString &configPath);
 
-    // What the emulator will make of `shown` once saved, with the lines a save keeps.
+    // What the chosen build will make of `shown` once saved, with the lines a save keeps.
     EmulatorView emulatorView(const GameRecord &record, const GameSettings &shown) const;
-    // What the ROM needs, with an explicit save type so that detection cannot override it; none
-    // when the ROM names no save library. The settings shown are then no longer the previous
-    // game's.
-    std::optional<GameSettings> useRomSettings(FlashSize sizeShown);
+    // What makes the chosen build give the game what its ROM needs; none where no section can.
+    // The settings shown are then no longer the previous game's.
+    std::optional<GameSettings> useRomSettings(const GameRecord &record, const GameSettings &shown);
+
+    // The emulator build the panel speaks of. Choosing one, opening a game and lookAgain look
+    // once where the build keeps the save file, and at its own options beside the settings file.
+    void chooseBuild(const Build &build, const GameRecord &record);
+    const Build &build() const { return m_view.build(); }
+    void lookAgain(const GameRecord &record);
+    // The open game's save file where the chosen build keeps it; empty where that is not known.
+    QString saveFilePath() const { return m_view.saveFile().path; }
 
     // The game opened last, and its ROM as scanned.
     const std::optional<RomIdentity> &identity() const { return m_identity; }
@@ -111,6 +121,8 @@ private:
     };
 
     SettingsFile m_file;
+    BuildView m_view;
+    QString m_romPath; // the image or the archive opened, which names the save file
     std::optional<RomIdentity> m_identity;
     std::optional<RomScan> m_scan;
     std::optional<PendingRom> m_pending;

@@ -181,4 +181,11 @@ SectionValues SettingsFile::valuesAfterSave(std::string_view gameCode,
     return lookupSection(after.bytes, gameCode).values;
 }
 
+std::string SettingsFile::bytesAfterSave(std::string_view gameCode, const GameSettings &shown) const
+{
+    if (m_saved && m_saved->gameCode == gameCode && m_saved->shown == shown)
+        return m_current; // a save of the same settings changes nothing
+    return saveSection(m_current, gameCode, shown).bytes;
+}
+
 } // namespace tamsel

@@ -57,6 +57,10 @@ public:
     // What the emulator would take from the game's section after a save of `shown`, with the
     // lines a save keeps, on the file as the last command read or wrote it.
     SectionValues valuesAfterSave(std::string_view gameCode, const GameSettings &shown) const;
+    // The whole file after such a save, for a reading other than the program's own.
+    std::string bytesAfterSave(std::string_view gameCode, const GameSettings &shown) const;
+    // The file as the last command read or wrote it.
+    std::string_view bytes() const { return m_current; }
 
 private:
     // `path` was read, with a record made on it, or written: a file that is gone later was

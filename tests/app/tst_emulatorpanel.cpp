@@ -7,6 +7,7 @@
 #include "testenvironment.h"
 #include "windowfixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -57,6 +58,8 @@ private slots:
     void init()
     {
         m_t = std::make_unique<fixtures::WindowFixture>();
+        // The build whose rules are nearest to those these cases were written for.
+        m_t->window.findChild<QAction *>(QStringLiteral("mnuEmulator_vbam-next"))->trigger();
         fixtures::writeFile(m_t->work.ini(), "[BPRE]\r\nsaveType=3\r\n"); // another game only
     }
     void cleanup() { m_t.reset(); }
@@ -116,9 +119,9 @@ private slots:
         QCOMPARE(m_t->ui.messages, QStringList());
         for (const auto &[offset, name] : names)
             verifySays(QString::fromLatin1(name));
-        verifySays(QStringLiteral("With no section for this game, the emulator detects from the "
-                                  "ROM: %1")
-                       .arg(detected));
+        verifySays(QStringLiteral("The settings file has no section for this game. It will give "
+                                  "the game %1 with the clock %2, detected from the ROM's names")
+                       .arg(detected, clock ? QStringLiteral("on") : QStringLiteral("off")));
         QVERIFY(button()->isEnabled());
 
         m_t->window.Option8->setChecked(true); // a size the button keeps for EEPROM and SRAM
@@ -139,8 +142,8 @@ private slots:
     void noNameMeansNoSaveMemoryAndNoButton()
     {
         open("AXVE", romWith("AXVE", {}));
-        verifySays(QStringLiteral("no save library name found"));
-        verifySays(QStringLiteral("no save memory"));
+        verifySays(QStringLiteral("It names no save library at the offsets the emulator reads."));
+        verifySays(QStringLiteral("It will give the game no save memory"));
         QVERIFY(!button()->isEnabled());
         verifySays(QStringLiteral("this window has no option for no save memory"));
     }
@@ -150,7 +153,7 @@ private slots:
     {
         open("AXVE", romWith("AXVE", {{0x4001, "FLASH1M_V103"}}));
         QVERIFY2(!panel().contains(QStringLiteral("FLASH1M_V103")), qPrintable(panel()));
-        verifySays(QStringLiteral("no save library name found"));
+        verifySays(QStringLiteral("It names no save library at the offsets the emulator reads."));
     }
 
     // Save type Auto.: the emulator detects, so the clock and the size shown are not used; the
@@ -161,16 +164,21 @@ private slots:
                             "[AXVE]\r\nrtcEnabled=0\r\nflashSize=65536\r\nsaveType=0\r\n");
         open("AXVE", romWith("AXVE", {{0x4000, "FLASH1M_V103"}, {0x8000, "SIIRTC_V001"}}));
         QVERIFY(m_t->window.found);
-        verifySays(QStringLiteral("Save type Auto.: the emulator detects Flash 128K and the clock "
-                                  "on from the ROM; the size and clock shown here are not used"));
+        verifySays(QStringLiteral("It will give the game Flash 128K with the clock on, detected "
+                                  "from the ROM's names (the detection sets the size and the "
+                                  "clock too). It does not apply the section's flashSize and "
+                                  "rtcEnabled here (the size and the clock count only with a "
+                                  "save type other than 0)."));
 
         m_t->window.Option4->setChecked(true); // Flash, explicit: now 64K and no clock are used
-        verifySays(QStringLiteral("The emulator will use Flash 64K with the clock off"));
+        verifySays(QStringLiteral("It will give the game Flash 64K with the clock off, by the "
+                                  "section's save type."));
         verifySays(QStringLiteral("the ROM needs Flash 128K, but Flash 64K is shown"));
         verifySays(QStringLiteral("the ROM has the clock library SIIRTC_V, but Real Time Clock is "
                                   "clear"));
         QTest::mouseClick(button(), Qt::LeftButton);
-        verifySays(QStringLiteral("The emulator will use Flash 128K with the clock on"));
+        verifySays(QStringLiteral("It will give the game Flash 128K with the clock on, by the "
+                                  "section's save type."));
         QVERIFY2(!panel().contains(QStringLiteral("differ from the ROM")), qPrintable(panel()));
     }
 
@@ -185,9 +193,11 @@ private slots:
              {m_t->window.Option1, m_t->window.Option2, m_t->window.Option3, m_t->window.Option4,
               m_t->window.Option5})
             QVERIFY(!type->isChecked());
-        verifySays(QStringLiteral("The emulator will use no save memory"));
+        verifySays(QStringLiteral("It will give the game no save memory with the clock on, by the "
+                                  "section's save type."));
         m_t->window.Option1->setChecked(true); // a save type shown replaces the kept line
-        verifySays(QStringLiteral("Save type Auto.: the emulator detects Flash 128K"));
+        verifySays(QStringLiteral("It will give the game Flash 128K with the clock off, detected "
+                                  "from the ROM's names"));
     }
 
     // The file has no section for the second game: the controls still show the first one's.

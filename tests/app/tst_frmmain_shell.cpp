@@ -374,9 +374,11 @@ private slots:
                 order << widget->objectName();
             widget = widget->nextInFocusChain();
         } while (widget != start);
-        // The panel's button below the frames comes last; its text is not a stop.
+        // The panel's buttons below the frames come last (a save-file command only while it is
+        // shown); its text is not a stop.
         QCOMPARE(order, (QStringList{"Option1", "Option2", "Option3", "Option4", "Option5",
-                                     "Option7", "Option8", "Check1", "cmdUseRom"}));
+                                     "Option7", "Option8", "Check1", "cmdUseRom", "cmdReadableSave",
+                                     "cmdEmptySave"}));
     }
 
     void menusHoldTheirItemsInOrder()
@@ -384,11 +386,13 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         const QList<QAction *> menus = w.menuBar()->actions();
-        QCOMPARE(menus.size(), 2);
+        QCOMPARE(menus.size(), 3);
         QCOMPARE(menus[0]->text(), QStringLiteral("&File"));
         QCOMPARE(menus[0]->menu()->objectName(), QStringLiteral("mnufile"));
-        QCOMPARE(menus[1]->text(), QStringLiteral("&Help"));
-        QCOMPARE(menus[1]->menu()->objectName(), QStringLiteral("mnuHelp"));
+        QCOMPARE(menus[1]->text(), QStringLiteral("E&mulator"));
+        QCOMPARE(menus[1]->menu()->objectName(), QStringLiteral("mnuEmulator"));
+        QCOMPARE(menus[2]->text(), QStringLiteral("&Help"));
+        QCOMPARE(menus[2]->menu()->objectName(), QStringLiteral("mnuHelp"));
 
         struct Item {
             const char *name, *caption, *shortcut;
@@ -407,7 +411,20 @@ private slots:
             QCOMPARE(items[i]->shortcut(), QKeySequence(QLatin1String(file[i].shortcut)));
             QVERIFY(!items[i]->isSeparator() && items[i]->isEnabled() && !items[i]->isCheckable());
         }
-        const QList<QAction *> help = menus[1]->menu()->actions();
+        // The builds, one of them checked: the release most players have until one is chosen.
+        QStringList builds;
+        for (const QAction *build : menus[1]->menu()->actions()) {
+            QVERIFY(build->isCheckable() && build->isEnabled());
+            builds << build->objectName() + QLatin1Char('=') + build->text()
+                          + (build->isChecked() ? QStringLiteral(" (checked)") : QString());
+        }
+        QCOMPARE(builds,
+                 (QStringList{"mnuEmulator_vbam-2.2=VBA-M 2.1.6 – 2.2.3 (checked)",
+                              "mnuEmulator_vbam-next=VBA-M after 2.2.3",
+                              "mnuEmulator_vbam-sdl=VBA-M SDL",
+                              "mnuEmulator_vba-1.8=VisualBoyAdvance 1.8 (Linux)",
+                              "mnuEmulator_vba-1.8-windows=VisualBoyAdvance 1.8 (Windows)"}));
+        const QList<QAction *> help = menus[2]->menu()->actions();
         QCOMPARE(help.size(), 1);
         QCOMPARE(help[0]->objectName(), QStringLiteral("mnuHelpAbout"));
         QCOMPARE(help[0]->text(), QStringLiteral("&About "));

@@ -270,13 +270,18 @@ private slots:
         QFETCH(GameSettings, shown);
         fixtures::writeFile(ini(), file);
         const QString rom = writeRom(QStringLiteral("ruby.gba"), flashRom("AXVE"));
+        // The build whose rules are nearest to those these cases were written for: its panel
+        // follows the section.
+        const Build &next = *findBuild("vbam-next");
         OpenGame game(ZipitLibrary::defaultCandidates());
+        game.chooseBuild(next, record());
         QVERIFY(open(game, rom));
         const GameCommand saved = game.save(record(), shown);
         QCOMPARE(saved.message, QString());
         const std::vector<std::string> afterSave = game.emulatorView(saved.record, shown).lines;
 
         OpenGame fresh(ZipitLibrary::defaultCandidates());
+        fresh.chooseBuild(next, record());
         QVERIFY(open(fresh, rom));
         QCOMPARE(afterSave, fresh.emulatorView(saved.record, shown).lines);
 
@@ -285,6 +290,7 @@ private slots:
         const GameRecord again = game.lookup(saved.record).record;
         QVERIFY(again.found);
         OpenGame changed(ZipitLibrary::defaultCandidates());
+        changed.chooseBuild(next, record());
         QVERIFY(open(changed, rom));
         QCOMPARE(game.emulatorView(again, shown).lines, changed.emulatorView(again, shown).lines);
         QVERIFY(game.emulatorView(again, shown).lines != afterSave);
@@ -295,10 +301,12 @@ private slots:
     void emulatorViewFollowsTheRecordAndTheSettingsShown()
     {
         OpenGame game(ZipitLibrary::defaultCandidates());
+        // The build whose rules are nearest to those this case was written for.
+        game.chooseBuild(*findBuild("vbam-next"), record());
         const GameSettings shown{false, FlashSize::K64, SaveType::Eeprom};
         QCOMPARE(game.emulatorView(record(), shown).lines, std::vector<std::string>());
         QVERIFY(!game.emulatorView(record(), shown).canUseRom);
-        QVERIFY(!game.useRomSettings(FlashSize::None)); // no ROM scanned
+        QVERIFY(!game.useRomSettings(record(), shown)); // no ROM scanned
 
         fixtures::writeFile(ini(), "[AXPE]\r\nsaveType=1\r\n");
         const QString rom = writeRom(QStringLiteral("ruby.gba"), flashRom("AXVE"));
@@ -309,16 +317,17 @@ private slots:
         EmulatorView view = game.emulatorView(r, shown);
         QVERIFY(view.canUseRom);
         QVERIFY(says(view, previousGameLine));
-        QVERIFY(says(view, "With no section for this game, the emulator detects from the ROM"));
+        QVERIFY(says(view, "The settings file has no section for this game. It will give the game "
+                           "Flash 128K with the clock on, detected from the ROM's names"));
 
         // A section handed in as found is read as a save of what is shown would leave it.
         GameRecord found = r;
         found.found = true;
         view = game.emulatorView(found, shown);
-        QVERIFY(says(view, "The emulator will use EEPROM"));
-        QVERIFY(!says(view, "With no section for this game"));
+        QVERIFY(says(view, "It will give the game EEPROM"));
+        QVERIFY(!says(view, "The settings file has no section for this game. It"));
 
-        const std::optional<GameSettings> needed = game.useRomSettings(FlashSize::K64);
+        const std::optional<GameSettings> needed = game.useRomSettings(r, shown);
         QCOMPARE(needed, std::optional(GameSettings{true, FlashSize::K128, SaveType::Flash}));
         QVERIFY(!game.showsPreviousGame());
         QVERIFY(!says(game.emulatorView(r, *needed), previousGameLine));
