@@ -1,6 +1,9 @@
 #include "builds.h"
 
+#include "settingsfile/sections.h"
+
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace tamsel {
@@ -179,9 +182,24 @@ BuildSectionReading sectionAsRead(const Build &build, std::string_view fileBytes
             others.push_back(other);
         }
     }
+    // With its letter case run, the build finds every copy there is: none here, none otherwise.
+    if (others.empty() || (build.readingRun.letterCase && reading.section.copies == 0))
+        return reading;
+    // Every copy of the game's section, its header letter case aside, is all any of the other
+    // readings can find: they read those copies alone rather than the whole file again.
+    const SectionCopies copies = findSectionCopies(fileBytes, gameCode);
+    if (copies.copies.empty())
+        return reading;
+    std::string only;
+    for (const SectionCopy &copy : copies.copies) {
+        only.append(fileBytes.substr(copy.begin, copy.end - copy.begin));
+        only += '\n';
+    }
     for (const ReadingRules &other : others)
-        if (!sameSettings(readAsBuild(fileBytes, gameCode, other).values, reading.section.values))
+        if (!sameSettings(readAsBuild(only, gameCode, other).values, reading.section.values)) {
             reading.restsOnSource = true;
+            break;
+        }
     return reading;
 }
 

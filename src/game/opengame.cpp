@@ -184,8 +184,9 @@ EmulatorView OpenGame::emulatorView(const GameRecord &record, const GameSettings
     if (!m_scan)
         return EmulatorView{};
     // No section: the file as it stands (a build may read a header the lookup does not).
-    const std::string after =
-        record.found ? m_file.bytesAfterSave(record.code, shown) : std::string(m_file.bytes());
+    std::string buffer;
+    const std::string_view after =
+        record.found ? m_file.bytesAfterSave(record.code, shown, buffer) : m_file.bytes();
     const std::optional<SectionValues> own =
         record.found ? std::optional(m_file.valuesAfterSave(record.code, shown)) : std::nullopt;
     const BuildPanelText text = m_view.panel(*m_scan, after, record.code, own, shown,

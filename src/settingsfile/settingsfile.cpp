@@ -181,11 +181,13 @@ SectionValues SettingsFile::valuesAfterSave(std::string_view gameCode,
     return lookupSection(after.bytes, gameCode).values;
 }
 
-std::string SettingsFile::bytesAfterSave(std::string_view gameCode, const GameSettings &shown) const
+std::string_view SettingsFile::bytesAfterSave(std::string_view gameCode, const GameSettings &shown,
+                                              std::string &buffer) const
 {
     if (m_saved && m_saved->gameCode == gameCode && m_saved->shown == shown)
         return m_current; // a save of the same settings changes nothing
-    return saveSection(m_current, gameCode, shown).bytes;
+    buffer = saveSection(m_current, gameCode, shown, std::move(buffer)).bytes;
+    return buffer;
 }
 
 } // namespace tamsel

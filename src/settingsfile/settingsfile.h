@@ -57,8 +57,10 @@ public:
     // What the emulator would take from the game's section after a save of `shown`, with the
     // lines a save keeps, on the file as the last command read or wrote it.
     SectionValues valuesAfterSave(std::string_view gameCode, const GameSettings &shown) const;
-    // The whole file after such a save, for a reading other than the program's own.
-    std::string bytesAfterSave(std::string_view gameCode, const GameSettings &shown) const;
+    // The whole file after such a save, for a reading other than the program's own: the file
+    // itself when that save changes nothing, else built in `buffer`.
+    std::string_view bytesAfterSave(std::string_view gameCode, const GameSettings &shown,
+                                    std::string &buffer) const;
     // The file as the last command read or wrote it.
     std::string_view bytes() const { return m_current; }
 
