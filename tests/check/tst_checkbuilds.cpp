@@ -185,6 +185,17 @@ private slots:
                  qPrintable(row.value("note").toString()));
     }
 
+    void helpNamesEveryBuild()
+    {
+        const fixtures::Run run = fixtures::runWithoutDisplay(program(), {"--help"});
+        QCOMPARE(run.exitCode, 0);
+        const QString help = QString::fromUtf8(run.out).simplified();
+        QVERIFY2(help.contains("--emulator <NAME> With --check: the emulator build to judge for, "
+                               "one of vbam-2.2, vbam-next, vbam-sdl, vba-1.8, vba-1.8-windows "
+                               "(default: the one chosen in the window, or vbam-2.2)."),
+                 qPrintable(help));
+    }
+
     void theBuildChosenInTheWindowIsTheDefault()
     {
         QSettings store = TestEnvironment::store();
