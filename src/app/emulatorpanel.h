@@ -29,6 +29,7 @@ public:
 
 private:
     QLabel *m_hint = nullptr; // what stands there until a game is open
+    QString m_text;           // what txtEmulator shows
 };
 
 } // namespace tamsel
