@@ -17,6 +17,8 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -116,8 +118,7 @@ std::vector<CheckedRom> checkFiles(const std::vector<std::string> &paths, std::s
 
     Progress progress(paths.size());
     std::atomic<std::size_t> next = 0;
-    auto work = [&] {
-        RomReader reader(zipitLoaded ? &zipit : nullptr, zipit.errorString());
+    auto work = [&](RomReader &reader) {
         for (std::size_t i = next++; i < paths.size(); i = next++) {
             progress.started(paths[i]);
             CheckedRom &checked = roms[i];
@@ -128,11 +129,17 @@ std::vector<CheckedRom> checkFiles(const std::vector<std::string> &paths, std::s
             progress.finished();
         }
     };
-    std::vector<std::thread> workers;
     const std::size_t count =
         std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(1, paths.size()));
+    // The readers, and the room each keeps, outlive the threads: memory given back while other
+    // threads still run makes every core they run on flush its address cache.
+    std::vector<std::unique_ptr<RomReader>> readers;
     for (std::size_t i = 0; i < count; ++i)
-        workers.emplace_back(work);
+        readers.push_back(
+            std::make_unique<RomReader>(zipitLoaded ? &zipit : nullptr, zipit.errorString()));
+    std::vector<std::thread> workers;
+    for (std::size_t i = 0; i < count; ++i)
+        workers.emplace_back(work, std::ref(*readers[i]));
     progress.showUntilDone();
     for (std::thread &worker : workers)
         worker.join();
