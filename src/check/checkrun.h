@@ -15,7 +15,7 @@ namespace tamsel {
 struct CheckOptions {
     QString folder;
     QString settingsFile; // the file given, or else the stored location, or else the default
-    QString mgbaConfig;   // mGBA's config.ini, given or chosen; empty: no mGBA columns
+    QString mgbaConfig;   // mGBA's config.ini, given or stored; empty: no mGBA columns
     ReportFormat format = ReportFormat::Text;
 };
 

@@ -429,7 +429,7 @@ private slots:
         QFile::remove(home + QStringLiteral("/vba-over.ini"));
     }
 
-    // With mGBA's config.ini, given or chosen in the window, three more columns say what mGBA
+    // With mGBA's config.ini, given or stored, three more columns say what mGBA
     // will apply from the game's override, its verdict and the override lines to write; the
     // settings file's columns and the exit status stay as they are.
     void mgbasView()
@@ -485,7 +485,7 @@ private slots:
         for (const QJsonValue &row : array)
             QVERIFY(row.toObject().contains(QStringLiteral("mgba_verdict")));
 
-        // The file chosen in the window counts where none is given.
+        // The file stored counts where none is given.
         QSettings store = TestEnvironment::store();
         store.setValue(QStringLiteral("Settings/MgbaConfig"), config);
         store.sync();
