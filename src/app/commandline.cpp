@@ -37,17 +37,19 @@ QString helpText(const QCommandLineParser &parser)
     const QString qtText = parser.helpText();
     const qsizetype usageEnd = qtText.indexOf(QLatin1Char('\n'));
     return QStringLiteral("Usage: tamsel [options] [FILE]\n"
-                          "       tamsel --check FOLDER [--settings FILE] [--format FORMAT]")
+                          "       tamsel --check FOLDER [--settings FILE] [--mgba FILE] "
+                          "[--format FORMAT]")
            + qtText.mid(usageEnd);
 }
 
-// --check FOLDER [--settings FILE] [--format text|csv|json], and nothing else.
+// --check FOLDER [--settings FILE] [--mgba FILE] [--format text|csv|json], and nothing else.
 CommandLine checkCommand(const QCommandLineParser &parser, const QCommandLineOption &check,
-                         const QCommandLineOption &settings, const QCommandLineOption &format)
+                         const QCommandLineOption &settings, const QCommandLineOption &mgba,
+                         const QCommandLineOption &format)
 {
     if (!parser.positionalArguments().isEmpty())
         return refuse(QStringLiteral("--check takes a FOLDER and no FILE."));
-    for (const QCommandLineOption *option : {&check, &settings, &format})
+    for (const QCommandLineOption *option : {&check, &settings, &mgba, &format})
         if (parser.values(*option).size() > 1)
             return refuse(
                 QStringLiteral("--%1 is given more than once.").arg(option->names().first()));
@@ -60,6 +62,11 @@ CommandLine checkCommand(const QCommandLineParser &parser, const QCommandLineOpt
         command.settingsFile = parser.value(settings);
         if (command.settingsFile.isEmpty())
             return refuse(QStringLiteral("The settings FILE given is empty."));
+    }
+    if (parser.isSet(mgba)) {
+        command.mgbaConfig = parser.value(mgba);
+        if (command.mgbaConfig.isEmpty())
+            return refuse(QStringLiteral("The mGBA FILE given is empty."));
     }
     if (parser.isSet(format)) {
         const std::optional<ReportFormat> named = reportFormatNamed(parser.value(format));
@@ -103,6 +110,12 @@ CommandLine parseCommandLine(const QStringList &arguments)
         QStringLiteral("With --check: the settings file to check against (default: the one "
                        "File > Setup chose, or vba-over.ini in the home folder)."),
         QStringLiteral("FILE"));
+    const QCommandLineOption mgba(
+        QStringLiteral("mgba"),
+        QStringLiteral("With --check: mGBA's config.ini, whose overrides add what mGBA will "
+                       "apply, its verdict and its suggestion (default: the one stored as "
+                       "Settings/MgbaConfig, if any)."),
+        QStringLiteral("FILE"));
     const QCommandLineOption format(
         QStringLiteral("format"),
         QStringLiteral("With --check: text (an aligned table, the default), csv or json."),
@@ -111,6 +124,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
     parser.addOption(version);
     parser.addOption(check);
     parser.addOption(settings);
+    parser.addOption(mgba);
     parser.addOption(format);
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
@@ -127,9 +141,11 @@ CommandLine parseCommandLine(const QStringList &arguments)
 
     const QStringList files = parser.positionalArguments();
     if (parser.isSet(check))
-        return checkCommand(parser, check, settings, format);
+        return checkCommand(parser, check, settings, mgba, format);
     if (parser.isSet(settings) || parser.isSet(format))
         return refuse(QStringLiteral("--settings and --format go with --check."));
+    if (parser.isSet(mgba))
+        return refuse(QStringLiteral("--mgba goes with --check."));
     if (files.size() > 1)
         return refuse(QStringLiteral("One FILE at most, but %1 were given.").arg(files.size()));
     CommandLine command;

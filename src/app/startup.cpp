@@ -24,6 +24,8 @@ int checkFolder(char *argv[], const CommandLine &command)
     options.folder = command.checkFolder;
     options.settingsFile =
         command.settingsFile.isEmpty() ? userstore::locationOrDefault() : command.settingsFile;
+    options.mgbaConfig =
+        command.mgbaConfig.isEmpty() ? userstore::readMgbaConfig() : command.mgbaConfig;
     options.format = command.format;
     return runCheck(options);
 }

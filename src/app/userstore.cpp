@@ -68,6 +68,11 @@ void writeLocation(const QString &path)
     store().setValue(locationKey, path);
 }
 
+QString readMgbaConfig()
+{
+    return store().value(QStringLiteral("Settings/MgbaConfig")).toString();
+}
+
 QString locationOrDefault()
 {
     const QString stored = readLocation();

@@ -32,6 +32,9 @@ void writePlacement(const Placement &placement);
 QString readLocation();
 void writeLocation(const QString &path);
 
+// mGBA's config.ini as stored ("Settings"/"MgbaConfig"); empty when none is.
+QString readMgbaConfig();
+
 // The stored location, or the default settings file when nothing is stored.
 QString locationOrDefault();
 

@@ -3,6 +3,7 @@
 #include "emulator/outcome.h"
 #include "emulator/recommendation.h"
 #include "files/bytetext.h"
+#include "mgbafile/mgbaview.h"
 #include "settingsfile/format.h"
 
 #include <QFile>
@@ -98,6 +99,16 @@ std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms)
         row.verdict = judgeRom(section, scan, needsDiffer(sharing));
         if (row.verdict != Verdict::Ok)
             row.suggestion = suggestionFor(identity.code, scan.detection);
+        if (checked.mgba) {
+            const mgba::OverrideValues &values = *checked.mgba;
+            CheckRow::Mgba view;
+            view.applies =
+                QString::fromStdString(mgba::mgbaOutcomeSummary(mgba::mgbaOutcome(values, scan)));
+            view.verdict = mgba::judgeMgba(values, scan, needsDiffer(sharing));
+            if (view.verdict != Verdict::Ok)
+                view.suggestion = bytesAsText(mgba::mgbaSuggestion(identity.code, scan.detection));
+            row.mgba = view;
+        }
         if (row.verdict == Verdict::CodeWithSeveralNeeds)
             row.note = QStringLiteral("%1 ROMs with this code need different settings")
                            .arg(sharing.size());

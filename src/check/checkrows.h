@@ -1,6 +1,7 @@
 #pragma once
 
 #include "emulator/verdict.h"
+#include "mgbafile/override.h"
 #include "rom/romreader.h"
 #include "settingsfile/lookup.h"
 
@@ -18,6 +19,7 @@ struct CheckedRom {
     std::string path; // in the system's file-name encoding
     RomRead rom;
     LookupResult lookup;
+    std::optional<mgba::OverrideValues> mgba; // the game's override, when mGBA's file is given
 };
 
 // One row of the report. The columns, with their stable names, are those of reportColumns.
@@ -30,7 +32,14 @@ struct CheckRow {
     QString applies; // what the emulator gives the game
     Verdict verdict = Verdict::Ok;
     QString suggestion; // the lines that make the emulator do what the ROM needs
-    QString note;       // why a file is unreadable, or which ROMs share the code
+    // mGBA's view, where mGBA's file was given and the ROM could be read.
+    struct Mgba {
+        QString applies;
+        Verdict verdict = Verdict::Ok;
+        QString suggestion; // the override lines
+    };
+    std::optional<Mgba> mgba;
+    QString note; // why a file is unreadable, or which ROMs share the code
 };
 
 // The rows of every file, judged together (ROMs that share a code are compared), sorted by

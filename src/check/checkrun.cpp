@@ -4,6 +4,7 @@
 #include "files/fileendings.h"
 #include "files/wholefile.h"
 #include "folderwalk.h"
+#include "mgbafile/configfile.h"
 #include "rom/romreader.h"
 #include "rom/zipitlibrary.h"
 
@@ -107,7 +108,7 @@ private:
 } // namespace
 
 std::vector<CheckedRom> checkFiles(const std::vector<std::string> &paths, std::string_view settings,
-                                   unsigned threads)
+                                   unsigned threads, std::optional<std::string_view> mgbaConfig)
 {
     std::vector<CheckedRom> roms(paths.size());
     ZipitLibrary zipit;
@@ -124,8 +125,11 @@ std::vector<CheckedRom> checkFiles(const std::vector<std::string> &paths, std::s
             CheckedRom &checked = roms[i];
             checked.path = paths[i];
             checked.rom = reader.read(FilePath::ofBytes(QByteArray::fromStdString(paths[i])));
-            if (checked.rom.scan)
+            if (checked.rom.scan) {
                 checked.lookup = lookupSection(settings, checked.rom.identity->code);
+                if (mgbaConfig)
+                    checked.mgba = mgba::lookupOverride(*mgbaConfig, checked.rom.identity->code);
+            }
             progress.finished();
         }
     };
@@ -167,6 +171,21 @@ int runCheck(const CheckOptions &options)
         return checkRefused;
     }
 
+    std::optional<ReadResult> mgbaConfig;
+    if (!options.mgbaConfig.isEmpty()) {
+        mgbaConfig = readWholeFile(options.mgbaConfig);
+        if (mgbaConfig->failure && mgbaConfig->failure->number == error::fileNotFound) {
+            sayOnStandardError(QStringLiteral("mGBA's file %1 does not exist, so every ROM is "
+                                              "judged as having no override.")
+                                   .arg(nativePath(options.mgbaConfig)));
+        } else if (mgbaConfig->failure) {
+            sayOnStandardError(
+                QStringLiteral("cannot read mGBA's file %1: %2.")
+                    .arg(nativePath(options.mgbaConfig), mgbaConfig->failure->reason));
+            return checkRefused;
+        }
+    }
+
     std::vector<std::string> paths;
     std::vector<CheckedRom> folders;
     for (const FoundFile &found : walk.files) {
@@ -189,10 +208,12 @@ int runCheck(const CheckOptions &options)
             return checkAllOk;
     }
 
-    std::vector<CheckedRom> roms = checkFiles(paths, settings.bytes, usableCores());
+    std::vector<CheckedRom> roms =
+        checkFiles(paths, settings.bytes, usableCores(),
+                   mgbaConfig ? std::optional<std::string_view>(mgbaConfig->bytes) : std::nullopt);
     std::move(folders.begin(), folders.end(), std::back_inserter(roms));
     const std::vector<CheckRow> rows = checkRows(roms);
-    const QByteArray report = writeReport(rows, options.format);
+    const QByteArray report = writeReport(rows, options.format, mgbaConfig.has_value());
     errno = 0;
     if (std::fwrite(report.constData(), 1, std::size_t(report.size()), stdout)
             != std::size_t(report.size())

@@ -75,9 +75,10 @@ std::size_t countLines(std::string_view bytes)
     return endings + (endsWithLineBreak(bytes) ? 0 : 1);
 }
 
-bool endsWithLineBreak(std::string_view bytes)
+bool endsWithLineBreak(std::string_view bytes, LineBreaks breaks)
 {
-    return bytes.empty() || bytes.back() == '\n' || bytes.back() == '\r';
+    return bytes.empty() || bytes.back() == '\n'
+           || (breaks == LineBreaks::CrOrLf && bytes.back() == '\r');
 }
 
 } // namespace tamsel
