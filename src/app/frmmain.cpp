@@ -462,9 +462,10 @@ void frmMain::setchk()
 {
     found = false;
     const GameLookup lookup = m_game.lookup(record());
+    // The record first: the panel shown with the settings judges the section just found.
+    keep(lookup.record);
     if (lookup.settings)
         settings(*lookup.settings);
-    keep(lookup.record);
     failed(lookup.message);
 }
 
