@@ -14,4 +14,5 @@ public:
 
     QString chooseFile(DialogKind, const QString &, const QString &) override { return nextPath; }
     void showMessage(const QString &text) override { messages << text; }
+    bool askYesNo(const QString &) override { return true; }
 };

@@ -113,8 +113,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
     const QCommandLineOption mgba(
         QStringLiteral("mgba"),
         QStringLiteral("With --check: mGBA's config.ini, whose overrides add what mGBA will "
-                       "apply, its verdict and its suggestion (default: the one stored as "
-                       "Settings/MgbaConfig, if any)."),
+                       "apply, its verdict and its suggestion (default: the one File > mGBA's "
+                       "File chose, if any)."),
         QStringLiteral("FILE"));
     const QCommandLineOption format(
         QStringLiteral("format"),

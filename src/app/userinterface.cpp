@@ -44,4 +44,13 @@ void QtUserInterface::showMessage(const QString &text)
     box.exec();
 }
 
+bool QtUserInterface::askYesNo(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tamsel"), text,
+                    QMessageBox::Yes | QMessageBox::No, m_owner);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setWindowModality(Qt::ApplicationModal);
+    return box.exec() == QMessageBox::Yes;
+}
+
 } // namespace tamsel

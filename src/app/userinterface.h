@@ -20,6 +20,9 @@ public:
 
     // A modal message with a single OK button, captioned "Tamsel".
     virtual void showMessage(const QString &text) = 0;
+
+    // A modal question with Yes and No, captioned "Tamsel"; true for Yes.
+    virtual bool askYesNo(const QString &text) = 0;
 };
 
 // "Desc|pat;pat|Desc|pat" as QFileDialog name filters: "Desc (pat pat)"; "*.*" stands for
@@ -33,6 +36,7 @@ public:
 
     QString chooseFile(DialogKind kind, const QString &title, const QString &filter) override;
     void showMessage(const QString &text) override;
+    bool askYesNo(const QString &text) override;
 
 private:
     QPointer<QWidget> m_owner; // cleared when the owner goes

@@ -32,8 +32,12 @@ void writePlacement(const Placement &placement);
 QString readLocation();
 void writeLocation(const QString &path);
 
-// mGBA's config.ini as stored ("Settings"/"MgbaConfig"); empty when none is.
+// mGBA's config.ini as stored ("Settings"/"MgbaConfig"); empty when none is. Whether Save
+// writes mGBA's override too ("Settings"/"SaveForMgba", "1" or "0").
 QString readMgbaConfig();
+void writeMgbaConfig(const QString &path);
+bool readSaveForMgba();
+void writeSaveForMgba(bool on);
 
 // The stored location, or the default settings file when nothing is stored.
 QString locationOrDefault();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mgbafile/mgbafile.h"
 #include "rom/firstentry.h"
 #include "rom/header.h"
 #include "rom/romfile.h"
@@ -95,6 +96,21 @@ public:
     // game's.
     std::optional<GameSettings> useRomSettings(FlashSize sizeShown);
 
+    // mGBA's config.ini beside the settings file: read at each lookup for the panel, and, with
+    // `saveToo`, written after the settings file at each save. An empty path: none.
+    void useMgbaFile(const QString &config, bool saveToo);
+    // Reads the game's override from mGBA's file again; the message names the file when it
+    // cannot be read.
+    QString readMgba(const GameRecord &record);
+    // Whether a save of `shown` changes what mGBA takes from the game's override: the window
+    // asks before it writes mGBA's file too. The override as mGBA reads it now, and after.
+    bool mgbaOverrideChanges(const GameRecord &record, const GameSettings &shown) const;
+    std::string mgbaNow() const;
+    std::string mgbaAfterSave(const GameRecord &record, const GameSettings &shown) const;
+    // Writes the game's override into mGBA's file, after the settings file was saved: the
+    // message, if any, says that the settings file was saved and mGBA's file was not, and why.
+    QString saveMgba(const GameRecord &record, const GameSettings &shown);
+
     // The game opened last, and its ROM as scanned.
     const std::optional<RomIdentity> &identity() const { return m_identity; }
     const std::optional<RomScan> &romScan() const { return m_scan; }
@@ -111,6 +127,10 @@ private:
     };
 
     SettingsFile m_file;
+    QString m_mgbaConfig;
+    bool m_mgbaSaveToo = false;
+    mgba::MgbaFile m_mgba;
+    mgba::OverrideValues m_mgbaValues; // as the last lookup or save left them
     std::optional<RomIdentity> m_identity;
     std::optional<RomScan> m_scan;
     std::optional<PendingRom> m_pending;

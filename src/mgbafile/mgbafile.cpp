@@ -4,6 +4,7 @@
 #include "files/errors.h"
 #include "files/replace.h"
 #include "files/wholefile.h"
+#include "mgbaview.h"
 
 #include <QScopeGuard>
 
@@ -23,6 +24,7 @@ OverrideReport MgbaFile::lookup(const QString &path, std::string_view gameCode)
     OverrideReport report;
     ReadResult read = readWholeFile(path, std::move(m_readSpare));
     const auto keepBuffer = qScopeGuard([&] { m_readSpare = std::move(read.bytes); });
+    m_current.clear();
     if (read.failure) {
         m_seenFile.clear();
         if (!missing(read.failure))
@@ -31,6 +33,7 @@ OverrideReport MgbaFile::lookup(const QString &path, std::string_view gameCode)
     }
     m_seenFile = path;
     report.values = lookupOverride(read.bytes, gameCode);
+    m_current.swap(read.bytes);
     return report;
 }
 
@@ -54,7 +57,21 @@ std::optional<Failure> MgbaFile::save(const QString &path, std::string_view game
     if (const auto failure = replaceFile(path, result.bytes))
         return failure->said(failed);
     m_seenFile = path;
+    m_current.swap(result.bytes);
     return std::nullopt;
+}
+
+OverrideValues MgbaFile::valuesAfterSave(std::string_view gameCode, const GameSettings &shown) const
+{
+    const OverrideSaveResult after = saveOverride(m_current, gameCode, shown);
+    if (after.outcome != OverrideSaveResult::Outcome::Written)
+        return lookupOverride(m_current, gameCode);
+    return lookupOverride(after.bytes, gameCode);
+}
+
+bool MgbaFile::saveChanges(std::string_view gameCode, const GameSettings &shown) const
+{
+    return saveChangesOverride(m_current, gameCode, shown);
 }
 
 } // namespace tamsel::mgba

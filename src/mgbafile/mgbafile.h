@@ -26,8 +26,15 @@ public:
     std::optional<Failure> save(const QString &path, std::string_view gameCode,
                                 const GameSettings &shown);
 
+    // On the file as the last command read or wrote it (none: no file): what mGBA would take
+    // from the game's override after a save of `shown`, and whether that differs from what it
+    // takes now.
+    OverrideValues valuesAfterSave(std::string_view gameCode, const GameSettings &shown) const;
+    bool saveChanges(std::string_view gameCode, const GameSettings &shown) const;
+
 private:
-    QString m_seenFile; // read or written last, and there then
+    QString m_seenFile;    // read or written last, and there then
+    std::string m_current; // its bytes then
     std::string m_readSpare;
     std::string m_buildSpare;
 };

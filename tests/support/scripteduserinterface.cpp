@@ -10,3 +10,13 @@ QString ScriptedUserInterface::chooseFile(DialogKind kind, const QString &title,
     }
     return m_answers.takeFirst();
 }
+
+bool ScriptedUserInterface::askYesNo(const QString &text)
+{
+    questions << text;
+    if (m_replies.isEmpty()) {
+        unansweredDialog = true;
+        return false;
+    }
+    return m_replies.takeFirst();
+}

@@ -18,13 +18,19 @@ public:
     // The next dialog returns this path; empty text is a cancel.
     void answer(const QString &path) { m_answers << path; }
 
+    // The next question is answered so.
+    void answerQuestion(bool yes) { m_replies << yes; }
+
     QString chooseFile(DialogKind kind, const QString &title, const QString &filter) override;
     void showMessage(const QString &text) override { messages << text; }
+    bool askYesNo(const QString &text) override;
 
     QList<Dialog> dialogs;
     QStringList messages;
-    bool unansweredDialog = false; // a dialog came with no answer scripted
+    QStringList questions;
+    bool unansweredDialog = false; // a dialog or a question came with no answer scripted
 
 private:
     QStringList m_answers;
+    QList<bool> m_replies;
 };
