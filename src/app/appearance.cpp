@@ -83,12 +83,21 @@ public:
         const int topMargin = qMax(pixelMetric(PM_ExclusiveIndicatorHeight, option, widget),
                                    option->fontMetrics.height())
                               + 3;
+        const QRect frame = option->rect.adjusted(0, topMargin, 0, 0);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(option->palette.window().color().darker(125));
         painter->setBrush(QColor(0, 0, 0, 10));
-        painter->drawRoundedRect(
-            QRectF(option->rect.adjusted(0, topMargin, 0, 0)).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+        // Qt blends a fill of more than about a hundred spans on worker threads, which the first
+        // such fill starts; drawn in bands of a few lines, the frame stays on this thread and
+        // comes out the same, pixel for pixel.
+        constexpr int band = 16;
+        for (int top = frame.top(); top <= frame.bottom(); top += band) {
+            painter->save();
+            painter->setClipRect(QRect(frame.left(), top, frame.width(), band), Qt::IntersectClip);
+            painter->drawRoundedRect(QRectF(frame).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+            painter->restore();
+        }
         painter->restore();
     }
 

@@ -38,8 +38,8 @@ QString helpText(const QCommandLineParser &parser)
     const QString qtText = parser.helpText();
     const qsizetype usageEnd = qtText.indexOf(QLatin1Char('\n'));
     return QStringLiteral("Usage: tamsel [options] [FILE]\n"
-                          "       tamsel --check FOLDER [--settings FILE] [--format FORMAT] "
-                          "[--emulator NAME]")
+                          "       tamsel --check FOLDER [--settings FILE] [--mgba FILE] "
+                          "[--format FORMAT] [--emulator NAME]")
            + qtText.mid(usageEnd);
 }
 
@@ -53,15 +53,15 @@ QString buildNames(const QString &last)
     return names.join(QStringLiteral(", ")) + last + final;
 }
 
-// --check FOLDER [--settings FILE] [--format text|csv|json] [--emulator NAME], and nothing
-// else.
+// --check FOLDER [--settings FILE] [--mgba FILE] [--format text|csv|json] [--emulator NAME],
+// and nothing else.
 CommandLine checkCommand(const QCommandLineParser &parser, const QCommandLineOption &check,
-                         const QCommandLineOption &settings, const QCommandLineOption &format,
-                         const QCommandLineOption &emulator)
+                         const QCommandLineOption &settings, const QCommandLineOption &mgba,
+                         const QCommandLineOption &format, const QCommandLineOption &emulator)
 {
     if (!parser.positionalArguments().isEmpty())
         return refuse(QStringLiteral("--check takes a FOLDER and no FILE."));
-    for (const QCommandLineOption *option : {&check, &settings, &format, &emulator})
+    for (const QCommandLineOption *option : {&check, &settings, &mgba, &format, &emulator})
         if (parser.values(*option).size() > 1)
             return refuse(
                 QStringLiteral("--%1 is given more than once.").arg(option->names().first()));
@@ -74,6 +74,11 @@ CommandLine checkCommand(const QCommandLineParser &parser, const QCommandLineOpt
         command.settingsFile = parser.value(settings);
         if (command.settingsFile.isEmpty())
             return refuse(QStringLiteral("The settings FILE given is empty."));
+    }
+    if (parser.isSet(mgba)) {
+        command.mgbaConfig = parser.value(mgba);
+        if (command.mgbaConfig.isEmpty())
+            return refuse(QStringLiteral("The mGBA FILE given is empty."));
     }
     if (parser.isSet(format)) {
         const std::optional<ReportFormat> named = reportFormatNamed(parser.value(format));
@@ -123,6 +128,12 @@ CommandLine parseCommandLine(const QStringList &arguments)
         QStringLiteral("With --check: the settings file to check against (default: the one "
                        "File > Setup chose, or vba-over.ini in the home folder)."),
         QStringLiteral("FILE"));
+    const QCommandLineOption mgba(
+        QStringLiteral("mgba"),
+        QStringLiteral("With --check: mGBA's config.ini, whose overrides add what mGBA will "
+                       "apply, its verdict and its suggestion (default: the one File > mGBA's "
+                       "File chose, if any)."),
+        QStringLiteral("FILE"));
     const QCommandLineOption format(
         QStringLiteral("format"),
         QStringLiteral("With --check: text (an aligned table, the default), csv or json."),
@@ -137,6 +148,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
     parser.addOption(version);
     parser.addOption(check);
     parser.addOption(settings);
+    parser.addOption(mgba);
     parser.addOption(format);
     parser.addOption(emulator);
     parser.addPositionalArgument(
@@ -154,9 +166,11 @@ CommandLine parseCommandLine(const QStringList &arguments)
 
     const QStringList files = parser.positionalArguments();
     if (parser.isSet(check))
-        return checkCommand(parser, check, settings, format, emulator);
+        return checkCommand(parser, check, settings, mgba, format, emulator);
     if (parser.isSet(settings) || parser.isSet(format))
         return refuse(QStringLiteral("--settings and --format go with --check."));
+    if (parser.isSet(mgba))
+        return refuse(QStringLiteral("--mgba goes with --check."));
     if (parser.isSet(emulator))
         return refuse(QStringLiteral("--emulator goes with --check."));
     if (files.size() > 1)

@@ -21,6 +21,7 @@ struct CommandLine {
     QString file;         // Start: the ROM image or archive to open; empty for none
     QString checkFolder;  // Check: the folder
     QString settingsFile; // Check: the settings file given; empty for the one in use
+    QString mgbaConfig;   // Check: mGBA's config.ini given; empty for the one stored, if any
     ReportFormat format = ReportFormat::Text;
     QString emulator; // Check: the build's short name; empty for the one chosen in the window
     QString text;

@@ -70,7 +70,13 @@ void EmulatorPanel::showLines(const std::vector<std::string> &lines, bool canUse
     QStringList paragraphs;
     for (const std::string &line : lines)
         paragraphs << QString::fromStdString(line);
-    txtEmulator->setPlainText(paragraphs.join(QLatin1Char('\n')));
+    // Laying the text out again is most of the cost of showing it; the same text stays as it
+    // stands, its selection and scrolling too.
+    const QString text = paragraphs.join(QLatin1Char('\n'));
+    if (text != m_text) {
+        txtEmulator->setPlainText(text);
+        m_text = text;
+    }
     cmdUseRom->setEnabled(canUseRom);
 }
 

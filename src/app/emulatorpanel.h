@@ -34,6 +34,7 @@ public:
 
 private:
     QLabel *m_hint = nullptr; // what stands there until a game is open
+    QString m_text;           // what txtEmulator shows
 };
 
 } // namespace tamsel

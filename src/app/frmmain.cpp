@@ -12,6 +12,7 @@
 #include "emulator/builds.h"
 #include "files/bytetext.h"
 #include "game/messages.h"
+#include "mgbafile/configlocation.h"
 #include "rom/zipitlibrary.h"
 
 #include <QAction>
@@ -20,7 +21,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
@@ -41,6 +44,7 @@ const QString noGameCode = QStringLiteral("Game Code");
 const QString romFilter = QStringLiteral("Gameboy Adv. Roms|*.gba;*.zip|All Files|*.*");
 const QString setupFilter = QStringLiteral("VBA-Over.ini|vba-over.ini|All Files|*.*");
 const QString configFilter = QStringLiteral("VBA Config Files|*.VBC|All Files|*.*");
+const QString mgbaFilter = QStringLiteral("mGBA's config.ini|config.ini|All Files|*.*");
 
 // The bytes a caption shows one character a byte.
 std::string toBytes(const QString &text)
@@ -163,6 +167,11 @@ void frmMain::createMenus()
     add(mnufile, "mnusave", QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S),
         &frmMain::mnusave_Click);
     add(mnufile, "mnusetup", QStringLiteral("&Setup"), QKeySequence(), &frmMain::mnusetup_Click);
+    add(mnufile, "mnuMgbaFile", QStringLiteral("&mGBA's File..."), QKeySequence(),
+        &frmMain::mnuMgbaFile_Click);
+    mnuSaveForMgba = add(mnufile, "mnuSaveForMgba", QStringLiteral("Save for mGBA &Too"),
+                         QKeySequence(), &frmMain::mnuSaveForMgba_Click);
+    mnuSaveForMgba->setCheckable(true);
     add(mnufile, "mnuFileExport", QStringLiteral("&Export Settings"),
         QKeySequence(Qt::CTRL | Qt::Key_E), &frmMain::mnuFileExport_Click);
     add(mnufile, "mnuFileImport", QStringLiteral("&Import Settings"),
@@ -240,6 +249,10 @@ void frmMain::Form_Load()
     if (location.isEmpty())
         m_ui.showMessage(message::text(message::chooseLocation));
     inipath = location;
+    const QString mgbaConfig = userstore::readMgbaConfig();
+    mnuSaveForMgba->setEnabled(!mgbaConfig.isEmpty());
+    mnuSaveForMgba->setChecked(!mgbaConfig.isEmpty() && userstore::readSaveForMgba());
+    m_game.useMgbaFile(mgbaConfig, mnuSaveForMgba->isChecked());
 }
 
 void frmMain::applyPlacement()
@@ -314,6 +327,36 @@ void frmMain::mnusetup_Click()
     userstore::writeLocation(path);
     // The wx build keeps its own options beside the settings file.
     m_game.lookAgain(record());
+}
+
+void frmMain::mnuMgbaFile_Click()
+{
+    // Offered at its usual place when it is there and none is chosen yet.
+    const QString usual = mgba::usualMgbaConfigPath();
+    QString path;
+    if (userstore::readMgbaConfig().isEmpty() && QFileInfo(usual).isFile()
+        && m_ui.askYesNo(QStringLiteral("mGBA's configuration file is at %1. Use it?").arg(usual)))
+        path = usual;
+    else
+        path = m_ui.chooseFile(UserInterface::DialogKind::Open, QStringLiteral("mGBA's File"),
+                               mgbaFilter);
+    if (path.isEmpty())
+        return;
+    userstore::writeMgbaConfig(path);
+    userstore::writeSaveForMgba(true);
+    mnuSaveForMgba->setEnabled(true);
+    mnuSaveForMgba->setChecked(true);
+    m_game.useMgbaFile(path, true);
+    if (gameOpen())
+        failed(m_game.readMgba(record()));
+    showEmulatorPanel();
+}
+
+void frmMain::mnuSaveForMgba_Click()
+{
+    userstore::writeSaveForMgba(mnuSaveForMgba->isChecked());
+    m_game.useMgbaFile(userstore::readMgbaConfig(), mnuSaveForMgba->isChecked());
+    showEmulatorPanel();
 }
 
 // ---- the open game ---------------------------------------------------------------------
@@ -514,9 +557,10 @@ void frmMain::setchk()
 {
     found = false;
     const GameLookup lookup = m_game.lookup(record());
+    // The record first: the panel shown with the settings judges the section just found.
+    keep(lookup.record);
     if (lookup.settings)
         settings(*lookup.settings);
-    keep(lookup.record);
     failed(lookup.message);
 }
 
@@ -539,10 +583,25 @@ void frmMain::mnusave_Click()
 void frmMain::writeset()
 {
     inipath = userstore::locationOrDefault();
-    const GameCommand saved = m_game.save(record(), shownSettings());
+    const GameSettings shown = shownSettings();
+    // mGBA's override too, unless it says otherwise than Save would make it and the user
+    // keeps it.
+    bool alsoMgba = mnuSaveForMgba->isChecked();
+    if (alsoMgba && failed(m_game.readMgba(record())))
+        return;
+    if (alsoMgba && m_game.mgbaOverrideChanges(record(), shown))
+        alsoMgba = m_ui.askYesNo(
+            QStringLiteral("mGBA's override for this game in %1 gives %2; Save would make it %3. "
+                           "Write mGBA's file too? No saves the settings file only.")
+                .arg(QDir::toNativeSeparators(userstore::readMgbaConfig()),
+                     QString::fromStdString(m_game.mgbaNow()),
+                     QString::fromStdString(m_game.mgbaAfterSave(record(), shown))));
+    const GameCommand saved = m_game.save(record(), shown);
     if (failed(saved.message))
         return;
     keep(saved.record);
+    if (alsoMgba)
+        failed(m_game.saveMgba(record(), shown));
     showEmulatorPanel();
 }
 

@@ -57,6 +57,8 @@ public:
     void mnuFileOpen_Click();
     void mnusave_Click();
     void mnusetup_Click();
+    void mnuMgbaFile_Click();
+    void mnuSaveForMgba_Click();
     void mnuFileExport_Click();
     void mnuFileImport_Click();
     void mnuFileExit_Click();
@@ -75,6 +77,7 @@ public:
     QRadioButton *Option7 = nullptr;
     QRadioButton *Option8 = nullptr;
     QStatusBar *sbStatusBar = nullptr;
+    QAction *mnuSaveForMgba = nullptr; // checked: Save writes mGBA's override too
     // What the emulator will do with the open game, and the button that sets what the ROM needs.
     EmulatorPanel *fraEmulator = nullptr;
 

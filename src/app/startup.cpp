@@ -2,11 +2,12 @@
 
 #include "check/checkrun.h"
 #include "commandline.h"
-#include "module1.h"
 #include "userstore.h"
+#include "windowlibrary.h"
 
-#include <QApplication>
 #include <QCoreApplication>
+
+#include <cstdio>
 
 namespace tamsel {
 
@@ -23,15 +24,28 @@ int checkFolder(char *argv[], const CommandLine &command)
     options.folder = command.checkFolder;
     options.settingsFile =
         command.settingsFile.isEmpty() ? userstore::locationOrDefault() : command.settingsFile;
+    options.mgbaConfig =
+        command.mgbaConfig.isEmpty() ? userstore::readMgbaConfig() : command.mgbaConfig;
     options.format = command.format;
     options.build = command.emulator.isEmpty() ? &userstore::readEmulator()
                                                : findBuild(command.emulator.toStdString());
     return runCheck(options);
 }
 
+int openWindow(int argc, char *argv[], const CommandLine &command, const BeforeLoop &beforeLoop)
+{
+    WindowLibrary window;
+    if (!window.load()) {
+        std::fprintf(stderr, "tamsel: cannot open the window: %s.\n",
+                     window.errorString().toLocal8Bit().constData());
+        return 1;
+    }
+    return window.run(argc, argv, command.file, beforeLoop);
+}
+
 } // namespace
 
-int runProgram(int argc, char *argv[], const std::function<void()> &beforeLoop)
+int runProgram(int argc, char *argv[], const BeforeLoop &beforeLoop)
 {
     // Read before the window system is touched, so that these answers need no display.
     const CommandLine command = parseCommandLine(argumentsOf(argc, argv));
@@ -39,16 +53,7 @@ int runProgram(int argc, char *argv[], const std::function<void()> &beforeLoop)
         return checkFolder(argv, command);
     if (command.action != CommandLine::Action::Start)
         return answer(command);
-
-    // Qt sees the program's name alone: a FILE such as "-reverse" is not one of its options.
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    userstore::nameApplication();
-    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tamsel.Tamsel"));
-    Module1::Main(command.file);
-    if (beforeLoop)
-        beforeLoop();
-    return app.exec();
+    return openWindow(argc, argv, command, beforeLoop);
 }
 
 } // namespace tamsel

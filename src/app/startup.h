@@ -1,13 +1,12 @@
 #pragma once
 
-#include <functional>
+#include "window.h"
 
 namespace tamsel {
 
-// The program from its arguments to the end of its event loop: reads the command line, answers
-// what needs no window (help, version, a wrong command line), or else makes the application,
-// runs Module1::Main with the FILE given. `beforeLoop` runs just before the event loop
-// starts; the start-up benchmark watches the first paint from there.
-int runProgram(int argc, char *argv[], const std::function<void()> &beforeLoop = {});
+// The program from its arguments to its end: reads the command line, answers what needs no
+// window (help, version, a wrong command line, the folder check) with Qt Core alone, or else
+// loads the window library and runs the window with the FILE given.
+int runProgram(int argc, char *argv[], const BeforeLoop &beforeLoop = {});
 
 } // namespace tamsel

@@ -37,20 +37,20 @@ QString QtUserInterface::chooseFile(DialogKind kind, const QString &title, const
     return dialog.selectedFiles().constFirst();
 }
 
-bool QtUserInterface::askYesNo(const QString &question)
-{
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tamsel"), question,
-                    QMessageBox::Yes | QMessageBox::No, m_owner);
-    box.setDefaultButton(QMessageBox::No);
-    box.setWindowModality(Qt::ApplicationModal);
-    return box.exec() == QMessageBox::Yes;
-}
-
 void QtUserInterface::showMessage(const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tamsel"), text, QMessageBox::Ok, m_owner);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+}
+
+bool QtUserInterface::askYesNo(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tamsel"), text,
+                    QMessageBox::Yes | QMessageBox::No, m_owner);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setWindowModality(Qt::ApplicationModal);
+    return box.exec() == QMessageBox::Yes;
 }
 
 } // namespace tamsel

@@ -21,9 +21,8 @@ public:
     // A modal message with a single OK button, captioned "Tamsel".
     virtual void showMessage(const QString &text) = 0;
 
-    // A modal question with Yes and No, captioned "Tamsel", No the default: true for Yes.
-    // Asked before a command writes a file the design's commands do not.
-    virtual bool askYesNo(const QString &question) = 0;
+    // A modal question with Yes and No, captioned "Tamsel"; true for Yes.
+    virtual bool askYesNo(const QString &text) = 0;
 };
 
 // "Desc|pat;pat|Desc|pat" as QFileDialog name filters: "Desc (pat pat)"; "*.*" stands for
@@ -37,7 +36,7 @@ public:
 
     QString chooseFile(DialogKind kind, const QString &title, const QString &filter) override;
     void showMessage(const QString &text) override;
-    bool askYesNo(const QString &question) override;
+    bool askYesNo(const QString &text) override;
 
 private:
     QPointer<QWidget> m_owner; // cleared when the owner goes

@@ -82,6 +82,27 @@ void writeEmulator(const Build &build)
                      QString::fromUtf8(build.shortName.data(), qsizetype(build.shortName.size())));
 }
 
+QString readMgbaConfig()
+{
+    return store().value(QStringLiteral("Settings/MgbaConfig")).toString();
+}
+
+void writeMgbaConfig(const QString &path)
+{
+    store().setValue(QStringLiteral("Settings/MgbaConfig"), path);
+}
+
+bool readSaveForMgba()
+{
+    return store().value(QStringLiteral("Settings/SaveForMgba")).toString().trimmed() == "1";
+}
+
+void writeSaveForMgba(bool on)
+{
+    store().setValue(QStringLiteral("Settings/SaveForMgba"),
+                     on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 QString locationOrDefault()
 {
     const QString stored = readLocation();

@@ -39,6 +39,13 @@ void writeLocation(const QString &path);
 const Build &readEmulator();
 void writeEmulator(const Build &build);
 
+// mGBA's config.ini as stored ("Settings"/"MgbaConfig"); empty when none is. Whether Save
+// writes mGBA's override too ("Settings"/"SaveForMgba", "1" or "0").
+QString readMgbaConfig();
+void writeMgbaConfig(const QString &path);
+bool readSaveForMgba();
+void writeSaveForMgba(bool on);
+
 // The stored location, or the default settings file when nothing is stored.
 QString locationOrDefault();
 

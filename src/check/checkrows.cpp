@@ -3,6 +3,7 @@
 #include "emulator/outcome.h"
 #include "emulator/verdict.h"
 #include "files/bytetext.h"
+#include "mgbafile/mgbaview.h"
 #include "settingsfile/format.h"
 
 #include <QFile>
@@ -130,6 +131,16 @@ std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms, const Build
         if (!row.note.isEmpty())
             notes.prepend(row.note);
         row.note = notes.join(QStringLiteral("; "));
+        if (checked.mgba) {
+            const mgba::OverrideValues &values = *checked.mgba;
+            CheckRow::Mgba view;
+            view.applies =
+                QString::fromStdString(mgba::mgbaOutcomeSummary(mgba::mgbaOutcome(values, scan)));
+            view.verdict = mgba::judgeMgba(values, scan, needsDiffer(sharing));
+            if (view.verdict != Verdict::Ok)
+                view.suggestion = bytesAsText(mgba::mgbaSuggestion(identity.code, scan.detection));
+            row.mgba = view;
+        }
         rows.push_back(std::move(row));
     }
     std::stable_sort(rows.begin(), rows.end(), [](const CheckRow &a, const CheckRow &b) {

@@ -2,6 +2,8 @@
 
 #include "emulator/buildoutcome.h"
 #include "emulator/builds.h"
+#include "emulator/verdict.h"
+#include "mgbafile/override.h"
 #include "rom/romreader.h"
 #include "savefile/savefile.h"
 #include "settingsfile/lookup.h"
@@ -24,6 +26,7 @@ struct CheckedRom {
     BuildSectionReading asRead;
     bool pastLineLimit = false;
     SaveFileLook saveFile; // where the build keeps it
+    std::optional<mgba::OverrideValues> mgba; // the game's override, when mGBA's file is given
 };
 
 // One row of the report. The columns, with their stable names, are those of reportColumns.
@@ -37,7 +40,14 @@ struct CheckRow {
     QString applies;  // what the emulator gives the game
     BuildVerdict verdict = BuildVerdict::Ok;
     QString suggestion; // the lines that make the emulator do what the ROM needs
-    QString note;       // why a file is unreadable, or which ROMs share the code
+    // mGBA's view, where mGBA's file was given and the ROM could be read.
+    struct Mgba {
+        QString applies;
+        Verdict verdict = Verdict::Ok;
+        QString suggestion; // the override lines
+    };
+    std::optional<Mgba> mgba;
+    QString note; // why a file is unreadable, or which ROMs share the code
 };
 
 // The rows of every file for `build`, judged together (ROMs that share a code are compared),

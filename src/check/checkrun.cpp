@@ -5,6 +5,7 @@
 #include "files/fileendings.h"
 #include "files/wholefile.h"
 #include "folderwalk.h"
+#include "mgbafile/configfile.h"
 #include "rom/romreader.h"
 #include "rom/zipitlibrary.h"
 
@@ -18,6 +19,8 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -106,7 +109,8 @@ private:
 } // namespace
 
 std::vector<CheckedRom> checkFiles(const std::vector<std::string> &paths, std::string_view settings,
-                                   unsigned threads, const Build &build, const QString &home)
+                                   unsigned threads, const Build &build, const QString &home,
+                                   std::optional<std::string_view> mgbaConfig)
 {
     std::vector<CheckedRom> roms(paths.size());
     ZipitLibrary zipit;
@@ -117,8 +121,7 @@ std::vector<CheckedRom> checkFiles(const std::vector<std::string> &paths, std::s
 
     Progress progress(paths.size());
     std::atomic<std::size_t> next = 0;
-    auto work = [&] {
-        RomReader reader(zipitLoaded ? &zipit : nullptr, zipit.errorString());
+    auto work = [&](RomReader &reader) {
         for (std::size_t i = next++; i < paths.size(); i = next++) {
             progress.started(paths[i]);
             CheckedRom &checked = roms[i];
@@ -131,15 +134,23 @@ std::vector<CheckedRom> checkFiles(const std::vector<std::string> &paths, std::s
                 checked.pastLineLimit = checked.asRead.section.values && !checked.lookup.found();
                 checked.saveFile =
                     lookForSaveFile(build.savePlace, QFile::decodeName(paths[i].c_str()), home);
+                if (mgbaConfig)
+                    checked.mgba = mgba::lookupOverride(*mgbaConfig, code);
             }
             progress.finished();
         }
     };
-    std::vector<std::thread> workers;
     const std::size_t count =
         std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(1, paths.size()));
+    // The readers, and the room each keeps, outlive the threads: memory given back while other
+    // threads still run makes every core they run on flush its address cache.
+    std::vector<std::unique_ptr<RomReader>> readers;
     for (std::size_t i = 0; i < count; ++i)
-        workers.emplace_back(work);
+        readers.push_back(
+            std::make_unique<RomReader>(zipitLoaded ? &zipit : nullptr, zipit.errorString()));
+    std::vector<std::thread> workers;
+    for (std::size_t i = 0; i < count; ++i)
+        workers.emplace_back(work, std::ref(*readers[i]));
     progress.showUntilDone();
     for (std::thread &worker : workers)
         worker.join();
@@ -165,6 +176,21 @@ int runCheck(const CheckOptions &options)
         sayOnStandardError(QStringLiteral("cannot read the settings file %1: %2.")
                                .arg(nativePath(options.settingsFile), settings.failure->reason));
         return checkRefused;
+    }
+
+    std::optional<ReadResult> mgbaConfig;
+    if (!options.mgbaConfig.isEmpty()) {
+        mgbaConfig = readWholeFile(options.mgbaConfig);
+        if (mgbaConfig->failure && mgbaConfig->failure->number == error::fileNotFound) {
+            sayOnStandardError(QStringLiteral("mGBA's file %1 does not exist, so every ROM is "
+                                              "judged as having no override.")
+                                   .arg(nativePath(options.mgbaConfig)));
+        } else if (mgbaConfig->failure) {
+            sayOnStandardError(
+                QStringLiteral("cannot read mGBA's file %1: %2.")
+                    .arg(nativePath(options.mgbaConfig), mgbaConfig->failure->reason));
+            return checkRefused;
+        }
     }
 
     std::vector<std::string> paths;
@@ -201,10 +227,11 @@ int runCheck(const CheckOptions &options)
                                    .arg(nativePath(found.path), found.reason));
     }
     std::vector<CheckedRom> roms =
-        checkFiles(paths, settings.bytes, usableCores(), build, QDir::homePath());
+        checkFiles(paths, settings.bytes, usableCores(), build, QDir::homePath(),
+                   mgbaConfig ? std::optional<std::string_view>(mgbaConfig->bytes) : std::nullopt);
     std::move(folders.begin(), folders.end(), std::back_inserter(roms));
     const std::vector<CheckRow> rows = checkRows(roms, build, ownOptions);
-    const QByteArray report = writeReport(rows, options.format);
+    const QByteArray report = writeReport(rows, options.format, mgbaConfig.has_value());
     errno = 0;
     if (std::fwrite(report.constData(), 1, std::size_t(report.size()), stdout)
             != std::size_t(report.size())

@@ -15,6 +15,7 @@ namespace tamsel {
 struct CheckOptions {
     QString folder;
     QString settingsFile; // the file given, or else the stored location, or else the default
+    QString mgbaConfig;   // mGBA's config.ini, given or stored; empty: no mGBA columns
     ReportFormat format = ReportFormat::Text;
     const Build *build = &defaultBuild(); // the emulator build the ROMs are judged for
 };
@@ -26,11 +27,13 @@ inline constexpr int checkRefused = 2;  // bad usage, a settings file that canno
                                         // a report that cannot be written
 
 // Reads each file (a ROM image, or an archive holding one) on `threads` threads, looks its
-// game up in the settings file's bytes and looks once for its save file where `build` keeps it
-// (`home`: the user's home folder). The rows come in the order of `paths`; a file that cannot
-// be read, or vanished since it was found, has a row that says why.
+// game up in the settings file's bytes, and in mGBA's config.ini when given, and looks once for
+// its save file where `build` keeps it (`home`: the user's home folder). The rows come in the
+// order of `paths`; a file that cannot be read, or vanished since it was found, has a row that
+// says why.
 std::vector<CheckedRom> checkFiles(const std::vector<std::string> &paths, std::string_view settings,
-                                   unsigned threads, const Build &build, const QString &home);
+                                   unsigned threads, const Build &build, const QString &home,
+                                   std::optional<std::string_view> mgbaConfig = std::nullopt);
 
 // Checks every ROM below the folder against the settings file and writes the report on
 // standard output. Reads the ROMs on every core the program may use; writes no file. On a

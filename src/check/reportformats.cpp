@@ -17,6 +17,7 @@ namespace {
 struct Column {
     const char *name;
     QString (*cell)(const CheckRow &, bool forTable);
+    bool mgbaOnly = false; // present only when mGBA's file is given
 };
 
 const Column columns[] = {
@@ -38,8 +39,29 @@ const Column columns[] = {
                                      : buildVerdictName(row.verdict));
      }},
     {"suggestion", [](const CheckRow &row, bool) { return row.suggestion; }},
+    {"mgba_applies",
+     [](const CheckRow &row, bool) { return row.mgba ? row.mgba->applies : QString(); }, true},
+    {"mgba_verdict",
+     [](const CheckRow &row, bool forTable) {
+         if (!row.mgba)
+             return QString();
+         return bytesAsText(forTable ? verdictWords(row.mgba->verdict)
+                                     : verdictName(row.mgba->verdict));
+     },
+     true},
+    {"mgba_suggestion",
+     [](const CheckRow &row, bool) { return row.mgba ? row.mgba->suggestion : QString(); }, true},
     {"note", [](const CheckRow &row, bool) { return row.note; }},
 };
+
+std::vector<const Column *> columnsInUse(bool withMgba)
+{
+    std::vector<const Column *> used;
+    for (const Column &column : columns)
+        if (withMgba || !column.mgbaOnly)
+            used.push_back(&column);
+    return used;
+}
 
 QString forTerminal(QString text)
 {
@@ -49,20 +71,21 @@ QString forTerminal(QString text)
     return text;
 }
 
-QByteArray textTable(const std::vector<CheckRow> &rows)
+QByteArray textTable(const std::vector<CheckRow> &rows, bool withMgba)
 {
+    const std::vector<const Column *> used = columnsInUse(withMgba);
     std::vector<std::vector<QString>> cells;
     std::vector<QString> header;
-    for (const Column &column : columns)
-        header.push_back(QString::fromLatin1(column.name));
+    for (const Column *column : used)
+        header.push_back(QString::fromLatin1(column->name));
     cells.push_back(header);
     for (const CheckRow &row : rows) {
         std::vector<QString> line;
-        for (const Column &column : columns)
-            line.push_back(forTerminal(column.cell(row, true)));
+        for (const Column *column : used)
+            line.push_back(forTerminal(column->cell(row, true)));
         cells.push_back(std::move(line));
     }
-    std::vector<qsizetype> widths(std::size(columns), 0);
+    std::vector<qsizetype> widths(used.size(), 0);
     for (const auto &line : cells)
         for (std::size_t i = 0; i < line.size(); ++i)
             widths[i] = std::max(widths[i], line[i].size());
@@ -92,25 +115,25 @@ QString csvField(const QString &field)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-QByteArray csv(const std::vector<CheckRow> &rows)
+QByteArray csv(const std::vector<CheckRow> &rows, bool withMgba)
 {
-    QString text = reportColumns().join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    QString text = reportColumns(withMgba).join(QLatin1Char(',')) + QStringLiteral("\r\n");
     for (const CheckRow &row : rows) {
         QStringList fields;
-        for (const Column &column : columns)
-            fields << csvField(column.cell(row, false));
+        for (const Column *column : columnsInUse(withMgba))
+            fields << csvField(column->cell(row, false));
         text += fields.join(QLatin1Char(',')) + QStringLiteral("\r\n");
     }
     return text.toUtf8();
 }
 
-QByteArray json(const std::vector<CheckRow> &rows)
+QByteArray json(const std::vector<CheckRow> &rows, bool withMgba)
 {
     QJsonArray array;
     for (const CheckRow &row : rows) {
         QJsonObject object;
-        for (const Column &column : columns)
-            object.insert(QLatin1String(column.name), column.cell(row, false));
+        for (const Column *column : columnsInUse(withMgba))
+            object.insert(QLatin1String(column->name), column->cell(row, false));
         object.insert(QLatin1String("section"),
                       row.sectionLine ? QJsonValue(*row.sectionLine) : QJsonValue());
         array.append(object);
@@ -131,25 +154,25 @@ std::optional<ReportFormat> reportFormatNamed(const QString &name)
     return std::nullopt;
 }
 
-QStringList reportColumns()
+QStringList reportColumns(bool withMgba)
 {
     QStringList names;
-    for (const Column &column : columns)
-        names << QString::fromLatin1(column.name);
+    for (const Column *column : columnsInUse(withMgba))
+        names << QString::fromLatin1(column->name);
     return names;
 }
 
-QByteArray writeReport(const std::vector<CheckRow> &rows, ReportFormat format)
+QByteArray writeReport(const std::vector<CheckRow> &rows, ReportFormat format, bool withMgba)
 {
     switch (format) {
     case ReportFormat::Text:
-        return textTable(rows);
+        return textTable(rows, withMgba);
     case ReportFormat::Csv:
-        return csv(rows);
+        return csv(rows, withMgba);
     case ReportFormat::Json:
         break;
     }
-    return json(rows);
+    return json(rows, withMgba);
 }
 
 } // namespace tamsel

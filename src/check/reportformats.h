@@ -16,14 +16,16 @@ enum class ReportFormat { Text, Csv, Json };
 std::optional<ReportFormat> reportFormatNamed(const QString &name);
 
 // The columns' stable names, in their order: path, code, title, libraries, section, save_file,
-// applies, verdict, suggestion, note.
-QStringList reportColumns();
+// applies, verdict, suggestion, then with mGBA's file mgba_applies, mgba_verdict,
+// mgba_suggestion, and note.
+QStringList reportColumns(bool withMgba = false);
 
 // The rows in UTF-8. Text: a table for a terminal, its columns aligned, a control character
 // shown as "?". Csv: a header line of the column names, then a line a row, quoted as RFC 4180
 // has it, lines ended by CR LF. Json: an array of objects keyed by the column names, the
 // section a line number or null. The verdict is its words in the table, its stable short
-// name in csv and json.
-QByteArray writeReport(const std::vector<CheckRow> &rows, ReportFormat format);
+// name in csv and json; so is mGBA's.
+QByteArray writeReport(const std::vector<CheckRow> &rows, ReportFormat format,
+                       bool withMgba = false);
 
 } // namespace tamsel

@@ -8,9 +8,11 @@ namespace tamsel {
 ReadResult readWholeFile(const QString &path, std::string buffer)
 {
     ReadResult result;
+    // The buffer keeps its old bytes until they are read over: growing a string writes zeros
+    // into every byte it adds, and a buffer of the same file's size needs none.
     result.bytes = std::move(buffer);
-    result.bytes.clear();
     if (path.isEmpty()) {
+        result.bytes.clear();
         result.failure = Failure::of(QStringLiteral("Could not read"), path,
                                      QString::fromStdString(errorDescription(error::badFileName)),
                                      error::badFileName);
@@ -18,6 +20,7 @@ ReadResult readWholeFile(const QString &path, std::string buffer)
     }
     RegularFile file(path);
     if (!file.isOpen()) {
+        result.bytes.clear();
         result.failure = file.failure();
         return result;
     }

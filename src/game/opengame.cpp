@@ -3,8 +3,11 @@
 #include "messages.h"
 
 #include "emulator/buildoutcome.h"
+#include "emulator/outcome.h"
 #include "files/errors.h"
 #include "files/fileendings.h"
+#include "mgbafile/mgbaoutcome.h"
+#include "mgbafile/mgbaview.h"
 #include "rom/zipitlibrary.h"
 
 #include <QDir>
@@ -110,6 +113,9 @@ GameLookup OpenGame::lookup(GameRecord record)
 {
     GameLookup lookup;
     record.found = false;
+    // mGBA's file first: what it says is shown whatever the settings file holds; its message
+    // only where the settings file gave none.
+    const QString mgbaMessage = readMgba(record);
     const LookupReport report = m_file.lookup(record.inipath, record.code);
     if (report.failure) {
         lookup.message = lookupMessage(report.failure->number);
@@ -130,6 +136,8 @@ GameLookup OpenGame::lookup(GameRecord record)
     case LookupResult::Outcome::NotFound:
         break;
     }
+    if (lookup.message.isEmpty())
+        lookup.message = mgbaMessage;
     lookup.record = std::move(record);
     return lookup;
 }
@@ -191,8 +199,66 @@ EmulatorView OpenGame::emulatorView(const GameRecord &record, const GameSettings
         record.found ? std::optional(m_file.valuesAfterSave(record.code, shown)) : std::nullopt;
     const BuildPanelText text = m_view.panel(*m_scan, after, record.code, own, shown,
                                              m_showsPreviousGame, !record.inipath.isEmpty());
-    return EmulatorView{text.lines(), text.suggestion.settings.has_value(),
-                        text.offerReadableByVbam, text.offerEmpty128K};
+    EmulatorView view{text.lines(), text.suggestion.settings.has_value(),
+                      text.offerReadableByVbam, text.offerEmpty128K};
+    if (!m_mgbaConfig.isEmpty()) {
+        // What mGBA will take: the override a save would write, or the one there now.
+        const mgba::OverrideValues values =
+            m_mgbaSaveToo ? m_mgba.valuesAfterSave(record.code, shown) : m_mgbaValues;
+        const mgba::MgbaPanelText mgbaText =
+            mgba::mgbaPanelText(values, *m_scan, emulatorOutcome(own, m_scan->detection));
+        for (const std::string *line : {&mgbaText.mgba, &mgbaText.disagreement})
+            if (!line->empty())
+                view.lines.push_back(*line);
+        if (m_mgbaSaveToo)
+            view.lines.push_back("Save writes mGBA's file too. mGBA's Qt window writes its whole "
+                                 "configuration when it quits: close it before you save.");
+    }
+    return view;
+}
+
+void OpenGame::useMgbaFile(const QString &config, bool saveToo)
+{
+    m_mgbaConfig = config;
+    m_mgbaSaveToo = saveToo && !config.isEmpty();
+}
+
+QString OpenGame::readMgba(const GameRecord &record)
+{
+    if (m_mgbaConfig.isEmpty())
+        return {};
+    const mgba::OverrideReport report = m_mgba.lookup(m_mgbaConfig, record.code);
+    m_mgbaValues = report.values;
+    return report.failure ? report.failure->message() : QString();
+}
+
+bool OpenGame::mgbaOverrideChanges(const GameRecord &record, const GameSettings &shown) const
+{
+    return m_mgba.saveChanges(record.code, shown);
+}
+
+std::string OpenGame::mgbaNow() const
+{
+    return m_scan ? mgba::mgbaOutcomeSummary(mgba::mgbaOutcome(m_mgbaValues, *m_scan))
+                  : std::string();
+}
+
+std::string OpenGame::mgbaAfterSave(const GameRecord &record, const GameSettings &shown) const
+{
+    return m_scan ? mgba::mgbaOutcomeSummary(
+               mgba::mgbaOutcome(m_mgba.valuesAfterSave(record.code, shown), *m_scan))
+                  : std::string();
+}
+
+QString OpenGame::saveMgba(const GameRecord &record, const GameSettings &shown)
+{
+    if (const std::optional<Failure> failure = m_mgba.save(m_mgbaConfig, record.code, shown))
+        return failure
+            ->said(failure->what,
+                   QStringLiteral("The settings file was saved; mGBA's file was not changed."))
+            .message();
+    m_mgbaValues = m_mgba.valuesAfterSave(record.code, shown);
+    return {};
 }
 
 std::optional<GameSettings> OpenGame::useRomSettings(const GameRecord &record,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "emulator/buildview.h"
+#include "mgbafile/mgbafile.h"
 #include "rom/firstentry.h"
 #include "rom/header.h"
 #include "rom/romfile.h"
@@ -105,6 +106,21 @@ public:
     // The open game's save file where the chosen build keeps it; empty where that is not known.
     QString saveFilePath() const { return m_view.saveFile().path; }
 
+    // mGBA's config.ini beside the settings file: read at each lookup for the panel, and, with
+    // `saveToo`, written after the settings file at each save. An empty path: none.
+    void useMgbaFile(const QString &config, bool saveToo);
+    // Reads the game's override from mGBA's file again; the message names the file when it
+    // cannot be read.
+    QString readMgba(const GameRecord &record);
+    // Whether a save of `shown` changes what mGBA takes from the game's override: the window
+    // asks before it writes mGBA's file too. The override as mGBA reads it now, and after.
+    bool mgbaOverrideChanges(const GameRecord &record, const GameSettings &shown) const;
+    std::string mgbaNow() const;
+    std::string mgbaAfterSave(const GameRecord &record, const GameSettings &shown) const;
+    // Writes the game's override into mGBA's file, after the settings file was saved: the
+    // message, if any, says that the settings file was saved and mGBA's file was not, and why.
+    QString saveMgba(const GameRecord &record, const GameSettings &shown);
+
     // The game opened last, and its ROM as scanned.
     const std::optional<RomIdentity> &identity() const { return m_identity; }
     const std::optional<RomScan> &romScan() const { return m_scan; }
@@ -123,6 +139,10 @@ private:
     SettingsFile m_file;
     BuildView m_view;
     QString m_romPath; // the image or the archive opened, which names the save file
+    QString m_mgbaConfig;
+    bool m_mgbaSaveToo = false;
+    mgba::MgbaFile m_mgba;
+    mgba::OverrideValues m_mgbaValues; // as the last lookup or save left them
     std::optional<RomIdentity> m_identity;
     std::optional<RomScan> m_scan;
     std::optional<PendingRom> m_pending;

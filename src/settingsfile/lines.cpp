@@ -1,7 +1,5 @@
 #include "lines.h"
 
-#include <bit>
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -37,34 +35,38 @@ std::size_t countLines(std::string_view bytes)
     const char *end = p + bytes.size();
     std::size_t endings = 0;
 #if defined(__SSE2__)
-    // LFs are counted in byte lanes, summed up before a lane can overflow; the CRs of a block
-    // are looked at only when one of them stands without its LF, which is rare.
+    // Sixteen bytes at a time without a branch: the endings of a block are marked in byte
+    // lanes (a CR by the block one byte on, so p[16] must be there), and the lanes of two
+    // blocks counted side by side are summed up before one of them could overflow.
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i zero = _mm_setzero_si128();
-    __m128i counts = zero;
-    int blocksCounted = 0;
-    const auto sumLanes = [&] {
+    const auto endingMarks = [&](const char *at) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at + 1));
+        const __m128i loneCr =
+            _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(block, cr));
+        return _mm_or_si128(_mm_cmpeq_epi8(block, lf), loneCr);
+    };
+    const auto sumLanes = [&](__m128i counts) {
         const __m128i sums = _mm_sad_epu8(counts, zero);
         endings += std::size_t(_mm_cvtsi128_si32(sums)) + std::size_t(_mm_extract_epi16(sums, 4));
-        counts = zero;
-        blocksCounted = 0;
     };
-    // p[16] is read in the loop, so a block is taken only while a byte follows it.
-    for (; end - p > 16; p += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const __m128i lfMarks = _mm_cmpeq_epi8(block, lf);
-        counts = _mm_sub_epi8(counts, lfMarks);
-        // A CR with an LF after it is marked where the LF marks, moved back one byte, are.
-        const auto crs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, cr)));
-        const auto lfs = unsigned(_mm_movemask_epi8(lfMarks));
-        const unsigned lfAfter = (lfs >> 1) | (unsigned(p[16] == '\n') << 15);
-        if (const unsigned lone = crs & ~lfAfter)
-            endings += unsigned(std::popcount(lone));
-        if (++blocksCounted == 255)
-            sumLanes();
+    while (end - p > 16) {
+        __m128i first = zero;
+        __m128i second = zero;
+        int blocks = 0;
+        for (; blocks < 254 && end - p > 32; blocks += 2, p += 32) {
+            first = _mm_sub_epi8(first, endingMarks(p));
+            second = _mm_sub_epi8(second, endingMarks(p + 16));
+        }
+        if (blocks < 254 && end - p > 16) {
+            first = _mm_sub_epi8(first, endingMarks(p));
+            p += 16;
+        }
+        sumLanes(first);
+        sumLanes(second);
     }
-    sumLanes();
 #endif
     for (; p < end; ++p) {
         if (*p == '\n' || (*p == '\r' && (p + 1 == end || p[1] != '\n')))
@@ -73,9 +75,10 @@ std::size_t countLines(std::string_view bytes)
     return endings + (endsWithLineBreak(bytes) ? 0 : 1);
 }
 
-bool endsWithLineBreak(std::string_view bytes)
+bool endsWithLineBreak(std::string_view bytes, LineBreaks breaks)
 {
-    return bytes.empty() || bytes.back() == '\n' || bytes.back() == '\r';
+    return bytes.empty() || bytes.back() == '\n'
+           || (breaks == LineBreaks::CrOrLf && bytes.back() == '\r');
 }
 
 } // namespace tamsel

@@ -51,8 +51,12 @@ private:
 // The number of lines in `bytes` by the reader's rule.
 std::size_t countLines(std::string_view bytes);
 
+// Which bytes end a line. The settings file's readers end one at CR LF, a lone LF and a lone
+// CR; mGBA's reader only at LF, a CR before it being a blank at the line's end.
+enum class LineBreaks { CrOrLf, LfOnly };
+
 // True when the last byte ends a line (or there are no bytes at all).
-bool endsWithLineBreak(std::string_view bytes);
+bool endsWithLineBreak(std::string_view bytes, LineBreaks breaks = LineBreaks::CrOrLf);
 
 // Line numbers are counted in 16-bit signed integers.
 constexpr int maxLineNumber = 32767;

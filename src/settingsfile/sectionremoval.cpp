@@ -7,8 +7,14 @@ namespace tamsel {
 namespace {
 
 // The ending of the first line of `bytes`; empty when it has none.
-std::string_view firstLineEnding(std::string_view bytes)
+std::string_view firstLineEnding(std::string_view bytes, LineBreaks breaks)
 {
+    if (breaks == LineBreaks::LfOnly) {
+        const std::size_t lf = bytes.find('\n');
+        if (lf == std::string_view::npos)
+            return {};
+        return lf > 0 && bytes[lf - 1] == '\r' ? "\r\n" : "\n";
+    }
     const char *end = bytes.data() + bytes.size();
     const char *stop = findLineEnd(bytes.data(), end);
     if (stop == end)
@@ -21,7 +27,7 @@ std::string_view firstLineEnding(std::string_view bytes)
 } // namespace
 
 std::string_view appendOutsideCopies(std::string &out, std::string_view bytes,
-                                     const SectionCopies &copies)
+                                     const SectionCopies &copies, LineBreaks breaks)
 {
     const std::size_t start = out.size();
     std::size_t from = 0;
@@ -32,10 +38,18 @@ std::string_view appendOutsideCopies(std::string &out, std::string_view bytes,
     out.append(bytes.substr(from));
     // Taken from the kept bytes as they read back: a lone CR before a copy and an LF after it
     // make one CR LF once the copy is gone.
-    std::string_view ending = firstLineEnding(std::string_view(out).substr(start));
+    std::string_view ending = firstLineEnding(std::string_view(out).substr(start), breaks);
+    if (ending.empty() && breaks == LineBreaks::LfOnly) {
+        // The LF that ends the last line is the file's first: after a CR it makes a CR LF,
+        // which the lines composed then take too.
+        ending = out.size() > start && out.back() == '\r' ? "\r\n" : "\n";
+        if (out.size() > start)
+            out += '\n';
+        return ending;
+    }
     if (ending.empty())
         ending = "\r\n";
-    if (!endsWithLineBreak(out))
+    if (!endsWithLineBreak(out, breaks))
         out += ending;
     return ending;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lines.h"
 #include "sections.h"
 
 #include <string>
@@ -10,8 +11,10 @@ namespace tamsel {
 // Save and Import take every copy of a section out the same way: `out` gets every other
 // byte of `bytes`, in order, with an unended last line ended. Returns the ending that the lines
 // the program composes take: that of the first line of the kept bytes, CR LF when there is none
-// or it has no ending.
+// or it has no ending. A file read with LF endings only (mGBA's) takes LF or CR LF from its first
+// line, and LF, as mGBA writes its own, when there is none.
 std::string_view appendOutsideCopies(std::string &out, std::string_view bytes,
-                                     const SectionCopies &copies);
+                                     const SectionCopies &copies,
+                                     LineBreaks breaks = LineBreaks::CrOrLf);
 
 } // namespace tamsel

@@ -4,6 +4,8 @@
 #include "headlessrun.h"
 #include "testenvironment.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using tamsel::CommandLine;
@@ -20,6 +22,22 @@ using fixtures::Run;
 Run runWithoutDisplay(const QStringList &arguments)
 {
     return fixtures::runWithoutDisplay(QStringLiteral(TAMSEL_PROGRAM), arguments);
+}
+
+// What the dynamic loader reports it loads for one run of the program (glibc's LD_DEBUG=libs,
+// on standard error).
+QByteArray librariesLoaded(const QStringList &arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TAMSEL_PROGRAM), arguments);
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return process.readAllStandardError();
 }
 
 } // namespace
@@ -132,6 +150,60 @@ private slots:
     {
         const Run run = runWithoutDisplay({});
         QVERIFY2(run.exitCode != 0, run.err.constData());
+        // It got as far as the window system: the window library was found and loaded.
+        QVERIFY2(run.err.contains("platform plugin"), run.err.constData());
+    }
+
+    // What needs no window starts with Qt Core alone; the widget libraries come with the window.
+    void answersAndTheCheckLoadNoWidgetLibrary_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("version") << QStringList{"--version"};
+        QTest::newRow("a wrong command line") << QStringList{"--bogus"};
+        QTest::newRow("the folder check") << QStringList{"--check", "FOLDER"};
+    }
+
+    void answersAndTheCheckLoadNoWidgetLibrary()
+    {
+#if !defined(Q_OS_LINUX) || !defined(__GLIBC__)
+        QSKIP("the libraries a process loads are read from glibc's loader");
+#endif
+        QFETCH(QStringList, arguments);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        for (QString &argument : arguments)
+            if (argument == QLatin1String("FOLDER"))
+                argument = folder.path();
+        const QByteArray loaded = librariesLoaded(arguments);
+        QVERIFY2(loaded.contains("libQt6Core"), loaded.constData());
+        QVERIFY2(!loaded.contains("libQt6Widgets"), loaded.constData());
+        QVERIFY2(!loaded.contains("libQt6Gui"), loaded.constData());
+        QVERIFY2(!loaded.contains("tamsel-window"), loaded.constData());
+    }
+
+    // A program without its window library says so and ends; the folder check does not need it.
+    void withoutItsWindowLibraryTheProgramSaysSo()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString alone = folder.filePath(QStringLiteral("tamsel"));
+        QVERIFY(QFile::copy(QStringLiteral(TAMSEL_PROGRAM), alone));
+
+        const Run window = fixtures::runWithoutDisplay(alone, {});
+        QCOMPARE(window.exitCode, 1);
+        QVERIFY2(window.err.startsWith("tamsel: cannot open the window: the window library could "
+                                       "not be loaded (looked for "
+                                       + QFile::encodeName(folder.path())),
+                 window.err.constData());
+        QCOMPARE(window.out, QByteArray());
+
+        const QString roms = folder.filePath(QStringLiteral("roms"));
+        QVERIFY(QDir().mkdir(roms));
+        const Run check = fixtures::runWithoutDisplay(
+            alone, {QStringLiteral("--check"), roms, QStringLiteral("--settings"),
+                    folder.filePath(QStringLiteral("vba-over.ini"))});
+        QCOMPARE(check.exitCode, 0);
+        QVERIFY2(check.err.contains("there is no .gba or .zip file"), check.err.constData());
     }
 };
 

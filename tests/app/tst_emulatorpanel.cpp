@@ -200,6 +200,24 @@ private slots:
                                   "from the ROM's names"));
     }
 
+    // A lookup shows the section it found at once: the panel after the window's lookup is the
+    // panel a save of the same settings leaves.
+    void aLookupShowsTheSectionItFound()
+    {
+        open("AXVE", romWith("AXVE", {{0x4000, "FLASH1M_V103"}}));
+        verifySays(QStringLiteral("no section for this game"));
+        fixtures::writeFile(m_t->work.ini(),
+                            "[AXVE]\r\nrtcEnabled=0\r\nflashSize=65536\r\nsaveType=3\r\n");
+        m_t->window.setchk();
+        QVERIFY(m_t->window.found);
+        QVERIFY2(!panel().contains(QStringLiteral("no section")), qPrintable(panel()));
+        verifySays(QStringLiteral("It will give the game Flash 64K with the clock off, by the "
+                                  "section's save type."));
+        const QString lookedUp = panel();
+        m_t->window.mnusave_Click();
+        QCOMPARE(panel(), lookedUp);
+    }
+
     // The file has no section for the second game: the controls still show the first one's.
     void saysWhenTheControlsShowThePreviousGame()
     {

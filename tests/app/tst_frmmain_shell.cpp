@@ -396,20 +396,27 @@ private slots:
 
         struct Item {
             const char *name, *caption, *shortcut;
+            bool checkable = false;
+            bool enabled = true;
         };
+        // mGBA's two items follow Setup; Save for mGBA Too waits for mGBA's file to be chosen.
         const Item file[] = {{"mnuFileOpen", "&Open...", "Ctrl+O"},
                              {"mnusave", "&Save", "Ctrl+S"},
                              {"mnusetup", "&Setup", ""},
+                             {"mnuMgbaFile", "&mGBA's File...", ""},
+                             {"mnuSaveForMgba", "Save for mGBA &Too", "", true, false},
                              {"mnuFileExport", "&Export Settings", "Ctrl+E"},
                              {"mnuFileImport", "&Import Settings", "Ctrl+I"},
                              {"mnuFileExit", "E&xit", "Ctrl+X"}};
         const QList<QAction *> items = menus[0]->menu()->actions();
-        QCOMPARE(items.size(), 6);
-        for (int i = 0; i < 6; ++i) {
+        QCOMPARE(items.size(), qsizetype(std::size(file)));
+        for (int i = 0; i < int(std::size(file)); ++i) {
             QCOMPARE(items[i]->objectName(), QLatin1String(file[i].name));
             QCOMPARE(items[i]->text(), QLatin1String(file[i].caption));
             QCOMPARE(items[i]->shortcut(), QKeySequence(QLatin1String(file[i].shortcut)));
-            QVERIFY(!items[i]->isSeparator() && items[i]->isEnabled() && !items[i]->isCheckable());
+            QVERIFY(!items[i]->isSeparator());
+            QCOMPARE(items[i]->isEnabled(), file[i].enabled);
+            QCOMPARE(items[i]->isCheckable(), file[i].checkable);
         }
         // The builds, one of them checked: the release most players have until one is chosen.
         QStringList builds;

@@ -364,6 +364,16 @@ private slots:
         QTest::newRow("--emulator twice")
             << QStringList{"--check", "FOLDER", "--emulator", "vba-1.8", "--emulator", "vba-1.8"}
             << 2 << "tamsel: --emulator is given more than once.";
+        QTest::newRow("--mgba without --check")
+            << QStringList{"--mgba", "INI"} << 2 << "tamsel: --mgba goes with --check.";
+        QTest::newRow("--mgba twice")
+            << QStringList{"--check", "FOLDER/good", "--mgba", "INI", "--mgba", "INI"} << 2
+            << "tamsel: --mgba is given more than once.";
+        QTest::newRow("an empty mGBA file") << QStringList{"--check", "FOLDER/good", "--mgba", ""}
+                                            << 2 << "tamsel: The mGBA FILE given is empty.";
+        QTest::newRow("mGBA's file a pipe")
+            << QStringList{"--check", "FOLDER/good", "--settings", "INI", "--mgba", "FOLDER/pipe"}
+            << 2 << "tamsel: cannot read mGBA's file ";
         QTest::newRow("--check without its FOLDER") << QStringList{"--check"} << 2 << "tamsel: ";
         QTest::newRow("an empty FOLDER") << QStringList{"--check", ""} << 2 << "tamsel: The FOLDER";
     }
@@ -437,6 +447,82 @@ private slots:
         QCOMPARE(row.value("verdict"), QStringLiteral("section_disagrees"));
         QCOMPARE(run.exitCode, 1);
         QFile::remove(home + QStringLiteral("/vba-over.ini"));
+    }
+
+    // With mGBA's config.ini, given or stored, three more columns say what mGBA
+    // will apply from the game's override, its verdict and the override lines to write; the
+    // settings file's columns and the exit status stay as they are.
+    void mgbasView()
+    {
+        const QString folder = freshFolder(QStringLiteral("mgba"));
+        put(folder + QStringLiteral("/a.gba"), image("GAME", "ZZZE", "FLASH1M_V103 SIIRTC_V001"));
+        put(folder + QStringLiteral("/b.gba"), image("GAME", "ZZZF", "FLASH1M_V103"));
+        put(folder + QStringLiteral("/c.gba"), image("GAME", "ZZZG", "SRAM_V113"));
+        const QString ini = path(QStringLiteral("mgba.ini"));
+        fixtures::writeFile(ini, "[ZZZE]\nsaveType=3\nflashSize=131072\nrtcEnabled=1\n");
+        const QString config = path(QStringLiteral("config.ini"));
+        fixtures::writeFile(config, "[ports.qt]\nshowLibrary=0\n[override.ZZZE]\nsavetype=FLASH1M\n"
+                                    "hardware=1\n[override.ZZZF]\nsavetype=SRAM\n");
+        const QStringList plain = {QStringLiteral("--check"), folder, QStringLiteral("--settings"),
+                                   ini, QStringLiteral("--format=csv")};
+
+        const Run without = runProgram(plain);
+        QCOMPARE(parseCsv(without.out).value(0),
+                 QStringList({"path", "code", "title", "libraries", "section", "save_file",
+                              "applies", "verdict", "suggestion", "note"}));
+
+        const Run with = runProgram(plain + QStringList{QStringLiteral("--mgba"), config});
+        QCOMPARE(with.exitCode, without.exitCode);
+        QCOMPARE(parseCsv(with.out).value(0),
+                 QStringList({"path", "code", "title", "libraries", "section", "save_file",
+                              "applies", "verdict", "suggestion", "mgba_applies", "mgba_verdict",
+                              "mgba_suggestion", "note"}));
+        const auto rows = rowsByPath(with.out, folder);
+        const auto plainRows = rowsByPath(without.out, folder);
+        for (const QString name : {"a.gba", "b.gba", "c.gba"})
+            for (const QString column : {"applies", "verdict", "suggestion"})
+                QCOMPARE(rows.value(name).value(column), plainRows.value(name).value(column));
+        QCOMPARE(rows.value("a.gba").value("mgba_applies"), QStringLiteral("Flash 128K, clock on"));
+        QCOMPARE(rows.value("a.gba").value("mgba_verdict"), QStringLiteral("ok"));
+        QCOMPARE(rows.value("a.gba").value("mgba_suggestion"), QString());
+        QCOMPARE(rows.value("b.gba").value("mgba_applies"), QStringLiteral("SRAM, clock off"));
+        QCOMPARE(rows.value("b.gba").value("mgba_verdict"), QStringLiteral("section_disagrees"));
+        QCOMPARE(rows.value("b.gba").value("mgba_suggestion"), QStringLiteral("savetype=FLASH1M"));
+        QCOMPARE(rows.value("c.gba").value("mgba_applies"),
+                 QStringLiteral("detected at first use (flash 64K), clock off"));
+        QCOMPARE(rows.value("c.gba").value("mgba_verdict"), QStringLiteral("ok"));
+
+        // The text table and json carry them too, the verdict in words and by name.
+        const Run text = runProgram({QStringLiteral("--check"), folder, QStringLiteral("--mgba"),
+                                     config, QStringLiteral("--settings"), ini});
+        QVERIFY(text.out.startsWith("path "));
+        QVERIFY(text.out.left(text.out.indexOf('\n')).contains("mgba_verdict"));
+        QVERIFY(text.out.contains("section disagrees with the ROM  savetype=FLASH1M"));
+        const Run json =
+            runProgram(plain.mid(0, 4) + QStringList{"--format=json", "--mgba", config});
+        const QJsonArray array = QJsonDocument::fromJson(json.out).array();
+        QCOMPARE(array.size(), 3);
+        for (const QJsonValue &row : array)
+            QVERIFY(row.toObject().contains(QStringLiteral("mgba_verdict")));
+
+        // The file stored counts where none is given.
+        QSettings store = TestEnvironment::store();
+        store.setValue(QStringLiteral("Settings/MgbaConfig"), config);
+        store.sync();
+        QCOMPARE(runProgram(plain).out, with.out);
+
+        // A file that is not there: every ROM without an override; one that cannot be read:
+        // refused, naming it.
+        const Run missing = runProgram(plain + QStringList{"--mgba", path("none.ini")});
+        QVERIFY(missing.err.contains("does not exist, so every ROM is judged as having no "
+                                     "override"));
+        QCOMPARE(rowsByPath(missing.out, folder).value("a.gba").value("mgba_verdict"),
+                 QStringLiteral("section_ignored"));
+        const Run folderGiven = runProgram(plain + QStringList{"--mgba", folder});
+        QCOMPARE(folderGiven.exitCode, 2);
+        QVERIFY(folderGiven.err.contains("cannot read mGBA's file"));
+        QVERIFY(folderGiven.err.contains("it is a folder"));
+        QVERIFY(folderGiven.out.isEmpty());
     }
 
     // Every ROM below the folder, at any depth and in either letter case; a link leads on only

@@ -4,6 +4,7 @@
 #include "testenvironment.h"
 
 #include "rom/zipitlibrary.h"
+#include "windowlibrary.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -92,6 +93,19 @@ private slots:
         ZipitLibrary zipit(ZipitLibrary::candidatesFor(bin.path()));
         QVERIFY2(zipit.load(), qPrintable(zipit.errorString()));
         const QString loaded = QFileInfo(zipit.fileName()).canonicalFilePath();
+        QVERIFY2(
+            loaded.startsWith(QFileInfo(m_prefix.path()).canonicalFilePath() + QLatin1Char('/')),
+            qPrintable(loaded));
+    }
+
+    void installedProgramFindsItsWindowLibrary()
+    {
+        QDir bin(installed(QStringLiteral("bin")));
+        QVERIFY(!bin.exists(QStringLiteral("libtamsel-window.so")));
+
+        WindowLibrary window(WindowLibrary::candidatesFor(bin.path()));
+        QVERIFY2(window.load(), qPrintable(window.errorString()));
+        const QString loaded = QFileInfo(window.fileName()).canonicalFilePath();
         QVERIFY2(
             loaded.startsWith(QFileInfo(m_prefix.path()).canonicalFilePath() + QLatin1Char('/')),
             qPrintable(loaded));

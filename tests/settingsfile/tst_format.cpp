@@ -62,6 +62,15 @@ private slots:
         QTest::newRow("cr as the last byte of a block") << QByteArray(15, 'x') + "\r";
         QTest::newRow("lf cr") << QByteArray("a\n\r") + QByteArray(20, '\n');
         QTest::newRow("cr cr lf") << QByteArray(30, 'x') + "a\r\r\n\r\r\n\n\r";
+        // Counts are summed every 254 blocks of 16 bytes (4064 bytes): endings on both sides
+        // of those sums, and more endings than one byte lane could hold between two of them.
+        QTest::newRow("cr lf across a sum") << QByteArray(4063, 'x') + "\r\n" + line;
+        QTest::newRow("lone cr before a sum") << QByteArray(4063, 'x') + "\r" + line;
+        QByteArray mixed;
+        for (int i = 0; mixed.size() < 20000; ++i)
+            mixed += QByteArray(i % 5, 'x') + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\r" : "\n");
+        QTest::newRow("every kind of ending, many blocks") << mixed;
+        QTest::newRow("endings only") << QByteArray(9000, '\n') + QByteArray(9000, '\r');
     }
     void countsLinesAsTheReaderSplitsThem()
     {

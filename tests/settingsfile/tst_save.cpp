@@ -2,9 +2,11 @@
 // section last with what the window does not show; and what a save does when the file is too long.
 #include "settingsfile/lookup.h"
 #include "settingsfile/save.h"
+#include "settingsfile/settingsfile.h"
 
 #include "fixtures.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace tamsel;
@@ -324,6 +326,48 @@ private slots:
             QCOMPARE(after.values, expected);
             QCOMPARE(saveSection(saved.bytes, gameCode, before.settings).bytes, saved.bytes);
         }
+    }
+
+    // The panel's preview of a save, asked of the open settings file after it saved: what a
+    // save of those settings would leave there, read back, whether they are the ones just saved
+    // or not, for the game saved or another; and, once the file has been read again, of the
+    // file as it now stands.
+    void previewsASaveAfterASave_data() { savesWhatTheWindowShows_data(); }
+    void previewsASaveAfterASave()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, clock);
+        QFETCH(int, size);
+        QFETCH(int, type);
+        const GameSettings shown{clock, FlashSize(size), SaveType(type)};
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("vba-over.ini"));
+        fixtures::writeFile(path, file);
+
+        SettingsFile settings;
+        QVERIFY(!settings.save(path, "AXVE", shown).failure);
+        const auto preview = [](const QByteArray &bytes, std::string_view code,
+                                const GameSettings &asked) {
+            return lookupSection(saveSection(view(bytes), code, asked).bytes, code).values;
+        };
+        const QByteArray saved = fixtures::readFile(path);
+        const GameSettings others[] = {shown,
+                                       {!clock, FlashSize(size), SaveType(type)},
+                                       {clock, FlashSize::None, SaveType::None},
+                                       {true, FlashSize::K128, SaveType::Sram}};
+        for (const GameSettings &asked : others) {
+            QCOMPARE(settings.valuesAfterSave("AXVE", asked), preview(saved, "AXVE", asked));
+            QCOMPARE(settings.valuesAfterSave("AXPE", asked), preview(saved, "AXPE", asked));
+        }
+
+        // Another program changes the game's section; the next command reads it.
+        const QByteArray changed = saved + "[AXVE]\nmirroringEnabled=1\nsaveType=5\n";
+        fixtures::writeFile(path, changed);
+        QVERIFY(!settings.lookup(path, "AXVE").failure);
+        QCOMPARE(settings.valuesAfterSave("AXVE", shown), preview(changed, "AXVE", shown));
+        QCOMPARE(settings.valuesAfterSave("AXVE", shown).mirroringEnabled.value,
+                 std::optional(true));
     }
 
     void appendsWhenTheGameHasNoSection()

@@ -11,12 +11,12 @@ QString ScriptedUserInterface::chooseFile(DialogKind kind, const QString &title,
     return m_answers.takeFirst();
 }
 
-bool ScriptedUserInterface::askYesNo(const QString &question)
+bool ScriptedUserInterface::askYesNo(const QString &text)
 {
-    questions << question;
-    if (m_questionAnswers.isEmpty()) {
+    questions << text;
+    if (m_replies.isEmpty()) {
         unansweredDialog = true;
         return false;
     }
-    return m_questionAnswers.takeFirst();
+    return m_replies.takeFirst();
 }

@@ -18,12 +18,12 @@ public:
     // The next dialog returns this path; empty text is a cancel.
     void answer(const QString &path) { m_answers << path; }
 
-    // The next yes/no question is answered so.
-    void answerQuestion(bool yes) { m_questionAnswers << yes; }
+    // The next question is answered so.
+    void answerQuestion(bool yes) { m_replies << yes; }
 
     QString chooseFile(DialogKind kind, const QString &title, const QString &filter) override;
     void showMessage(const QString &text) override { messages << text; }
-    bool askYesNo(const QString &question) override;
+    bool askYesNo(const QString &text) override;
 
     QList<Dialog> dialogs;
     QStringList messages;
@@ -32,5 +32,5 @@ public:
 
 private:
     QStringList m_answers;
-    QList<bool> m_questionAnswers;
+    QList<bool> m_replies;
 };

@@ -1,0 +1,78 @@
+#include "windowlibrary.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace tamsel {
+
+#ifndef TAMSEL_WINDOW_INSTALL_DIR
+#define TAMSEL_WINDOW_INSTALL_DIR "../lib/tamsel"
+#endif
+
+namespace {
+
+const QString libraryName = QStringLiteral("tamsel-window");
+
+// The program's own folder, asked before there is an application object to tell it.
+QString programFolder()
+{
+#ifdef Q_OS_LINUX
+    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+#else
+    // Elsewhere the system's search by name starts in the program's folder.
+    return QString();
+#endif
+}
+
+} // namespace
+
+QStringList WindowLibrary::defaultCandidates()
+{
+    const QString folder = programFolder();
+    if (folder.isEmpty())
+        return {libraryName};
+    return candidatesFor(folder);
+}
+
+QStringList WindowLibrary::candidatesFor(const QString &programFolder)
+{
+    // The install rules put the library at TAMSEL_WINDOW_INSTALL_DIR, relative to the
+    // program's folder.
+    const QString installed = QDir::cleanPath(
+        programFolder + QStringLiteral("/" TAMSEL_WINDOW_INSTALL_DIR "/") + libraryName);
+    return {programFolder + QLatin1Char('/') + libraryName, installed, libraryName};
+}
+
+WindowLibrary::WindowLibrary(QStringList candidates) : m_candidates(std::move(candidates))
+{
+}
+
+bool WindowLibrary::load()
+{
+    if (m_run)
+        return true;
+    QStringList tried;
+    for (const QString &candidate : m_candidates) {
+        m_library.setFileName(candidate);
+        if (!m_library.load()) {
+            tried << QDir::toNativeSeparators(candidate);
+            continue;
+        }
+        m_run = reinterpret_cast<RunWindowFn>(m_library.resolve("tamselRunWindow"));
+        if (m_run)
+            return true;
+        tried << m_library.fileName() + QStringLiteral(" has no tamselRunWindow");
+        m_library.unload();
+    }
+    m_error = QStringLiteral("the window library could not be loaded (looked for %1)")
+                  .arg(tried.join(QStringLiteral(", ")));
+    return false;
+}
+
+int WindowLibrary::run(int argc, char *argv[], const QString &file,
+                       const BeforeLoop &beforeLoop) const
+{
+    return m_run(argc, argv, file, beforeLoop);
+}
+
+} // namespace tamsel

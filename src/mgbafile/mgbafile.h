@@ -1,0 +1,42 @@
+#pragma once
+
+#include "configfile.h"
+#include "files/failure.h"
+
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tamsel::mgba {
+
+struct OverrideReport {
+    OverrideValues values;          // what mGBA takes, when the file could be read
+    std::optional<Failure> failure; // why it could not
+};
+
+// mGBA's config.ini, read and written as the settings file is: every command reads the file
+// afresh, and a save writes a new file beside it that then replaces it. A file that is not
+// there holds no override, and a save makes it, unless it was there when last read or written
+// (then it was moved or deleted, and is not made anew with one override in it).
+class MgbaFile {
+public:
+    OverrideReport lookup(const QString &path, std::string_view gameCode);
+    std::optional<Failure> save(const QString &path, std::string_view gameCode,
+                                const GameSettings &shown);
+
+    // On the file as the last command read or wrote it (none: no file): what mGBA would take
+    // from the game's override after a save of `shown`, and whether that differs from what it
+    // takes now.
+    OverrideValues valuesAfterSave(std::string_view gameCode, const GameSettings &shown) const;
+    bool saveChanges(std::string_view gameCode, const GameSettings &shown) const;
+
+private:
+    QString m_seenFile;    // read or written last, and there then
+    std::string m_current; // its bytes then
+    std::string m_readSpare;
+    std::string m_buildSpare;
+};
+
+} // namespace tamsel::mgba

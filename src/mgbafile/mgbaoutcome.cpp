@@ -1,0 +1,104 @@
+#include "mgbaoutcome.h"
+
+#include <algorithm>
+
+namespace tamsel::mgba {
+
+namespace {
+
+MgbaOutcome::Memory memoryOf(Savetype type)
+{
+    switch (type) {
+    case Savetype::Sram:
+        return MgbaOutcome::Memory::Sram;
+    case Savetype::Eeprom:
+        return MgbaOutcome::Memory::Eeprom;
+    case Savetype::Eeprom512:
+        return MgbaOutcome::Memory::Eeprom512;
+    case Savetype::Flash512:
+        return MgbaOutcome::Memory::Flash64K;
+    case Savetype::Flash1M:
+        return MgbaOutcome::Memory::Flash128K;
+    case Savetype::None:
+        break;
+    }
+    return MgbaOutcome::Memory::None;
+}
+
+} // namespace
+
+std::optional<std::uint32_t> MgbaOutcome::saveFileSize() const
+{
+    std::uint32_t size = 0;
+    switch (memory) {
+    case Memory::FirstUse:
+        return std::nullopt;
+    case Memory::Sram:
+        size = 32768;
+        break;
+    case Memory::Eeprom:
+    case Memory::Eeprom512:
+        // Measured with a game that writes flash: the file stays the memory's size, clock or
+        // not; whether a game that writes EEPROM gets the clock's bytes is not known.
+        if (realTimeClock)
+            return std::nullopt;
+        return memory == Memory::Eeprom ? 8192 : 512;
+    case Memory::Flash64K:
+        size = 65536;
+        break;
+    case Memory::Flash128K:
+        size = 131072;
+        break;
+    case Memory::None:
+        return 0; // an empty file, clock or not
+    }
+    return realTimeClock ? size + 16 : size;
+}
+
+MgbaOutcome mgbaOutcome(const OverrideValues &values, const RomScan &scan)
+{
+    MgbaOutcome outcome;
+    if (values.saveType)
+        outcome.memory = memoryOf(*values.saveType);
+    if (values.hardware) {
+        outcome.hardwareFromOverride = true;
+        outcome.realTimeClock = (*values.hardware & hardware::clock) != 0;
+        outcome.otherHardware = *values.hardware & ~hardware::clock;
+    }
+    outcome.flash128KLost = outcome.memory == MgbaOutcome::Memory::FirstUse
+                            && std::find(scan.kinds.begin(), scan.kinds.end(), LibraryKind::Flash1M)
+                                   != scan.kinds.end();
+    return outcome;
+}
+
+std::string mgbaOutcomeSummary(const MgbaOutcome &outcome)
+{
+    std::string text;
+    switch (outcome.memory) {
+    case MgbaOutcome::Memory::FirstUse:
+        text = "detected at first use (flash 64K)";
+        break;
+    case MgbaOutcome::Memory::Sram:
+        text = "SRAM";
+        break;
+    case MgbaOutcome::Memory::Eeprom:
+        text = "EEPROM";
+        break;
+    case MgbaOutcome::Memory::Eeprom512:
+        text = "EEPROM 512 bytes";
+        break;
+    case MgbaOutcome::Memory::Flash64K:
+        text = "Flash 64K";
+        break;
+    case MgbaOutcome::Memory::Flash128K:
+        text = "Flash 128K";
+        break;
+    case MgbaOutcome::Memory::None:
+        text = "no save memory";
+        break;
+    }
+    text += outcome.realTimeClock ? ", clock on" : ", clock off";
+    return text;
+}
+
+} // namespace tamsel::mgba

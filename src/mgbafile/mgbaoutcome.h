@@ -1,0 +1,45 @@
+#pragma once
+
+#include "override.h"
+#include "rom/romscan.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tamsel::mgba {
+
+// What mGBA 0.10 gives a game it does not know itself, from its override in config.ini. A game
+// on mGBA's own list gets what the list says whatever config.ini holds; the program has no copy
+// of that list, so every outcome holds only where mGBA has no entry of its own.
+struct MgbaOutcome {
+    enum class Memory {
+        FirstUse, // no savetype: mGBA gives the game what it first uses, flash 64K
+        Sram,
+        Eeprom, // 8 KiB
+        Eeprom512,
+        Flash64K,
+        Flash128K,
+        None,
+    };
+    Memory memory = Memory::FirstUse;
+    bool realTimeClock = false; // set by the hardware bit only: the ROM's SIIRTC_V does not
+    bool hardwareFromOverride = false;
+    std::uint64_t otherHardware = 0; // the override's bits other than the clock's
+    // No savetype and the ROM names FLASH1M_: mGBA gives the game flash 64K, half of its flash.
+    bool flash128KLost = false;
+
+    bool operator==(const MgbaOutcome &) const = default;
+
+    // The size of the save file mGBA writes beside the ROM: the memory's, and for SRAM and flash
+    // 16 bytes of clock after it; nothing where the game's first use decides, or for EEPROM with
+    // the clock (not known).
+    std::optional<std::uint32_t> saveFileSize() const;
+};
+
+MgbaOutcome mgbaOutcome(const OverrideValues &values, const RomScan &scan);
+
+// A few words: "Flash 128K, clock on", "detected at first use (flash 64K), clock off".
+std::string mgbaOutcomeSummary(const MgbaOutcome &outcome);
+
+} // namespace tamsel::mgba

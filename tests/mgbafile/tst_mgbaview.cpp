@@ -1,0 +1,190 @@
+// What the program says of mGBA: the override lines of a suggestion, the folder check's verdict,
+// whether a save changes mGBA's override (the window asks first), and the panel's lines.
+#include "mgbafile/configfile.h"
+#include "mgbafile/mgbaview.h"
+
+#include "fixtures.h"
+
+#include <QtTest>
+
+using namespace tamsel;
+using namespace tamsel::mgba;
+using fixtures::view;
+
+Q_DECLARE_METATYPE(GameSettings)
+Q_DECLARE_METATYPE(OverrideValues)
+Q_DECLARE_METATYPE(Detection)
+Q_DECLARE_METATYPE(Verdict)
+
+namespace {
+
+OverrideValues override(std::optional<Savetype> type, std::optional<std::uint64_t> bits)
+{
+    return OverrideValues{true, type, bits};
+}
+
+RomScan scanNaming(SaveMemory memory, bool clock, bool severalKinds = false)
+{
+    RomScan scan;
+    scan.detection = Detection{memory, clock};
+    if (memory == SaveMemory::Flash128K)
+        scan.kinds.push_back(LibraryKind::Flash1M);
+    if (memory == SaveMemory::Eeprom)
+        scan.kinds.push_back(LibraryKind::Eeprom);
+    if (severalKinds)
+        scan.kinds.push_back(LibraryKind::Sram);
+    if (clock)
+        scan.kinds.push_back(LibraryKind::Clock);
+    return scan;
+}
+
+} // namespace
+
+class MgbaView : public QObject {
+    Q_OBJECT
+
+private slots:
+    void suggestion_data()
+    {
+        QTest::addColumn<Detection>("named");
+        QTest::addColumn<QString>("lines");
+        QTest::newRow("flash 128K and the clock")
+            << Detection{SaveMemory::Flash128K, true} << "savetype=FLASH1M hardware=1";
+        QTest::newRow("flash 64K") << Detection{SaveMemory::Flash64K, false} << "savetype=FLASH512";
+        QTest::newRow("EEPROM") << Detection{SaveMemory::Eeprom, false} << "savetype=EEPROM";
+        QTest::newRow("SRAM and the clock")
+            << Detection{SaveMemory::Sram, true} << "savetype=SRAM hardware=1";
+        QTest::newRow("nothing named") << Detection{SaveMemory::None, true} << "";
+    }
+
+    void suggestion()
+    {
+        QFETCH(Detection, named);
+        QFETCH(QString, lines);
+        QCOMPARE(QString::fromStdString(mgbaSuggestion("ZZZE", named)), lines);
+    }
+
+    void verdict_data()
+    {
+        QTest::addColumn<OverrideValues>("values");
+        QTest::addColumn<int>("named"); // a SaveMemory
+        QTest::addColumn<bool>("clock");
+        QTest::addColumn<bool>("several");
+        QTest::addColumn<Verdict>("expected");
+        const OverrideValues none{};
+        using S = Savetype;
+        const auto row = [](const char *name, OverrideValues values, SaveMemory named, bool clock,
+                            bool several, Verdict expected) {
+            QTest::newRow(name) << values << int(named) << clock << several << expected;
+        };
+        row("FLASH1M and the clock for a FLASH1M_ and SIIRTC_V ROM", override(S::Flash1M, 1),
+            SaveMemory::Flash128K, true, false, Verdict::Ok);
+        row("no override for a flash 64K ROM", none, SaveMemory::Flash64K, false, false,
+            Verdict::Ok);
+        row("SRAM for a FLASH1M_ ROM", override(S::Sram, std::nullopt), SaveMemory::Flash128K,
+            false, false, Verdict::SectionDisagrees);
+        row("FLASH512 for a FLASH1M_ ROM", override(S::Flash512, std::nullopt),
+            SaveMemory::Flash128K, false, false, Verdict::SectionDisagrees);
+        row("a hardware line without the clock for a SIIRTC_V ROM", override(S::Sram, 2),
+            SaveMemory::Sram, true, false, Verdict::SectionDisagrees);
+        row("no override for a FLASH1M_ ROM: flash 64K", none, SaveMemory::Flash128K, false, false,
+            Verdict::SectionIgnored);
+        row("an override without a savetype for a FLASH1M_ ROM", override(std::nullopt, 1),
+            SaveMemory::Flash128K, true, false, Verdict::SectionIgnored);
+        row("no hardware line for a SIIRTC_V ROM: no clock", override(S::Sram, std::nullopt),
+            SaveMemory::Sram, true, false, Verdict::SectionIgnored);
+        row("EEPROM with the tilt bit for an EEPROM ROM", override(S::Eeprom, 16),
+            SaveMemory::Eeprom, false, false, Verdict::Ok);
+        row("EEPROM512 for an EEPROM ROM", override(S::Eeprom512, std::nullopt), SaveMemory::Eeprom,
+            false, false, Verdict::Ok);
+        row("no save library, no override", none, SaveMemory::None, false, false,
+            Verdict::NoSaveLibrary);
+        row("no save library, NONE", override(S::None, std::nullopt), SaveMemory::None, false,
+            false, Verdict::NoSaveLibrary);
+        row("no save library, SRAM set", override(S::Sram, std::nullopt), SaveMemory::None, false,
+            false, Verdict::Ok);
+        row("several save libraries", override(S::Eeprom, std::nullopt), SaveMemory::Eeprom, false,
+            true, Verdict::SeveralSaveLibraries);
+    }
+
+    void verdict()
+    {
+        QFETCH(OverrideValues, values);
+        QFETCH(int, named);
+        QFETCH(bool, clock);
+        QFETCH(bool, several);
+        QFETCH(Verdict, expected);
+        const RomScan scan = scanNaming(SaveMemory(named), clock, several);
+        QCOMPARE(judgeMgba(values, scan, false), expected);
+        QCOMPARE(judgeMgba(values, scan, true), Verdict::CodeWithSeveralNeeds);
+    }
+
+    void saveChanges_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<GameSettings>("shown");
+        QTest::addColumn<bool>("changes");
+        const GameSettings flashClock{true, FlashSize::K128, SaveType::Flash};
+        QTest::newRow("no override: nothing to lose")
+            << QByteArray("[ports.qt]\nx=1\n") << flashClock << false;
+        QTest::newRow("the same in other words")
+            << QByteArray("[override.ZZZE]\nsavetype=flash1m\nhardware=0x1\nidleLoop=5\n")
+            << flashClock << false;
+        QTest::newRow("another save memory")
+            << QByteArray("[override.ZZZE]\nsavetype=SRAM\nhardware=1\n") << flashClock << true;
+        QTest::newRow("the clock cleared")
+            << QByteArray("[override.ZZZE]\nsavetype=FLASH1M\nhardware=3\n")
+            << GameSettings{false, FlashSize::K128, SaveType::Flash} << true;
+        QTest::newRow("a savetype dropped for Auto.")
+            << QByteArray("[override.ZZZE]\nsavetype=FLASH1M\n")
+            << GameSettings{false, FlashSize::K128, SaveType::Auto} << true;
+        QTest::newRow("a clock added where the override had none")
+            << QByteArray("[override.ZZZE]\nsavetype=FLASH1M\n") << flashClock << true;
+    }
+
+    void saveChanges()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(GameSettings, shown);
+        QFETCH(bool, changes);
+        QCOMPARE(saveChangesOverride(view(config), "ZZZE", shown), changes);
+    }
+
+    void panel()
+    {
+        EmulatorOutcome flashClock;
+        flashClock.saveMemory = SaveMemory::Flash128K;
+        flashClock.realTimeClock = true;
+        const RomScan rom = scanNaming(SaveMemory::Flash128K, true);
+
+        // The override written: flash 128K and the clock, a save file VBA-M destroys.
+        MgbaPanelText text = mgbaPanelText(override(Savetype::Flash1M, 1), rom, flashClock);
+        QVERIFY2(text.mgba.find("Flash 128K and the clock, from its override") != std::string::npos,
+                 text.mgba.c_str());
+        QVERIFY(text.mgba.find("131088 bytes") != std::string::npos);
+        QVERIFY(text.mgba.find("do not read such a file") != std::string::npos);
+        QVERIFY(text.mgba.ends_with("Where mGBA has an entry of its own for the game, that "
+                                    "comes first."));
+        QVERIFY(text.disagreement.empty());
+
+        // No override: mGBA's first use, half of the flash, no clock; no disagreement to tell
+        // where mGBA's file says nothing.
+        text = mgbaPanelText(OverrideValues{}, rom, flashClock);
+        QVERIFY2(text.mgba.find("config.ini has no override") != std::string::npos,
+                 text.mgba.c_str());
+        QVERIFY(text.mgba.find("half of its flash") != std::string::npos);
+        QVERIFY(text.mgba.find("SIIRTC_V") != std::string::npos);
+        QVERIFY(text.mgba.find("save file will be") == std::string::npos);
+        QVERIFY(text.disagreement.empty());
+
+        // An override that gives less than the settings file's section.
+        text = mgbaPanelText(override(Savetype::Flash512, std::nullopt), rom, flashClock);
+        QCOMPARE(text.disagreement,
+                 std::string("mGBA's override and the settings file differ: mGBA gives Flash "
+                             "64K, clock off, the emulator Flash 128K, clock on."));
+        QVERIFY(text.mgba.find("65536 bytes.") != std::string::npos);
+    }
+};
+
+QTEST_GUILESS_MAIN(MgbaView)
+#include "tst_mgbaview.moc"
