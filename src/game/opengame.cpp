@@ -199,8 +199,8 @@ EmulatorView OpenGame::emulatorView(const GameRecord &record, const GameSettings
         record.found ? std::optional(m_file.valuesAfterSave(record.code, shown)) : std::nullopt;
     const BuildPanelText text = m_view.panel(*m_scan, after, record.code, own, shown,
                                              m_showsPreviousGame, !record.inipath.isEmpty());
-    EmulatorView view{text.lines(), text.suggestion.settings.has_value(),
-                      text.offerReadableByVbam, text.offerEmpty128K};
+    EmulatorView view{text.lines(), text.suggestion.settings.has_value(), text.offerReadableByVbam,
+                      text.offerEmpty128K};
     if (!m_mgbaConfig.isEmpty()) {
         // What mGBA will take: the override a save would write, or the one there now.
         const mgba::OverrideValues values =
