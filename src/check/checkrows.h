@@ -25,7 +25,7 @@ struct CheckedRom {
     // The section as the build reads it, with no line limit: the lookup keeps to one.
     BuildSectionReading asRead;
     bool pastLineLimit = false;
-    SaveFileLook saveFile; // where the build keeps it
+    SaveFileLook saveFile;                    // where the build keeps it
     std::optional<mgba::OverrideValues> mgba; // the game's override, when mGBA's file is given
 };
 
