@@ -7,6 +7,7 @@
 #include "scriptedanswers.h"
 
 #include "frmmain.h"
+#include "mgbafile/configfile.h"
 #include "rom/header.h"
 #include "rom/romfile.h"
 #include "rom/romscan.h"
@@ -16,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -45,6 +47,7 @@ const std::string entryName = "bench.gba";
 
 struct Setup {
     std::string root, settings, rom, zip, exportConfig, importConfig, unzipDir, unzip, bin;
+    std::string mgbaConfig, mgbaConfigBytes, mgbaSavedBytes; // mGBA's file of 500 lines
     benchfixtures::SettingsFile file;
     std::string lastCode, middleCode;
     int lastLine = 0;
@@ -148,6 +151,43 @@ void floorSave(benchmark::State &state)
         restoreSettings();
         const auto start = Clock::now();
         floors::writeBesideAndRename(setup->settings, setup->savedBytes);
+        state.SetIterationTime(since(start));
+    }
+    restoreSettings();
+}
+
+// Save with mGBA's file chosen too: the settings file, then mGBA's override.
+void saveWithMgba(benchmark::State &state)
+{
+    setup->answers.nextPath = q(setup->mgbaConfig);
+    setup->window->findChild<QAction *>(QStringLiteral("mnuMgbaFile"))->trigger();
+    require(setup->window->mnuSaveForMgba->isChecked(), "mGBA's file was chosen for Save");
+    for (auto _ : state) {
+        restoreSettings();
+        benchfixtures::writeFile(setup->mgbaConfig, setup->mgbaConfigBytes);
+        openGame(setup->middleCode);
+        setup->window->setchk();
+        const auto start = Clock::now();
+        setup->window->mnusave_Click();
+        state.SetIterationTime(since(start));
+    }
+    require(floors::readFile(setup->settings) == setup->savedBytes, "Save wrote the expected file");
+    require(floors::readFile(setup->mgbaConfig) == setup->mgbaSavedBytes,
+            "Save wrote the expected override into mGBA's file");
+    requireNoMessage();
+    setup->window->mnuSaveForMgba->trigger();
+    require(!setup->window->mnuSaveForMgba->isChecked(), "Save is back to the settings file alone");
+    restoreSettings();
+}
+
+void floorSaveTwo(benchmark::State &state)
+{
+    for (auto _ : state) {
+        restoreSettings();
+        benchfixtures::writeFile(setup->mgbaConfig, setup->mgbaConfigBytes);
+        const auto start = Clock::now();
+        floors::writeBesideAndRename(setup->settings, setup->savedBytes);
+        floors::writeBesideAndRename(setup->mgbaConfig, setup->mgbaSavedBytes);
         state.SetIterationTime(since(start));
     }
     restoreSettings();
@@ -371,6 +411,14 @@ void makeFixtures(Setup &s)
     s.importConfigBytes =
         "[" + s.middleCode + "]\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=2\r\n";
     benchfixtures::writeFile(s.importConfig, s.importConfigBytes);
+
+    // mGBA's file: 500 lines of its own sections and other games' overrides, and the game's.
+    s.mgbaConfig = s.root + "/config.ini";
+    for (int i = 0; i < 124; ++i)
+        s.mgbaConfigBytes +=
+            "[override.M" + std::to_string(1000 + i) + "]\nsavetype=SRAM\nhardware=1\n\n";
+    s.mgbaConfigBytes += "[override." + s.middleCode + "]\nsavetype=FLASH1M\nidleLoop=0x80002c4\n";
+    s.mgbaConfigBytes += "[ports.qt]\nshowLibrary=0\n";
 }
 
 // What each command writes, from one run of it, checked against what it must be.
@@ -403,6 +451,10 @@ void recordResults(Setup &s)
     require(s.savedBytes == withoutMiddle + rewritten, "Save moved the middle section to the end");
     require(tamsel::lookupSection(middleSection, s.middleCode).settings == shown,
             "Save kept the middle section's settings");
+
+    // The game's override already says what Save writes, so Save asks nothing.
+    s.mgbaSavedBytes = tamsel::mgba::saveOverride(s.mgbaConfigBytes, s.middleCode, shown).bytes;
+    s.mgbaConfigBytes = s.mgbaSavedBytes;
 
     s.exportedBytes = section(s.lastCode);
     s.importedBytes = withoutMiddle + s.importConfigBytes;
@@ -460,6 +512,8 @@ int main(int argc, char *argv[])
     RegisterBenchmark("floor_read_split", floorReadSplit)->UseRealTime();
     RegisterBenchmark("save_middle", saveMiddleSection)->UseManualTime();
     RegisterBenchmark("floor_save", floorSave)->UseManualTime();
+    RegisterBenchmark("save_with_mgba", saveWithMgba)->UseManualTime();
+    RegisterBenchmark("floor_save_two", floorSaveTwo)->UseManualTime();
     RegisterBenchmark("export_last", exportLastSection)->UseRealTime();
     RegisterBenchmark("floor_export", floorExport)->UseRealTime();
     RegisterBenchmark("import_middle", importMiddleSection)->UseManualTime();

@@ -34,7 +34,7 @@ int checkFolder(char *argv[], const CommandLine &command)
 
 int openWindow(int argc, char *argv[], const CommandLine &command, const BeforeLoop &beforeLoop)
 {
-    WindowLibrary window;
+    WindowLibrary window(WindowLibrary::defaultCandidates(argv[0]));
     if (!window.load()) {
         std::fprintf(stderr, "tamsel: cannot open the window: %s.\n",
                      window.errorString().toLocal8Bit().constData());

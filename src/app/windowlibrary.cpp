@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace tamsel {
 
@@ -14,21 +15,26 @@ namespace {
 const QString libraryName = QStringLiteral("tamsel-window");
 
 // The program's own folder, asked before there is an application object to tell it.
-QString programFolder()
+QString programFolder(const char *programName)
 {
 #ifdef Q_OS_LINUX
+    Q_UNUSED(programName);
     return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
 #else
-    // Elsewhere the system's search by name starts in the program's folder.
-    return QString();
+    // Elsewhere from the name the program was started by, or where the search path found it.
+    const QString name = QFile::decodeName(programName ? programName : "");
+    const QString path = name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
+                             ? name
+                             : QStandardPaths::findExecutable(name);
+    return path.isEmpty() ? QString() : QFileInfo(path).canonicalPath();
 #endif
 }
 
 } // namespace
 
-QStringList WindowLibrary::defaultCandidates()
+QStringList WindowLibrary::defaultCandidates(const char *programName)
 {
-    const QString folder = programFolder();
+    const QString folder = programFolder(programName);
     if (folder.isEmpty())
         return {libraryName};
     return candidatesFor(folder);

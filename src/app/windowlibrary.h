@@ -14,12 +14,13 @@ namespace tamsel {
 class WindowLibrary {
 public:
     // Where to look, in order: the program's own folder, the installed library folder, and
-    // finally the system's search by name.
-    static QStringList defaultCandidates();
+    // finally the system's search by name. `programName` is the name the program was started
+    // by (argv[0]), where the system cannot tell the program's file.
+    static QStringList defaultCandidates(const char *programName);
     // The same, for a program that lives in `programFolder`.
     static QStringList candidatesFor(const QString &programFolder);
 
-    explicit WindowLibrary(QStringList candidates = defaultCandidates());
+    explicit WindowLibrary(QStringList candidates);
 
     // False (with errorString()) when it cannot be had.
     bool load();
