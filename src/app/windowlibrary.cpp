@@ -1,6 +1,7 @@
 #include "windowlibrary.h"
 
-#include <QDir>
+#include "files/programlibrary.h"
+
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -44,9 +45,7 @@ QStringList WindowLibrary::candidatesFor(const QString &programFolder)
 {
     // The install rules put the library at TAMSEL_WINDOW_INSTALL_DIR, relative to the
     // program's folder.
-    const QString installed = QDir::cleanPath(
-        programFolder + QStringLiteral("/" TAMSEL_WINDOW_INSTALL_DIR "/") + libraryName);
-    return {programFolder + QLatin1Char('/') + libraryName, installed, libraryName};
+    return libraryCandidates(programFolder, QStringLiteral(TAMSEL_WINDOW_INSTALL_DIR), libraryName);
 }
 
 WindowLibrary::WindowLibrary(QStringList candidates) : m_candidates(std::move(candidates))
@@ -57,22 +56,12 @@ bool WindowLibrary::load()
 {
     if (m_run)
         return true;
-    QStringList tried;
-    for (const QString &candidate : m_candidates) {
-        m_library.setFileName(candidate);
-        if (!m_library.load()) {
-            tried << QDir::toNativeSeparators(candidate);
-            continue;
-        }
-        m_run = reinterpret_cast<RunWindowFn>(m_library.resolve("tamselRunWindow"));
-        if (m_run)
-            return true;
-        tried << m_library.fileName() + QStringLiteral(" has no tamselRunWindow");
-        m_library.unload();
-    }
-    m_error = QStringLiteral("the window library could not be loaded (looked for %1)")
-                  .arg(tried.join(QStringLiteral(", ")));
-    return false;
+    QFunctionPointer function = nullptr;
+    if (!loadLibrary(m_library, m_candidates, {"tamselRunWindow"}, {&function, 1},
+                     QStringLiteral("window"), m_error))
+        return false;
+    m_run = reinterpret_cast<RunWindowFn>(function);
+    return true;
 }
 
 int WindowLibrary::run(int argc, char *argv[], const QString &file,

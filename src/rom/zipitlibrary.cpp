@@ -1,9 +1,9 @@
 #include "zipitlibrary.h"
 
+#include "files/programlibrary.h"
 #include "zipit.h"
 
 #include <QCoreApplication>
-#include <QDir>
 
 #include <vector>
 
@@ -21,9 +21,8 @@ QStringList ZipitLibrary::defaultCandidates()
 QStringList ZipitLibrary::candidatesFor(const QString &programFolder)
 {
     // The install rules put zipit at TAMSEL_ZIPIT_INSTALL_DIR, relative to the program's folder.
-    const QString installed =
-        QDir::cleanPath(programFolder + QStringLiteral("/" TAMSEL_ZIPIT_INSTALL_DIR "/zipit"));
-    return {programFolder + QStringLiteral("/zipit"), installed, QStringLiteral("zipit")};
+    return libraryCandidates(programFolder, QStringLiteral(TAMSEL_ZIPIT_INSTALL_DIR),
+                             QStringLiteral("zipit"));
 }
 
 ZipitLibrary::ZipitLibrary(QStringList candidates) : m_candidates(std::move(candidates))
@@ -34,27 +33,13 @@ bool ZipitLibrary::load()
 {
     if (m_extractFile)
         return true;
-    QStringList tried;
-    for (const QString &candidate : m_candidates) {
-        m_library.setFileName(candidate);
-        if (m_library.load()) {
-            m_extractFile = reinterpret_cast<ExtractFileFn>(m_library.resolve("ExtractFile"));
-            m_inflateEntry = reinterpret_cast<InflateEntryFn>(m_library.resolve("InflateEntry"));
-            if (m_extractFile && m_inflateEntry)
-                return true;
-            tried << m_library.fileName()
-                         + QString::fromLatin1(m_extractFile ? " has no InflateEntry"
-                                                             : " has no ExtractFile");
-            m_extractFile = nullptr;
-            m_inflateEntry = nullptr;
-            m_library.unload();
-        } else {
-            tried << QDir::toNativeSeparators(candidate);
-        }
-    }
-    m_error = QStringLiteral("the zipit library could not be loaded (looked for %1)")
-                  .arg(tried.join(QStringLiteral(", ")));
-    return false;
+    QFunctionPointer functions[2] = {};
+    if (!loadLibrary(m_library, m_candidates, {"ExtractFile", "InflateEntry"}, functions,
+                     QStringLiteral("zipit"), m_error))
+        return false;
+    m_extractFile = reinterpret_cast<ExtractFileFn>(functions[0]);
+    m_inflateEntry = reinterpret_cast<InflateEntryFn>(functions[1]);
+    return true;
 }
 
 int ZipitLibrary::extractFile(QByteArray &archivePath, QByteArray &entryName,
