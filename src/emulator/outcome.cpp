@@ -23,7 +23,7 @@ std::string oldReleaseWhenAutomatic(const std::optional<SectionValues> &section)
     const bool clock = section && section->rtcEnabled.value.value_or(false);
     const bool big = section && section->flashSize.value == FlashSize::K128;
     std::string text = "The old 1.8 release does not read the ROM: it gives ";
-    text += big ? "Flash 128K" : "Flash 64K";
+    text += saveMemoryName(big ? SaveMemory::Flash128K : SaveMemory::Flash64K);
     text += " or SRAM once the game first saves, with the clock ";
     text += clock ? "on" : "off";
     if (section && section->otherLetterCase)
