@@ -6,11 +6,6 @@ namespace tamsel::mgba {
 
 namespace {
 
-constexpr bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view trimEnd(std::string_view text)

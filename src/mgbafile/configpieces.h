@@ -9,6 +9,12 @@ namespace tamsel::mgba {
 // this many bytes, so a longer line is read as several pieces, each on its own.
 inline constexpr std::size_t longestPiece = 199;
 
+// A space as C's isspace has it in the "C" locale, which mGBA's reading and its numbers use.
+constexpr bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
 // Walks the pieces of config.ini as mGBA reads them.
 class PieceCursor {
 public:

@@ -1,5 +1,6 @@
 #include "override.h"
 
+#include "configpieces.h"
 #include "settingsfile/settingline.h"
 
 #include <array>
@@ -17,11 +18,6 @@ constexpr std::array<std::pair<Savetype, std::string_view>, 6> names{{
     {Savetype::Flash1M, "FLASH1M"},
     {Savetype::None, "NONE"},
 }};
-
-constexpr bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
 
 int digitValue(char c)
 {

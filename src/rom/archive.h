@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zipit/entryname.h" // the path rule, entryNameAllowed: zipit's and the program's
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,10 +15,5 @@ inline constexpr int maxEntryNameLength = 32767;
 // The shortest run from the start of `bytes` whose last four characters, turned to lower
 // case, are ".gba"; nothing when there is none.
 std::optional<std::string> findEntryName(std::string_view bytes);
-
-// A name may not begin with a separator ("\" or "/"), contain a colon, or have a step of
-// exactly "..": so joined to a folder it always names a file in that folder or below it.
-// A name holding a zero byte is refused too, since it cannot be handed on whole.
-bool entryNameAllowed(std::string_view name);
 
 } // namespace tamsel

@@ -1,5 +1,7 @@
 #include "zipit.h"
 
+#include "entryname.h"
+
 #include <zip.h>
 
 #include <algorithm>
@@ -20,26 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-bool isSeparator(char c)
-{
-    return c == '/' || c == '\\';
-}
-
-bool nameIsSafe(const std::string &name)
-{
-    if (name.empty() || isSeparator(name.front()) || name.find(':') != std::string::npos)
-        return false;
-    std::size_t stepStart = 0;
-    for (std::size_t i = 0; i <= name.size(); ++i) {
-        if (i == name.size() || isSeparator(name[i])) {
-            if (name.compare(stepStart, i - stepStart, "..") == 0 && i - stepStart == 2)
-                return false;
-            stepStart = i + 1;
-        }
-    }
-    return true;
-}
 
 bool sameName(const char *a, const char *b, bool ignoreCase)
 {
@@ -198,7 +180,7 @@ extern "C" ZIPIT_API short ExtractFile(char *archivePath, char *entryName, const
     if (!archivePath || !entryName || !folder || !*entryName || !*folder)
         return ZIPIT_BAD_ARGUMENT;
     const std::string name(entryName);
-    if (!nameIsSafe(name))
+    if (!tamsel::entryNameAllowed(name))
         return ZIPIT_UNSAFE_NAME;
 
     short opened = ZIPIT_OK;
@@ -221,7 +203,7 @@ extern "C" ZIPIT_API short ExtractFile(char *archivePath, char *entryName, const
     }
 
     const std::string stored(entryName);
-    if (!nameIsSafe(stored))
+    if (!tamsel::entryNameAllowed(stored))
         return ZIPIT_UNSAFE_NAME;
     fs::path target(folder);
     if (junkPaths) {
