@@ -7,42 +7,9 @@ namespace tamsel {
 Detection detectionOf(const std::vector<LibraryName> &names)
 {
     Detection detection;
-    SaveMemory &memory = detection.saveMemory;
-    bool plainFlash = false; // the memory so far came from a plain FLASH
-    for (const LibraryName &name : names) {
-        const bool nothingYet = memory == SaveMemory::None;
-        switch (name.kind) {
-        case LibraryKind::Eeprom:
-            if (nothingYet || plainFlash) {
-                memory = SaveMemory::Eeprom;
-                plainFlash = false;
-            }
-            break;
-        case LibraryKind::Sram:
-            if (nothingYet || plainFlash || memory == SaveMemory::Eeprom) {
-                memory = SaveMemory::Sram;
-                plainFlash = false;
-            }
-            break;
-        case LibraryKind::Flash1M:
-            if (nothingYet)
-                memory = SaveMemory::Flash128K;
-            break;
-        case LibraryKind::Flash512:
-            if (nothingYet)
-                memory = SaveMemory::Flash64K;
-            break;
-        case LibraryKind::Flash:
-            if (nothingYet) {
-                memory = SaveMemory::Flash64K;
-                plainFlash = true;
-            }
-            break;
-        case LibraryKind::Clock:
-            detection.realTimeClock = true;
-            break;
-        }
-    }
+    bool plainFlash = false;
+    for (const LibraryName &name : names)
+        detectNext(detection, plainFlash, name.kind);
     return detection;
 }
 

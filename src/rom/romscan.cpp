@@ -85,6 +85,43 @@ std::size_t roundUpToWord(std::size_t n)
 
 } // namespace
 
+void detectNext(Detection &detection, bool &plainFlash, LibraryKind kind)
+{
+    SaveMemory &memory = detection.saveMemory;
+    const bool nothingYet = memory == SaveMemory::None;
+    switch (kind) {
+    case LibraryKind::Eeprom:
+        if (nothingYet || plainFlash) {
+            memory = SaveMemory::Eeprom;
+            plainFlash = false;
+        }
+        break;
+    case LibraryKind::Sram:
+        if (nothingYet || plainFlash || memory == SaveMemory::Eeprom) {
+            memory = SaveMemory::Sram;
+            plainFlash = false;
+        }
+        break;
+    case LibraryKind::Flash1M:
+        if (nothingYet)
+            memory = SaveMemory::Flash128K;
+        break;
+    case LibraryKind::Flash512:
+        if (nothingYet)
+            memory = SaveMemory::Flash64K;
+        break;
+    case LibraryKind::Flash:
+        if (nothingYet) {
+            memory = SaveMemory::Flash64K;
+            plainFlash = true;
+        }
+        break;
+    case LibraryKind::Clock:
+        detection.realTimeClock = true;
+        break;
+    }
+}
+
 SaveMemory saveMemoryOf(LibraryKind kind)
 {
     switch (kind) {
@@ -119,39 +156,7 @@ void RomScanner::found(LibraryKind kind, std::uint64_t offset, std::string_view 
     if (std::find(m_scan.kinds.begin(), m_scan.kinds.end(), kind) == m_scan.kinds.end())
         m_scan.kinds.push_back(kind);
 
-    SaveMemory &memory = m_scan.detection.saveMemory;
-    const bool nothingYet = memory == SaveMemory::None;
-    switch (kind) {
-    case LibraryKind::Eeprom:
-        if (nothingYet || m_plainFlash) {
-            memory = SaveMemory::Eeprom;
-            m_plainFlash = false;
-        }
-        break;
-    case LibraryKind::Sram:
-        if (nothingYet || m_plainFlash || memory == SaveMemory::Eeprom) {
-            memory = SaveMemory::Sram;
-            m_plainFlash = false;
-        }
-        break;
-    case LibraryKind::Flash1M:
-        if (nothingYet)
-            memory = SaveMemory::Flash128K;
-        break;
-    case LibraryKind::Flash512:
-        if (nothingYet)
-            memory = SaveMemory::Flash64K;
-        break;
-    case LibraryKind::Flash:
-        if (nothingYet) {
-            memory = SaveMemory::Flash64K;
-            m_plainFlash = true;
-        }
-        break;
-    case LibraryKind::Clock:
-        m_scan.detection.realTimeClock = true;
-        break;
-    }
+    detectNext(m_scan.detection, m_plainFlash, kind);
 }
 
 // Looks at the aligned positions first, first + 4, ... below `stop` of `data`, whose byte 0

@@ -47,6 +47,10 @@ struct Detection {
     bool operator==(const Detection &) const = default;
 };
 
+// The detection taken one name further, in offset order; `plainFlash` carries whether its
+// flash came from a plain FLASH (false before the first name).
+void detectNext(Detection &detection, bool &plainFlash, LibraryKind kind);
+
 struct RomScan {
     // The names in offset order; the first maxListedNames of them (the detection saw them all).
     std::vector<LibraryName> names;
