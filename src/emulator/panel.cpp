@@ -7,10 +7,7 @@
 
 namespace tamsel {
 
-namespace {
-
-// "a", "a and b", "a, b and c"
-std::string joined(const std::vector<std::string> &items, std::string_view last = " and ")
+std::string joined(const std::vector<std::string> &items, std::string_view last)
 {
     std::string text;
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -25,6 +22,8 @@ std::string onOff(bool on)
 {
     return on ? "on" : "off";
 }
+
+namespace {
 
 std::string romLine(const RomScan &scan)
 {
@@ -97,6 +96,8 @@ bool typeFits(SaveType type, SaveMemory needed)
     return !given || serves(*given, needed);
 }
 
+} // namespace
+
 std::string disagreementLine(const Detection &needed, const GameSettings &shown)
 {
     std::vector<std::string> parts;
@@ -117,8 +118,6 @@ std::string disagreementLine(const Detection &needed, const GameSettings &shown)
         return {};
     return "The settings shown differ from the ROM: " + joined(parts, "; ") + ".";
 }
-
-} // namespace
 
 std::vector<std::string> PanelText::lines() const
 {

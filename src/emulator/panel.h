@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tamsel {
@@ -29,5 +30,13 @@ struct PanelText {
 // and the controls still show the previous game's settings.
 PanelText panelText(const RomScan &scan, const std::optional<SectionValues> &section,
                     const GameSettings &shown, bool showsPreviousGame);
+
+// Where the settings shown and what the ROM needs disagree, as the panel says it; empty where
+// they agree.
+std::string disagreementLine(const Detection &needed, const GameSettings &shown);
+
+// "a", "a and b", "a, b and c"
+std::string joined(const std::vector<std::string> &items, std::string_view last = " and ");
+std::string onOff(bool on);
 
 } // namespace tamsel
