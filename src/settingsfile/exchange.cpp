@@ -33,7 +33,7 @@ ImportResult importSection(std::string_view settingsBytes, std::string_view conf
     const SectionCopies found = findSectionCopies(settingsBytes, *code);
     result.replaced = !found.copies.empty();
     result.bytes.reserve(settingsBytes.size() + configBytes.size() + 2);
-    appendOutsideCopies(result.bytes, settingsBytes, found);
+    appendOutsideCopies(result.bytes, settingsBytes, found.copies);
     const std::size_t before = countLines(result.bytes);
     if (before >= std::size_t(maxLineNumber)) {
         result.outcome = ImportResult::Outcome::TooManyLines;

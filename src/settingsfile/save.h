@@ -2,8 +2,10 @@
 
 #include "format.h"
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tamsel {
 
@@ -25,5 +27,30 @@ struct SaveResult {
 // line with its own ending. The new file is built in `buffer`, whose room is used again.
 SaveResult saveSection(std::string_view fileBytes, std::string_view gameCode,
                        const GameSettings &shown, std::string buffer = {});
+
+// One game's section to write, as a save of the window showing `settings` would.
+struct SectionWrite {
+    std::string_view gameCode;
+    GameSettings settings;
+};
+
+struct SectionsSaveResult {
+    struct Written {
+        int sectline = 0;      // line of the header written
+        bool replaced = false; // copies of the game's section were taken out
+    };
+    SaveResult::Outcome outcome = SaveResult::Outcome::Written;
+    std::string bytes;             // the whole new file
+    std::vector<Written> sections; // one a write, in their order
+};
+
+// The settings file after a save of each game's section at once, built in one pass: every copy
+// of every game's section taken out, every other line kept byte for byte, and each game's section
+// appended in the writes' order, as saveSection builds it. The composed lines end as the first
+// line outside all the games' copies does. A game named twice (letter case aside) is written
+// once, where and as its last write says. Too many lines: a header would stand past the line
+// limit.
+SectionsSaveResult saveSections(std::string_view fileBytes, std::span<const SectionWrite> writes,
+                                std::string buffer = {});
 
 } // namespace tamsel

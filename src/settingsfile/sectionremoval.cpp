@@ -27,15 +27,26 @@ std::string_view firstLineEnding(std::string_view bytes, LineBreaks breaks)
 } // namespace
 
 std::string_view appendOutsideCopies(std::string &out, std::string_view bytes,
-                                     const SectionCopies &copies, LineBreaks breaks)
+                                     std::span<const SectionCopy> copies, LineBreaks breaks,
+                                     std::size_t *joinedEndings)
 {
     const std::size_t start = out.size();
-    std::size_t from = 0;
-    for (const SectionCopy &copy : copies.copies) {
-        out.append(bytes.substr(from, copy.begin - from));
+    std::size_t from = 0, joined = 0;
+    const auto keep = [&](std::string_view piece) {
+        if (piece.empty())
+            return;
+        if (breaks == LineBreaks::CrOrLf && out.size() > start && out.back() == '\r'
+            && piece.front() == '\n')
+            ++joined;
+        out.append(piece);
+    };
+    for (const SectionCopy &copy : copies) {
+        keep(bytes.substr(from, copy.begin - from));
         from = copy.end;
     }
-    out.append(bytes.substr(from));
+    keep(bytes.substr(from));
+    if (joinedEndings)
+        *joinedEndings = joined;
     // Taken from the kept bytes as they read back: a lone CR before a copy and an LF after it
     // make one CR LF once the copy is gone.
     std::string_view ending = firstLineEnding(std::string_view(out).substr(start), breaks);

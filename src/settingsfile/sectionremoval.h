@@ -3,18 +3,30 @@
 #include "lines.h"
 #include "sections.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace tamsel {
 
-// Save and Import take every copy of a section out the same way: `out` gets every other
-// byte of `bytes`, in order, with an unended last line ended. Returns the ending that the lines
+// Save and Import take every copy of a section out the same way: `out` gets every byte of
+// `bytes` outside the copies (in file order, none overlapping), in order, with an unended last
+// line ended. Returns the ending that the lines
 // the program composes take: that of the first line of the kept bytes, CR LF when there is none
 // or it has no ending. A file read with LF endings only (mGBA's) takes LF or CR LF from its first
 // line, and LF, as mGBA writes its own, when there is none.
+// `joinedEndings`, when given, gets the number of places where a lone CR before a copy and an LF
+// after it now make one CR LF: a line fewer each.
 std::string_view appendOutsideCopies(std::string &out, std::string_view bytes,
-                                     const SectionCopies &copies,
-                                     LineBreaks breaks = LineBreaks::CrOrLf);
+                                     std::span<const SectionCopy> copies,
+                                     LineBreaks breaks = LineBreaks::CrOrLf,
+                                     std::size_t *joinedEndings = nullptr);
+
+inline std::string_view appendOutsideCopies(std::string &out, std::string_view bytes,
+                                            const SectionCopies &copies,
+                                            LineBreaks breaks = LineBreaks::CrOrLf)
+{
+    return appendOutsideCopies(out, bytes, std::span<const SectionCopy>(copies.copies), breaks);
+}
 
 } // namespace tamsel

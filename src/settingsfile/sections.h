@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -37,5 +38,10 @@ struct SectionCopies {
 };
 
 SectionCopies findSectionCopies(std::string_view bytes, std::string_view code);
+
+// The copies of each code's section, found in one pass over the file: one entry a code, in
+// their order. Codes that differ in letter case alone find the same copies.
+std::vector<SectionCopies> findSectionCopies(std::string_view bytes,
+                                             std::span<const std::string_view> codes);
 
 } // namespace tamsel
