@@ -4,7 +4,8 @@
 // window showed when looked up again, keeps every line outside the game's copies byte for
 // byte, keeps the first copy's setting lines the window does not show, and a second save
 // changes nothing; export copies the first copy; import keeps every line outside the copies
-// under the config file's header and appends the config file, or refuses it.
+// under the config file's header and appends the config file, or refuses it; a save of two games
+// at once takes both games' copies out and appends each game's section as a save of it would.
 //
 // On a file in the program's own layout (CR LF lines, each section a header and the setting
 // lines of that layout, one per game, codes that differ in more than letter case), the lookup,
@@ -59,24 +60,12 @@ bool shownKey(const std::string &key)
     return key == "rtcenabled" || key == "flashsize" || key == "savetype";
 }
 
-void checkSave(std::string_view file, std::string_view code, const GameSettings &shown)
+// The section a save appends: the composed lines, then the setting lines kept of the copies.
+std::string expectedSection(const std::vector<reference::Line> &ls,
+                            const std::vector<reference::Copy> &cs, std::string_view code,
+                            const GameSettings &shown, std::string_view ending)
 {
-    const auto ls = reference::lines(file);
-    const auto cs = reference::copies(ls, code);
-    const std::string_view ending = reference::composedEnding(ls, cs);
-    const std::string kept = reference::outside(ls, cs, ending);
-    const SaveResult result = saveSection(file, code, shown);
-    FUZZ_CHECK(result.replaced == !cs.empty());
-    if (countLines(kept) >= std::size_t(maxLineNumber)) {
-        FUZZ_CHECK(result.outcome == SaveResult::Outcome::TooManyLines);
-        FUZZ_CHECK(result.bytes.empty());
-        return;
-    }
-    FUZZ_CHECK(result.outcome == SaveResult::Outcome::Written);
-    FUZZ_CHECK(result.sectline == int(countLines(kept)) + 1);
-
-    // Every line outside the copies, then the composed lines, then the setting lines kept.
-    std::string expected = kept;
+    std::string expected;
     for (const std::string &line : composeSection(code, shown))
         expected += line + std::string(ending);
     const bool shownCopy = reference::firstShown(cs);
@@ -97,7 +86,27 @@ void checkSave(std::string_view file, std::string_view code, const GameSettings 
                 expected += ending;
         }
     }
-    FUZZ_CHECK(result.bytes == expected);
+    return expected;
+}
+
+void checkSave(std::string_view file, std::string_view code, const GameSettings &shown)
+{
+    const auto ls = reference::lines(file);
+    const auto cs = reference::copies(ls, code);
+    const std::string_view ending = reference::composedEnding(ls, cs);
+    const std::string kept = reference::outside(ls, cs, ending);
+    const SaveResult result = saveSection(file, code, shown);
+    FUZZ_CHECK(result.replaced == !cs.empty());
+    if (countLines(kept) >= std::size_t(maxLineNumber)) {
+        FUZZ_CHECK(result.outcome == SaveResult::Outcome::TooManyLines);
+        FUZZ_CHECK(result.bytes.empty());
+        return;
+    }
+    FUZZ_CHECK(result.outcome == SaveResult::Outcome::Written);
+    FUZZ_CHECK(result.sectline == int(countLines(kept)) + 1);
+
+    // Every line outside the copies, then the game's section.
+    FUZZ_CHECK(result.bytes == kept + expectedSection(ls, cs, code, shown, ending));
 
     const bool wellFormed = code.find_first_of("\r\n") == std::string_view::npos
                             && reference::trim(code).size() == code.size();
@@ -111,6 +120,45 @@ void checkSave(std::string_view file, std::string_view code, const GameSettings 
     FUZZ_CHECK(again.outcome == SaveResult::Outcome::Written);
     FUZZ_CHECK(again.bytes == result.bytes);
     FUZZ_CHECK(again.sectline == result.sectline);
+}
+
+// Two games in one save: every copy of both taken out, the composed lines ending as the first
+// line outside all of them does, then each game's section in turn.
+void checkSaveTwo(std::string_view file, const SectionWrite &first, const SectionWrite &second)
+{
+    const SectionWrite writes[] = {first, second};
+    const SectionsSaveResult result = saveSections(file, writes);
+    if (reference::lower(first.gameCode) == reference::lower(second.gameCode)) {
+        // Written once, as the later write says.
+        const SaveResult single = saveSection(file, second.gameCode, second.settings);
+        FUZZ_CHECK(result.bytes == single.bytes);
+        return;
+    }
+    const auto ls = reference::lines(file);
+    const auto firstCopies = reference::copies(ls, first.gameCode);
+    const auto secondCopies = reference::copies(ls, second.gameCode);
+    auto all = firstCopies;
+    all.insert(all.end(), secondCopies.begin(), secondCopies.end());
+    std::sort(all.begin(), all.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    const std::string_view ending = reference::composedEnding(ls, all);
+    std::string expected = reference::outside(ls, all, ending);
+    const std::size_t before = countLines(expected);
+    expected += expectedSection(ls, firstCopies, first.gameCode, first.settings, ending);
+    const std::size_t between = countLines(expected);
+    if (before >= std::size_t(maxLineNumber) || between >= std::size_t(maxLineNumber)) {
+        FUZZ_CHECK(result.outcome == SaveResult::Outcome::TooManyLines);
+        FUZZ_CHECK(result.bytes.empty());
+        return;
+    }
+    expected += expectedSection(ls, secondCopies, second.gameCode, second.settings, ending);
+    FUZZ_CHECK(result.outcome == SaveResult::Outcome::Written);
+    FUZZ_CHECK(result.bytes == expected);
+    FUZZ_CHECK(result.sections.size() == 2);
+    FUZZ_CHECK(result.sections[0].sectline == int(before) + 1);
+    FUZZ_CHECK(result.sections[1].sectline == int(between) + 1);
+    FUZZ_CHECK(result.sections[0].replaced == !firstCopies.empty());
+    FUZZ_CHECK(result.sections[1].replaced == !secondCopies.empty());
 }
 
 void checkExport(std::string_view file, std::string_view code)
@@ -336,6 +384,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string file = prefix + std::string(in.rest());
     const LookupResult lookup = lookupSection(file, code);
     checkSave(file, code, reachable(stateFrom(state), lookup));
+    // A second game from the config file's first bytes, in the same save.
+    const std::string other = config.substr(0, 4);
+    checkSaveTwo(file, {code, reachable(stateFrom(state), lookup)},
+                 {other, reachable(stateFrom(flags), lookupSection(file, other))});
     checkExport(file, code);
     checkImport(file, config);
     // An exported section imported again comes back as it was, last.

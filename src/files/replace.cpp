@@ -47,8 +47,19 @@ std::optional<QString> unwritableFolder(const QFileInfo &info)
 
 } // namespace
 
-std::optional<Failure> replaceFile(const QString &path, std::string_view bytes)
+PendingReplacement::PendingReplacement(const QString &path) : m_path(path)
 {
+}
+
+PendingReplacement::~PendingReplacement()
+{
+    if (m_file)
+        m_file->cancelWriting();
+}
+
+std::optional<Failure> PendingReplacement::write(std::string_view bytes)
+{
+    const QString &path = m_path;
     if (path.isEmpty())
         return writeFailure(path, QStringLiteral("no file name was given"));
     // A device, a pipe or a socket is not replaced by a file, nor a folder.
@@ -59,32 +70,49 @@ std::optional<Failure> replaceFile(const QString &path, std::string_view bytes)
         return writeFailure(path, QStringLiteral("the folder %1 does not exist")
                                       .arg(QDir::toNativeSeparators(info.absolutePath())));
 
-    QSaveFile file(path);
+    auto file = std::make_unique<QSaveFile>(path);
     // Unbuffered, so a failed write (a full disk) is seen here: a write that fails only when
     // a buffer is flushed at commit() is not reported by commit(), which then renames a
     // short file over the old one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return writeFailure(path, unwritableFolder(info).value_or(file.errorString()));
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return writeFailure(path, unwritableFolder(info).value_or(file->errorString()));
     const char *p = bytes.data();
     qint64 left = qint64(bytes.size());
     while (left > 0) {
-        const qint64 n = file.write(p, left);
+        const qint64 n = file->write(p, left);
         if (n <= 0) {
-            const QString why = file.errorString();
-            file.cancelWriting();
+            const QString why = file->errorString();
+            file->cancelWriting();
             return writeFailure(path, why);
         }
         p += n;
         left -= n;
     }
-    if (!file.flush() || file.error() != QFileDevice::NoError) {
-        const QString why = file.errorString();
-        file.cancelWriting();
+    if (!file->flush() || file->error() != QFileDevice::NoError) {
+        const QString why = file->errorString();
+        file->cancelWriting();
         return writeFailure(path, why);
     }
-    if (!file.commit())
-        return writeFailure(path, file.errorString());
+    m_file = std::move(file);
     return std::nullopt;
+}
+
+std::optional<Failure> PendingReplacement::commit()
+{
+    if (!m_file)
+        return writeFailure(m_path, QStringLiteral("its new bytes were not written"));
+    const std::unique_ptr<QSaveFile> file = std::move(m_file);
+    if (!file->commit())
+        return writeFailure(m_path, file->errorString());
+    return std::nullopt;
+}
+
+std::optional<Failure> replaceFile(const QString &path, std::string_view bytes)
+{
+    PendingReplacement replacement(path);
+    if (auto failure = replacement.write(bytes))
+        return failure;
+    return replacement.commit();
 }
 
 } // namespace tamsel

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "files/failure.h"
+#include "save.h"
+
+#include <QString>
+
+#include <optional>
+#include <span>
+#include <string>
+
+namespace tamsel {
+
+// Where the settings file is kept as it was before the last apply: beside it, its name and
+// ".before-apply".
+QString beforeApplyPath(const QString &settingsPath);
+
+// The settings file as a check judged it: its bytes, or none when there was no such file.
+struct JudgedFile {
+    QString path;
+    std::optional<std::string> bytes;
+};
+
+// What an apply did, for an undo.
+struct AppliedFile {
+    QString path;
+    std::optional<std::string> before; // none: the apply made the file
+    std::string after;                 // the file as the apply left it
+};
+
+struct ApplyResult {
+    enum class Outcome {
+        Written, // every section in one replace; `applied` says what changed
+        Changed, // the file is no longer as judged: nothing was written
+        Failed,  // nothing was written, or `failure` says what was
+    };
+    Outcome outcome = Outcome::Failed;
+    std::optional<Failure> failure;
+    AppliedFile applied;
+    std::vector<SectionsSaveResult::Written> sections; // one a write
+};
+
+// Writes every game's section into the settings file in one replace, as saveSections builds
+// them from the file as judged, but only while the file's bytes are still those (they are
+// read again right before). The file as it was is kept beside it first (beforeApplyPath); a
+// file the apply makes leaves no such copy, and an older one is removed.
+ApplyResult applySections(const JudgedFile &judged, std::span<const SectionWrite> writes);
+
+// Whether the settings file is still as the apply left it, so that undoing it loses nothing.
+bool canUndo(const AppliedFile &applied);
+
+// Puts the settings file back as it was before the apply (a file the apply made is removed),
+// while it is still as the apply left it.
+std::optional<Failure> undoApply(const AppliedFile &applied);
+
+} // namespace tamsel
