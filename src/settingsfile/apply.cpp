@@ -60,6 +60,10 @@ ApplyResult applySections(const JudgedFile &judged, std::span<const SectionWrite
         result.outcome = ApplyResult::Outcome::Changed;
         return result;
     }
+    if (judged.bytes && built.bytes == *judged.bytes) {
+        result.outcome = ApplyResult::Outcome::Unchanged;
+        return result;
+    }
 
     // Both new files are written before either replaces anything, so a full disk or a folder
     // that cannot be written leaves both as they were.

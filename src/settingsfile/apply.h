@@ -30,9 +30,10 @@ struct AppliedFile {
 
 struct ApplyResult {
     enum class Outcome {
-        Written, // every section in one replace; `applied` says what changed
-        Changed, // the file is no longer as judged: nothing was written
-        Failed,  // nothing was written, or `failure` says what was
+        Written,   // every section in one replace; `applied` says what changed
+        Changed,   // the file is no longer as judged: nothing was written
+        Unchanged, // the sections are as the writes would make them: nothing was written
+        Failed,    // nothing was written, or `failure` says what was
     };
     Outcome outcome = Outcome::Failed;
     std::optional<Failure> failure;
@@ -42,8 +43,8 @@ struct ApplyResult {
 
 // Writes every game's section into the settings file in one replace, as saveSections builds
 // them from the file as judged, but only while the file's bytes are still those (they are
-// read again right before). The file as it was is kept beside it first (beforeApplyPath); a
-// file the apply makes leaves no such copy, and an older one is removed.
+// read again right before), and only when that changes it. The file as it was is kept beside it
+// first (beforeApplyPath); a file the apply makes leaves no such copy, and an older one is removed.
 ApplyResult applySections(const JudgedFile &judged, std::span<const SectionWrite> writes);
 
 // Whether the settings file is still as the apply left it, so that undoing it loses nothing.

@@ -24,15 +24,12 @@ bool kept(SettingKey k, bool firstCopy, const GameSettings &shown)
 }
 
 // Appends one game's section: the composed lines, then the lines it keeps of its old copies.
-// Returns the number of lines appended.
-std::size_t appendSection(std::string &out, std::string_view fileBytes, const SectionWrite &write,
-                          const SectionCopies &found, std::string_view ending)
+void appendSection(std::string &out, std::string_view fileBytes, const SectionWrite &write,
+                   const SectionCopies &found, std::string_view ending)
 {
-    std::size_t lines = 0;
     for (const std::string &line : composeSection(write.gameCode, write.settings)) {
         out += line;
         out += ending;
-        ++lines;
     }
     for (std::size_t i = 0; i < found.copies.size(); ++i) {
         const SectionCopy &copy = found.copies[i];
@@ -47,10 +44,8 @@ std::size_t appendSection(std::string &out, std::string_view fileBytes, const Se
             out += whole;
             if (whole.size() == line.size())
                 out += ending; // the file's unended last line
-            ++lines;
         }
     }
-    return lines;
 }
 
 // Builds the new file in `out`: the bytes outside `allCopies` (in file order), then each game's
@@ -71,7 +66,11 @@ bool build(std::string &out, std::string_view fileBytes, std::span<const Section
         sectlines[i] = int(lines) + 1;
         if (i == 0 && firstBegin)
             *firstBegin = out.size(); // where the first section starts
-        lines += appendSection(out, fileBytes, writes[i], found[i], ending);
+        const std::size_t start = out.size();
+        appendSection(out, fileBytes, writes[i], found[i], ending);
+        // Counted as the file will read back: a code may hold a line break.
+        if (i + 1 < writes.size())
+            lines += countLines(std::string_view(out).substr(start));
     }
     return true;
 }

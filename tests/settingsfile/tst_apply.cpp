@@ -61,6 +61,12 @@ private slots:
         QCOMPARE(readFile(beforeApplyPath(path)), expected);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
                  QStringList({"vba-over.ini", "vba-over.ini.before-apply"}));
+
+        // What is there already is not written again, and the copy beside stays.
+        const QByteArray applied = readFile(path);
+        QCOMPARE(applySections(judgedAt(path), again).outcome, ApplyResult::Outcome::Unchanged);
+        QCOMPARE(readFile(path), applied);
+        QCOMPARE(readFile(beforeApplyPath(path)), expected);
     }
 
     // Another program wrote the file, or made or removed it, after it was judged: nothing is

@@ -169,6 +169,20 @@ private slots:
         }
     }
 
+    // A ROM's code bytes may hold a line break: the header then stands on two lines, and the
+    // next game's header one further down.
+    void countsTheLinesOfAHeaderHoldingALineBreak()
+    {
+        const std::string file = "x\n";
+        const SectionWrite writes[] = {{"A\nBC", GameSettings{}}, {"AXVE", GameSettings{}}};
+        const SectionsSaveResult result = saveSections(file, writes);
+        QCOMPARE(bytesOf(result.bytes),
+                 QByteArray("x\n[A\nBC]\nrtcEnabled=0\n[AXVE]\nrtcEnabled=0\n"));
+        QCOMPARE(result.sections[0].sectline, 2);
+        QCOMPARE(result.sections[1].sectline, 5);
+        QCOMPARE(lookupSection(result.bytes, "AXVE").line, 5);
+    }
+
     void refusesAHeaderPastTheLastCountableLine()
     {
         // 32767 lines, 1000 sections of four lines among them, each written again in four
