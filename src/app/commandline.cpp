@@ -38,7 +38,7 @@ QString helpText(const QCommandLineParser &parser)
     const QString qtText = parser.helpText();
     const qsizetype usageEnd = qtText.indexOf(QLatin1Char('\n'));
     return QStringLiteral("Usage: tamsel [options] [FILE]\n"
-                          "       tamsel --check FOLDER [--settings FILE] [--mgba FILE] "
+                          "       tamsel --check FOLDER [--apply] [--settings FILE] [--mgba FILE] "
                           "[--format FORMAT] [--emulator NAME]")
            + qtText.mid(usageEnd);
 }
@@ -53,11 +53,12 @@ QString buildNames(const QString &last)
     return names.join(QStringLiteral(", ")) + last + final;
 }
 
-// --check FOLDER [--settings FILE] [--mgba FILE] [--format text|csv|json] [--emulator NAME],
-// and nothing else.
+// --check FOLDER [--apply] [--settings FILE] [--mgba FILE] [--format text|csv|json]
+// [--emulator NAME], and nothing else.
 CommandLine checkCommand(const QCommandLineParser &parser, const QCommandLineOption &check,
-                         const QCommandLineOption &settings, const QCommandLineOption &mgba,
-                         const QCommandLineOption &format, const QCommandLineOption &emulator)
+                         const QCommandLineOption &apply, const QCommandLineOption &settings,
+                         const QCommandLineOption &mgba, const QCommandLineOption &format,
+                         const QCommandLineOption &emulator)
 {
     if (!parser.positionalArguments().isEmpty())
         return refuse(QStringLiteral("--check takes a FOLDER and no FILE."));
@@ -68,6 +69,7 @@ CommandLine checkCommand(const QCommandLineParser &parser, const QCommandLineOpt
     CommandLine command;
     command.action = CommandLine::Action::Check;
     command.checkFolder = parser.value(check);
+    command.apply = parser.isSet(apply);
     if (command.checkFolder.isEmpty())
         return refuse(QStringLiteral("The FOLDER given is empty."));
     if (parser.isSet(settings)) {
@@ -119,10 +121,18 @@ CommandLine parseCommandLine(const QStringList &arguments)
         QStringLiteral("check"),
         QStringLiteral("Check every ROM image (.gba) and archive (.zip) below FOLDER against the "
                        "settings file, without a window: one row a ROM with what the emulator "
-                       "will apply and a verdict. Exit status 0 when every ROM is ok, 1 when "
-                       "any is not, 2 for a wrong command line or a settings file that cannot "
-                       "be read."),
+                       "will apply, a verdict and a suggestion. Writes no file. Exit status 0 "
+                       "when every ROM is ok, 1 when any is not, 2 for a wrong command line or "
+                       "a settings file that cannot be read."),
         QStringLiteral("FOLDER"));
+    const QCommandLineOption apply(
+        QStringLiteral("apply"),
+        QStringLiteral("With --check: write every suggestion into the settings file without a "
+                       "question, in one replace (the file as it was is kept beside it as "
+                       "FILE.before-apply), then report the ROMs as judged after it. One line a "
+                       "section written on standard error. A code that ROMs with different "
+                       "needs share is never written. Exit status 2 also when the settings file "
+                       "cannot be written, or changes under it twice."));
     const QCommandLineOption settings(
         QStringLiteral("settings"),
         QStringLiteral("With --check: the settings file to check against (default: the one "
@@ -147,6 +157,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(check);
+    parser.addOption(apply);
     parser.addOption(settings);
     parser.addOption(mgba);
     parser.addOption(format);
@@ -166,13 +177,15 @@ CommandLine parseCommandLine(const QStringList &arguments)
 
     const QStringList files = parser.positionalArguments();
     if (parser.isSet(check))
-        return checkCommand(parser, check, settings, mgba, format, emulator);
+        return checkCommand(parser, check, apply, settings, mgba, format, emulator);
     if (parser.isSet(settings) || parser.isSet(format))
         return refuse(QStringLiteral("--settings and --format go with --check."));
     if (parser.isSet(mgba))
         return refuse(QStringLiteral("--mgba goes with --check."));
     if (parser.isSet(emulator))
         return refuse(QStringLiteral("--emulator goes with --check."));
+    if (parser.isSet(apply))
+        return refuse(QStringLiteral("--apply goes with --check."));
     if (files.size() > 1)
         return refuse(QStringLiteral("One FILE at most, but %1 were given.").arg(files.size()));
     CommandLine command;

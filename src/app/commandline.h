@@ -23,7 +23,8 @@ struct CommandLine {
     QString settingsFile; // Check: the settings file given; empty for the one in use
     QString mgbaConfig;   // Check: mGBA's config.ini given; empty for the one stored, if any
     ReportFormat format = ReportFormat::Text;
-    QString emulator; // Check: the build's short name; empty for the one chosen in the window
+    QString emulator;   // Check: the build's short name; empty for the one chosen in the window
+    bool apply = false; // Check: write the suggestions into the settings file first
     QString text;
     int exitCode = 0;
 };

@@ -29,6 +29,7 @@ int checkFolder(char *argv[], const CommandLine &command)
     options.format = command.format;
     options.build = command.emulator.isEmpty() ? &userstore::readEmulator()
                                                : findBuild(command.emulator.toStdString());
+    options.apply = command.apply;
     return runCheck(options);
 }
 

@@ -96,6 +96,7 @@ std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms, const Build
         row.libraries = libraryNames(scan);
         if (checked.lookup.found())
             row.sectionLine = checked.lookup.line;
+        row.gameCode = identity.code;
         row.saveFile = QString::fromStdString(saveFileSummary(checked.saveFile.state, outcome));
         row.applies = QString::fromStdString(buildOutcomeSummary(outcome));
         row.verdict = judgeBuild(outcome, scan, checked.asRead.section.values, needsDiffer(sharing),
@@ -103,6 +104,7 @@ std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms, const Build
         if (row.verdict != BuildVerdict::Ok) {
             const BuildSuggestion suggestion =
                 buildSuggestion(build, scan, surroundings, FlashSize::None);
+            row.suggested = suggestion.settings;
             if (suggestion.settings)
                 row.suggestion = suggestionText(identity.code, *suggestion.settings);
             else if (!suggestion.reason.empty())

@@ -6,6 +6,7 @@
 #include "mgbafile/override.h"
 #include "rom/romreader.h"
 #include "savefile/savefile.h"
+#include "settingsfile/format.h"
 #include "settingsfile/lookup.h"
 
 #include <QString>
@@ -47,7 +48,9 @@ struct CheckRow {
         QString suggestion; // the override lines
     };
     std::optional<Mgba> mgba;
-    QString note; // why a file is unreadable, or which ROMs share the code
+    std::optional<GameSettings> suggested; // the settings behind the suggestion
+    std::string gameCode;                  // the header's four bytes as they stand
+    QString note;                          // why a file is unreadable, or which ROMs share the code
 };
 
 // The rows of every file for `build`, judged together (ROMs that share a code are compared),

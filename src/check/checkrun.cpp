@@ -1,5 +1,6 @@
 #include "checkrun.h"
 
+#include "checkapply.h"
 #include "emulator/ownoptions.h"
 #include "files/errors.h"
 #include "files/fileendings.h"
@@ -230,7 +231,19 @@ int runCheck(const CheckOptions &options)
         checkFiles(paths, settings.bytes, usableCores(), build, QDir::homePath(),
                    mgbaConfig ? std::optional<std::string_view>(mgbaConfig->bytes) : std::nullopt);
     std::move(folders.begin(), folders.end(), std::back_inserter(roms));
-    const std::vector<CheckRow> rows = checkRows(roms, build, ownOptions);
+    std::vector<CheckRow> rows;
+    if (options.apply) {
+        std::optional<std::string> judged;
+        if (!settings.failure)
+            judged = std::move(settings.bytes);
+        std::optional<std::vector<CheckRow>> applied =
+            applySuggestions(options.settingsFile, std::move(judged), roms, build, ownOptions);
+        if (!applied)
+            return checkRefused;
+        rows = std::move(*applied);
+    } else {
+        rows = checkRows(roms, build, ownOptions);
+    }
     const QByteArray report = writeReport(rows, options.format, mgbaConfig.has_value());
     errno = 0;
     if (std::fwrite(report.constData(), 1, std::size_t(report.size()), stdout)

@@ -18,6 +18,7 @@ struct CheckOptions {
     QString mgbaConfig;   // mGBA's config.ini, given or stored; empty: no mGBA columns
     ReportFormat format = ReportFormat::Text;
     const Build *build = &defaultBuild(); // the emulator build the ROMs are judged for
+    bool apply = false;                   // write every suggestion into the settings file first
 };
 
 // The exit statuses of a check.
@@ -36,7 +37,8 @@ std::vector<CheckedRom> checkFiles(const std::vector<std::string> &paths, std::s
                                    std::optional<std::string_view> mgbaConfig = std::nullopt);
 
 // Checks every ROM below the folder against the settings file and writes the report on
-// standard output. Reads the ROMs on every core the program may use; writes no file. On a
+// standard output. Reads the ROMs on every core the program may use; writes no file, unless
+// asked to apply the suggestions (then the report is of the rows as judged after). On a
 // terminal, standard error shows how far it is. Returns the exit status.
 int runCheck(const CheckOptions &options);
 

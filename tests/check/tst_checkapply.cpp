@@ -1,0 +1,201 @@
+// tamsel --check FOLDER --apply, run as the real program with no display: every suggestion
+// written in one replace, the lines it says, the report after it, the exit statuses, nothing
+// written when nothing applies, and a code that ROMs with different needs share left alone.
+// The retry when the settings file changed since it was read is driven through the function.
+#include "check/checkapply.h"
+#include "check/checkrun.h"
+#include "checkroms.h"
+#include "fixtures.h"
+#include "headlessrun.h"
+#include "settingsfile/apply.h"
+#include "testenvironment.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using checkroms::image;
+using checkroms::put;
+using fixtures::readFile;
+using fixtures::Run;
+using fixtures::writeFile;
+using tamsel::beforeApplyPath;
+
+namespace {
+
+QString program()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/tamsel");
+}
+
+// The json report's rows by file name: verdict, suggestion and note.
+QMap<QString, QJsonObject> rowsByName(const QByteArray &json)
+{
+    QMap<QString, QJsonObject> rows;
+    for (const QJsonValue &value : QJsonDocument::fromJson(json).array()) {
+        const QJsonObject row = value.toObject();
+        rows.insert(QFileInfo(row.value("path").toString()).fileName(), row);
+    }
+    return rows;
+}
+
+// Ruby's clock and flash lost to an EEPROM line, Sapphire's type left automatic with a clock
+// it does not have, Emerald fine; a comment and an LF file.
+const QByteArray lfSettings = "; my own notes\n[AXVE]\nsaveType=1\nuseBios=1\n\n"
+                              "# Sapphire next\n[AXPE]\nrtcEnabled=1\nsaveType=0\n"
+                              "[BPEE]\nrtcEnabled=1\nflashSize=131072\nsaveType=3\n";
+const QByteArray lfApplied = "; my own notes\n\n# Sapphire next\n"
+                             "[BPEE]\nrtcEnabled=1\nflashSize=131072\nsaveType=3\n"
+                             "[AXVE]\nrtcEnabled=1\nflashSize=131072\nsaveType=3\nuseBios=1\n"
+                             "[AXPE]\nrtcEnabled=0\nsaveType=2\n";
+
+} // namespace
+
+class TestCheckApply : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    // A folder of ROMs: Ruby and Sapphire need another section, Emerald is right.
+    QString romFolder(const QString &name)
+    {
+        const QString folder = m_dir.filePath(name);
+        put(folder + "/ruby.gba", image("POKEMON RUBY", "AXVE", "FLASH1M_V103 SIIRTC_V001"));
+        put(folder + "/sapphire.gba", image("POKEMON SAPP", "AXPE", "SRAM_V113"));
+        put(folder + "/emerald.gba", image("POKEMON EMER", "BPEE", "FLASH1M_V103 SIIRTC_V001"));
+        return folder;
+    }
+
+    Run apply(const QString &folder, const QString &ini)
+    {
+        return fixtures::runWithoutDisplay(
+            program(), {"--check", folder, "--apply", "--settings", ini, "--format=json"});
+    }
+
+private slots:
+    void init() { TestEnvironment::instance().clearStore(); }
+
+    void appliesEverySuggestionInOneSave()
+    {
+        const QString folder = romFolder("lf");
+        const QString ini = m_dir.filePath("lf.ini");
+        writeFile(ini, lfSettings);
+        const Run run = apply(folder, ini);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QByteArray("AXVE POKEMON RUBY: rtcEnabled=1 flashSize=131072 saveType=3\n"
+                                     "AXPE POKEMON SAPP: rtcEnabled=0 saveType=2\n"));
+        QCOMPARE(readFile(ini), lfApplied);
+        QCOMPARE(readFile(beforeApplyPath(ini)), lfSettings);
+        const auto rows = rowsByName(run.out);
+        QCOMPARE(rows.size(), 3);
+        for (const QJsonObject &row : rows)
+            QCOMPARE(row.value("verdict").toString(), QStringLiteral("ok"));
+        QCOMPARE(rows.value("ruby.gba").value("section").toInt(), 8);
+
+        // Once more: nothing to apply, nothing written, and it says so.
+        const QDateTime written = QFileInfo(ini).lastModified();
+        const Run again = apply(folder, ini);
+        QCOMPARE(again.exitCode, 0);
+        QVERIFY2(again.err.startsWith("tamsel: nothing to apply"), again.err.constData());
+        QCOMPARE(again.err.count('\n'), 1);
+        QCOMPARE(readFile(ini), lfApplied);
+        QCOMPARE(QFileInfo(ini).lastModified(), written);
+        QCOMPARE(readFile(beforeApplyPath(ini)), lfSettings);
+    }
+
+    // A CR LF file stays CR LF. No settings file, and every ROM right without a section:
+    // nothing to apply, and no file is made.
+    void keepsTheFilesEndingsAndMakesNoFileForNothing()
+    {
+        const QString folder = romFolder("crlf");
+        const QString ini = m_dir.filePath("crlf.ini");
+        writeFile(ini, "# mine\r\n[AXVE]\r\nsaveType=1\r\n");
+        QCOMPARE(apply(folder, ini).exitCode, 0);
+        QCOMPARE(readFile(ini),
+                 "# mine\r\n[AXVE]\r\nrtcEnabled=1\r\nflashSize=131072\r\nsaveType=3\r\n");
+
+        const QString missing = m_dir.filePath("none.ini");
+        const Run none = apply(folder, missing);
+        QCOMPARE(none.exitCode, 0);
+        QVERIFY2(none.err.contains("tamsel: nothing to apply"), none.err.constData());
+        QVERIFY(!QFile::exists(missing));
+        QVERIFY(!QFile::exists(beforeApplyPath(missing)));
+    }
+
+    // Two ROMs of one code that need different settings: no section is written for it, its rows
+    // say why, and the check still is not all ok.
+    void leavesACodeWithSeveralNeedsAlone()
+    {
+        const QString folder = romFolder("shared");
+        put(folder + "/hack.gba", image("RUBY HACK", "AXVE", "SRAM_V113"));
+        const QString ini = m_dir.filePath("shared.ini");
+        writeFile(ini, lfSettings);
+        const Run run = apply(folder, ini);
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err, QByteArray("AXPE POKEMON SAPP: rtcEnabled=0 saveType=2\n"));
+        const auto rows = rowsByName(run.out);
+        for (const QString name : {"ruby.gba", "hack.gba"}) {
+            QCOMPARE(rows.value(name).value("verdict").toString(), "one_code_several_needs");
+            QVERIFY2(rows.value(name).value("note").toString().contains("no section was written"),
+                     qPrintable(rows.value(name).value("note").toString()));
+        }
+        QCOMPARE(rows.value("sapphire.gba").value("verdict").toString(), "ok");
+        QVERIFY(readFile(ini).startsWith("; my own notes\n[AXVE]\nsaveType=1\nuseBios=1\n"));
+    }
+
+    // The settings file cannot be replaced as a whole (the copy beside it cannot be made, a
+    // fault root meets too): exit 2, one message naming the file, nothing written.
+    void refusesWhenTheFileCannotBeWritten()
+    {
+        const QString folder = romFolder("unwritable");
+        const QString ini = m_dir.filePath("unwritable.ini");
+        writeFile(ini, lfSettings);
+        QVERIFY(QDir().mkpath(beforeApplyPath(ini)));
+        const Run run = apply(folder, ini);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.startsWith("tamsel: ") && run.err.contains("unwritable.ini.before-apply"),
+                 run.err.constData());
+        QCOMPARE(run.err.count('\n'), 1);
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(readFile(ini), lfSettings);
+    }
+
+    void whichOptionsGoTogether()
+    {
+        const Run alone = fixtures::runWithoutDisplay(program(), {"--apply"});
+        QCOMPARE(alone.exitCode, 2);
+        QVERIFY2(alone.err.startsWith("tamsel: --apply goes with --check."), alone.err.constData());
+        const Run help = fixtures::runWithoutDisplay(program(), {"--help"});
+        QVERIFY(help.out.contains("--check FOLDER [--apply]"));
+        QVERIFY(help.out.contains("Writes no file"));
+    }
+
+    // Changed since it was read (here: the bytes judged are not the file's): read and judged
+    // again, and applied to the file as it now stands.
+    void triesOnceMoreWhenTheFileChangedUnderIt()
+    {
+        const QString folder = romFolder("changed");
+        const QString ini = m_dir.filePath("changed.ini");
+        const QByteArray other = "# written meanwhile\n[AXVE]\nsaveType=2\n";
+        writeFile(ini, other);
+        std::vector<std::string> paths;
+        for (const QString name : {"ruby.gba", "sapphire.gba", "emerald.gba"})
+            paths.push_back(QFile::encodeName(folder + "/" + name).toStdString());
+        const tamsel::Build &build = tamsel::defaultBuild();
+        std::vector<tamsel::CheckedRom> roms = tamsel::checkFiles(
+            paths, lfSettings.toStdString(), 2, build, QDir::homePath(), std::nullopt);
+        const auto rows = tamsel::applySuggestions(ini, lfSettings.toStdString(), roms, build, {});
+        QVERIFY(rows);
+        // Sapphire's stale suggestion is not written: judged again, it has no section to fix.
+        QCOMPARE(readFile(ini),
+                 "# written meanwhile\n[AXVE]\nrtcEnabled=1\nflashSize=131072\nsaveType=3\n");
+        QCOMPARE(readFile(tamsel::beforeApplyPath(ini)), other);
+        for (const tamsel::CheckRow &row : *rows)
+            QCOMPARE(row.verdict, tamsel::BuildVerdict::Ok);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCheckApply)
+#include "tst_checkapply.moc"
