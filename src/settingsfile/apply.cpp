@@ -1,10 +1,22 @@
 #include "apply.h"
 
 #include "files/errors.h"
+#include "files/regularfile.h"
 #include "files/replace.h"
-#include "files/wholefile.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <array>
+#include <cstring>
+#include <utility>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace tamsel {
 
@@ -13,21 +25,95 @@ namespace {
 const QString applyFailed = QStringLiteral("Could not apply the suggestions to the settings file");
 const QString undoFailed = QStringLiteral("Could not undo the last apply to the settings file");
 
-// The file's bytes now: none when it does not exist, or why it cannot be read.
-struct CurrentFile {
-    std::optional<std::string> bytes;
+// Whether the file holds exactly `bytes` (null: the file is not there), read a piece at a time
+// and compared as it comes, so nothing of the file's size is held twice.
+struct Comparison {
+    bool same = false;
     std::optional<Failure> failure;
 };
 
-CurrentFile readCurrent(const QString &path)
+Comparison compareWith(const QString &path, const std::string *bytes)
 {
-    ReadResult read = readWholeFile(path);
-    if (read.failure && read.failure->number == error::fileNotFound)
-        return {};
-    if (read.failure)
-        return {std::nullopt, read.failure};
-    return {std::move(read.bytes), std::nullopt};
+    RegularFile file(path);
+    if (!file.isOpen()) {
+        if (file.failure()->number == error::fileNotFound)
+            return {!bytes, std::nullopt};
+        return {false, file.failure()};
+    }
+    if (!bytes || file.size() != qint64(bytes->size()))
+        return {false, std::nullopt};
+    std::array<char, 65536> piece;
+    std::size_t at = 0;
+    for (;;) {
+        const qint64 n = file.read(piece.data(), qint64(piece.size()));
+        if (n < 0)
+            return {false, file.failure()};
+        if (n == 0)
+            return {at == bytes->size(), std::nullopt};
+        if (at + std::size_t(n) > bytes->size()
+            || std::memcmp(piece.data(), bytes->data() + at, std::size_t(n)) != 0)
+            return {false, std::nullopt};
+        at += std::size_t(n);
+    }
 }
+
+// The settings file as it was, put beside it under its own name by commit() and dropped
+// otherwise. Where the file system allows, it is a second link to the file itself, which the
+// replace then leaves alone: nothing is copied and nothing waits for the disk. Elsewhere it is
+// a copy of the bytes.
+class KeptCopy {
+public:
+    explicit KeptCopy(const QString &path) : m_path(path), m_copy(path) {}
+    ~KeptCopy()
+    {
+        if (!m_link.isEmpty())
+            QFile::remove(m_link);
+    }
+    KeptCopy(const KeptCopy &) = delete;
+    KeptCopy &operator=(const KeptCopy &) = delete;
+
+    std::optional<Failure> prepare(const QString &original, const std::string &bytes)
+    {
+#ifdef Q_OS_UNIX
+        if (QFileInfo(m_path).isDir())
+            return Failure::of(QStringLiteral("Could not write"), m_path, reason::isFolder());
+        // A name of its own beside the copy's, so that no other file is touched before commit.
+        const QString link = m_path
+                             + QStringLiteral(".%1.new").arg(QRandomGenerator::global()->generate(),
+                                                             8, 16, QLatin1Char('0'));
+        if (::linkat(AT_FDCWD, QFile::encodeName(original).constData(), AT_FDCWD,
+                     QFile::encodeName(link).constData(), AT_SYMLINK_FOLLOW)
+            == 0) {
+            m_link = link;
+            return std::nullopt;
+        }
+#else
+        Q_UNUSED(original);
+#endif
+        return m_copy.write(bytes);
+    }
+
+    std::optional<Failure> commit()
+    {
+#ifdef Q_OS_UNIX
+        if (!m_link.isEmpty()) {
+            const QString link = std::exchange(m_link, QString());
+            if (::rename(QFile::encodeName(link).constData(), QFile::encodeName(m_path).constData())
+                == 0)
+                return std::nullopt;
+            const QString why = qt_error_string(errno);
+            QFile::remove(link);
+            return Failure::of(QStringLiteral("Could not write"), m_path, why);
+        }
+#endif
+        return m_copy.commit();
+    }
+
+private:
+    QString m_path;
+    QString m_link; // the second link, until it is renamed over the copy's name
+    PendingReplacement m_copy;
+};
 
 } // namespace
 
@@ -36,11 +122,14 @@ QString beforeApplyPath(const QString &settingsPath)
     return settingsPath + QStringLiteral(".before-apply");
 }
 
-ApplyResult applySections(const JudgedFile &judged, std::span<const SectionWrite> writes)
+ApplyResult applySections(const JudgedFile &judged, std::span<const SectionWrite> writes,
+                          std::string buffer)
 {
     ApplyResult result;
     const QString &path = judged.path;
-    SectionsSaveResult built = saveSections(judged.bytes.value_or(std::string()), writes);
+    const std::string_view before =
+        judged.bytes ? std::string_view(*judged.bytes) : std::string_view();
+    SectionsSaveResult built = saveSections(before, writes, std::move(buffer));
     if (built.outcome == SaveResult::Outcome::TooManyLines) {
         result.failure = Failure::of(
             applyFailed, path,
@@ -51,12 +140,12 @@ ApplyResult applySections(const JudgedFile &judged, std::span<const SectionWrite
     }
 
     // Another program may have written the file since it was judged.
-    const CurrentFile now = readCurrent(path);
+    const Comparison now = compareWith(path, judged.bytes ? &*judged.bytes : nullptr);
     if (now.failure) {
         result.failure = now.failure->said(applyFailed);
         return result;
     }
-    if (now.bytes != judged.bytes) {
+    if (!now.same) {
         result.outcome = ApplyResult::Outcome::Changed;
         return result;
     }
@@ -65,12 +154,12 @@ ApplyResult applySections(const JudgedFile &judged, std::span<const SectionWrite
         return result;
     }
 
-    // Both new files are written before either replaces anything, so a full disk or a folder
+    // Both new files are made before either replaces anything, so a full disk or a folder
     // that cannot be written leaves both as they were.
     const QString keptPath = beforeApplyPath(path);
-    PendingReplacement kept(keptPath);
+    KeptCopy kept(keptPath);
     if (judged.bytes) {
-        if (const auto failure = kept.write(*judged.bytes)) {
+        if (const auto failure = kept.prepare(path, *judged.bytes)) {
             result.failure =
                 failure->said(QStringLiteral("Could not keep the settings file as it was in"));
             return result;
@@ -102,16 +191,16 @@ ApplyResult applySections(const JudgedFile &judged, std::span<const SectionWrite
 
 bool canUndo(const AppliedFile &applied)
 {
-    const CurrentFile now = readCurrent(applied.path);
-    return !now.failure && now.bytes == applied.after;
+    const Comparison now = compareWith(applied.path, &applied.after);
+    return !now.failure && now.same;
 }
 
 std::optional<Failure> undoApply(const AppliedFile &applied)
 {
-    const CurrentFile now = readCurrent(applied.path);
+    const Comparison now = compareWith(applied.path, &applied.after);
     if (now.failure)
         return now.failure->said(undoFailed);
-    if (now.bytes != applied.after)
+    if (!now.same)
         return Failure::of(undoFailed, applied.path,
                            QStringLiteral("it has changed since the apply, and undoing it would "
                                           "lose those changes"));

@@ -45,7 +45,9 @@ struct ApplyResult {
 // them from the file as judged, but only while the file's bytes are still those (they are
 // read again right before), and only when that changes it. The file as it was is kept beside it
 // first (beforeApplyPath); a file the apply makes leaves no such copy, and an older one is removed.
-ApplyResult applySections(const JudgedFile &judged, std::span<const SectionWrite> writes);
+// The new file is built in `buffer`, whose room is used again (the `after` of an earlier apply).
+ApplyResult applySections(const JudgedFile &judged, std::span<const SectionWrite> writes,
+                          std::string buffer = {});
 
 // Whether the settings file is still as the apply left it, so that undoing it loses nothing.
 bool canUndo(const AppliedFile &applied);

@@ -5,8 +5,9 @@
 #include "sections.h"
 #include "settingline.h"
 
-#include <algorithm>
-#include <unordered_map>
+#include <array>
+#include <optional>
+#include <utility>
 
 namespace tamsel {
 
@@ -23,17 +24,65 @@ bool kept(SettingKey k, bool firstCopy, const GameSettings &shown)
            || (k == SettingKey::SaveType && shown.saveType == SaveType::None);
 }
 
-// Appends one game's section: the composed lines, then the lines it keeps of its old copies.
-void appendSection(std::string &out, std::string_view fileBytes, const SectionWrite &write,
-                   const SectionCopies &found, std::string_view ending)
-{
-    for (const std::string &line : composeSection(write.gameCode, write.settings)) {
-        out += line;
-        out += ending;
+// One game's old copies, in file order, and whether the first is the one the window shows.
+struct OldCopies {
+    std::span<const SectionCopy> copies;
+    bool firstShown = false;
+};
+
+// The setting lines a save composes for each settings value, ended: the same for every game,
+// so composed once a value.
+class ComposedSettings {
+public:
+    explicit ComposedSettings(std::string_view ending) : m_ending(ending) {}
+
+    struct Lines {
+        std::string text;
+        std::size_t count = 0;
+    };
+
+    const Lines &linesFor(std::string_view gameCode, const GameSettings &settings)
+    {
+        const std::size_t key = (settings.realTimeClock ? 21 : 0)
+                                + std::size_t(settings.flashSize) * 7
+                                + std::size_t(int(settings.saveType) + 1);
+        if (!m_known[key]) {
+            // composeSection gives the header first, then the setting lines.
+            const tamsel::Lines section = composeSection(gameCode, settings);
+            for (std::size_t i = 1; i < section.size(); ++i) {
+                m_lines[key].text += section[i];
+                m_lines[key].text += m_ending;
+            }
+            m_lines[key].count = section.size() - 1;
+            m_known[key] = true;
+        }
+        return m_lines[key];
     }
-    for (std::size_t i = 0; i < found.copies.size(); ++i) {
-        const SectionCopy &copy = found.copies[i];
-        const bool firstCopy = i == 0 && found.firstShown;
+
+private:
+    std::string_view m_ending;
+    std::array<Lines, 42> m_lines; // by clock, size and type
+    std::array<bool, 42> m_known{};
+};
+
+// Appends one game's section: the composed lines, then the lines it keeps of its old copies.
+// Returns the number of lines appended, as the file will read them back.
+std::size_t appendSection(std::string &out, std::string_view fileBytes, const SectionWrite &write,
+                          const OldCopies &old, std::string_view ending, ComposedSettings &composed)
+{
+    const std::string header = sectionHeader(write.gameCode);
+    out += header;
+    out += ending;
+    // A code may hold a line break.
+    std::size_t lines = header.find_first_of("\r\n") == std::string::npos
+                            ? 1
+                            : countLines(header + std::string(ending));
+    const ComposedSettings::Lines &settings = composed.linesFor(write.gameCode, write.settings);
+    out += settings.text;
+    lines += settings.count;
+    for (std::size_t i = 0; i < old.copies.size(); ++i) {
+        const SectionCopy &copy = old.copies[i];
+        const bool firstCopy = i == 0 && old.firstShown;
         LineCursor cursor(fileBytes.substr(copy.bodyBegin, copy.end - copy.bodyBegin));
         std::string_view line;
         for (const char *at = cursor.position(); cursor.next(line); at = cursor.position()) {
@@ -44,20 +93,27 @@ void appendSection(std::string &out, std::string_view fileBytes, const SectionWr
             out += whole;
             if (whole.size() == line.size())
                 out += ending; // the file's unended last line
+            ++lines;
         }
     }
+    return lines;
 }
 
 // Builds the new file in `out`: the bytes outside `allCopies` (in file order), then each game's
 // section. `sectlines` gets each header's line; false when one would pass the line limit.
+// `counted`, when known: the file's lines and those of the copies.
 bool build(std::string &out, std::string_view fileBytes, std::span<const SectionCopy> allCopies,
-           std::span<const SectionWrite> writes, std::span<const SectionCopies> found,
-           std::span<int> sectlines, std::size_t *firstBegin)
+           std::span<const SectionWrite> writes, std::span<const OldCopies> old,
+           std::span<int> sectlines, std::size_t *firstBegin,
+           std::optional<std::pair<std::size_t, std::size_t>> counted = std::nullopt)
 {
     out.clear();
     out.reserve(fileBytes.size() + writes.size() * 64);
-    const std::string_view ending = appendOutsideCopies(out, fileBytes, allCopies);
-    std::size_t lines = countLines(out);
+    std::size_t joined = 0;
+    const std::string_view ending =
+        appendOutsideCopies(out, fileBytes, allCopies, LineBreaks::CrOrLf, &joined);
+    ComposedSettings composed(ending);
+    std::size_t lines = counted ? counted->first - counted->second - joined : countLines(out);
     for (std::size_t i = 0; i < writes.size(); ++i) {
         if (lines >= std::size_t(maxLineNumber)) {
             out.clear();
@@ -66,21 +122,9 @@ bool build(std::string &out, std::string_view fileBytes, std::span<const Section
         sectlines[i] = int(lines) + 1;
         if (i == 0 && firstBegin)
             *firstBegin = out.size(); // where the first section starts
-        const std::size_t start = out.size();
-        appendSection(out, fileBytes, writes[i], found[i], ending);
-        // Counted as the file will read back: a code may hold a line break.
-        if (i + 1 < writes.size())
-            lines += countLines(std::string_view(out).substr(start));
+        lines += appendSection(out, fileBytes, writes[i], old[i], ending, composed);
     }
     return true;
-}
-
-void toLowerCase(std::string &text)
-{
-    for (char &c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    }
 }
 
 } // namespace
@@ -92,9 +136,10 @@ SaveResult saveSection(std::string_view fileBytes, std::string_view gameCode,
     result.bytes = std::move(buffer);
     const SectionWrite write{gameCode, shown};
     const SectionCopies found = findSectionCopies(fileBytes, gameCode);
+    const OldCopies old{found.copies, found.firstShown};
     result.replaced = !found.copies.empty();
-    if (!build(result.bytes, fileBytes, found.copies, {&write, 1}, {&found, 1},
-               {&result.sectline, 1}, &result.sectionBegin)) {
+    if (!build(result.bytes, fileBytes, found.copies, {&write, 1}, {&old, 1}, {&result.sectline, 1},
+               &result.sectionBegin)) {
         result.outcome = SaveResult::Outcome::TooManyLines;
         result.sectline = 0;
     }
@@ -107,45 +152,57 @@ SectionsSaveResult saveSections(std::string_view fileBytes, std::span<const Sect
     SectionsSaveResult result;
     result.bytes = std::move(buffer);
 
-    // A game named again is written where its last write stands.
-    std::unordered_map<std::string, std::size_t> lastWrite; // lower-case code: write
-    std::vector<std::string> lowerCodes(writes.size());
-    for (std::size_t i = 0; i < writes.size(); ++i) {
-        lowerCodes[i].assign(writes[i].gameCode);
-        toLowerCase(lowerCodes[i]);
-        lastWrite[lowerCodes[i]] = i;
-    }
-    std::vector<SectionWrite> unique;
-    std::vector<std::string_view> codes;
-    std::vector<std::size_t> writtenAs(writes.size()); // write: its place in `unique`
-    unique.reserve(lastWrite.size());
-    codes.reserve(lastWrite.size());
-    for (std::size_t i = 0; i < writes.size(); ++i) {
-        if (lastWrite[lowerCodes[i]] != i)
-            continue;
-        lastWrite[lowerCodes[i]] = writes.size() + unique.size(); // unique's index, shifted
-        unique.push_back(writes[i]);
-        codes.push_back(writes[i].gameCode);
-    }
+    std::vector<std::string_view> codes(writes.size());
     for (std::size_t i = 0; i < writes.size(); ++i)
-        writtenAs[i] = lastWrite[lowerCodes[i]] - writes.size();
+        codes[i] = writes[i].gameCode;
+    const CodeIndex index(codes);
+    // A game named again is written where, and as, its last write says.
+    std::vector<std::size_t> last(writes.size());
+    for (std::size_t i = 0; i < writes.size(); ++i)
+        last[index.first(i)] = i;
+    std::vector<SectionWrite> unique;
+    std::vector<std::size_t> place(writes.size()); // a game's first write: its place in `unique`
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        if (last[index.first(i)] != i)
+            continue;
+        place[index.first(i)] = unique.size();
+        unique.push_back(writes[i]);
+    }
 
-    const std::vector<SectionCopies> found = findSectionCopies(fileBytes, codes);
-    std::vector<SectionCopy> allCopies;
-    for (const SectionCopies &copies : found)
-        allCopies.insert(allCopies.end(), copies.copies.begin(), copies.copies.end());
-    std::sort(allCopies.begin(), allCopies.end(),
-              [](const SectionCopy &a, const SectionCopy &b) { return a.begin < b.begin; });
+    // The copies in file order, and each game's among them, in one array.
+    const IndexedCopies indexed = findSectionCopies(fileBytes, index);
+    const std::vector<IndexedCopy> &found = indexed.copies;
+    std::vector<SectionCopy> allCopies(found.size());
+    std::vector<std::size_t> start(unique.size() + 1, 0);
+    for (const IndexedCopy &copy : found)
+        ++start[place[copy.code] + 1];
+    for (std::size_t u = 0; u < unique.size(); ++u)
+        start[u + 1] += start[u];
+    std::vector<SectionCopy> byGame(found.size());
+    std::vector<OldCopies> old(unique.size());
+    {
+        std::vector<std::size_t> filled(start.begin(), start.end() - 1);
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            allCopies[i] = found[i].copy;
+            const std::size_t u = place[found[i].code];
+            byGame[filled[u]++] = found[i].copy;
+            old[u].firstShown = old[u].firstShown || found[i].firstShown;
+        }
+    }
+    for (std::size_t u = 0; u < unique.size(); ++u)
+        old[u].copies =
+            std::span<const SectionCopy>(byGame).subspan(start[u], start[u + 1] - start[u]);
 
     std::vector<int> sectlines(unique.size());
-    if (!build(result.bytes, fileBytes, allCopies, unique, found, sectlines, nullptr)) {
+    if (!build(result.bytes, fileBytes, allCopies, unique, old, sectlines, nullptr,
+               std::pair(indexed.lines, indexed.linesInCopies))) {
         result.outcome = SaveResult::Outcome::TooManyLines;
         return result;
     }
     result.sections.resize(writes.size());
     for (std::size_t i = 0; i < writes.size(); ++i) {
-        const std::size_t u = writtenAs[i];
-        result.sections[i] = {sectlines[u], !found[u].copies.empty()};
+        const std::size_t u = place[index.first(i)];
+        result.sections[i] = {sectlines[u], !old[u].copies.empty()};
     }
     return result;
 }

@@ -4,8 +4,6 @@
 #include "settingline.h"
 
 #include <cstring>
-#include <string>
-#include <unordered_map>
 
 namespace tamsel {
 
@@ -54,8 +52,9 @@ SectionCopy copyFrom(std::string_view bytes, std::size_t begin, std::size_t &nex
     std::string_view line;
     cursor.next(line);
     copy.bodyBegin = copy.end = std::size_t(cursor.position() - base);
+    copy.lines = 1;
     next = bytes.size();
-    for (;;) {
+    for (std::size_t walked = 1;; ++walked) {
         const char *at = cursor.position();
         if (!cursor.next(line))
             break;
@@ -63,8 +62,10 @@ SectionCopy copyFrom(std::string_view bytes, std::size_t begin, std::size_t &nex
             next = std::size_t(at - base);
             break;
         }
-        if (!isBlankOrComment(line))
+        if (!isBlankOrComment(line)) {
             copy.end = std::size_t(cursor.position() - base);
+            copy.lines = walked + 1;
+        }
     }
     return copy;
 }
@@ -87,14 +88,6 @@ void markFirstShown(SectionCopies &found, std::size_t linesBefore)
     if (linesBefore < std::size_t(maxLineNumber)) {
         found.firstShown = true;
         found.firstLine = int(linesBefore) + 1;
-    }
-}
-
-void toLowerCase(std::string &text)
-{
-    for (char &c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
     }
 }
 
@@ -136,23 +129,66 @@ SectionCopies findSectionCopies(std::string_view bytes, std::string_view code)
     return found;
 }
 
-std::vector<SectionCopies> findSectionCopies(std::string_view bytes,
-                                             std::span<const std::string_view> codes)
-{
-    std::vector<SectionCopies> found(codes.size());
-    // Each code in lower case, to the first of the codes that equal it so.
-    std::unordered_map<std::string, std::size_t> byCode;
-    std::vector<std::size_t> sameAs(codes.size());
-    std::string named;
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-        named.assign(codes[i]);
-        toLowerCase(named);
-        sameAs[i] = byCode.try_emplace(named, i).first->second;
-    }
+namespace {
 
+std::uint32_t hashIgnoringCase(std::string_view code)
+{
+    std::uint32_t hash = 2166136261u;
+    for (char c : code) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+        hash = (hash ^ std::uint8_t(c)) * 16777619u;
+    }
+    // FNV's low bits alone cluster for codes that differ in one letter: mixed, the slots they
+    // choose spread.
+    hash = (hash ^ (hash >> 16)) * 0x45d9f3bu;
+    return hash ^ (hash >> 16);
+}
+
+} // namespace
+
+CodeIndex::CodeIndex(std::span<const std::string_view> codes)
+    : m_codes(codes), m_first(codes.size())
+{
+    // Open addressing, at most half full: a lookup is one hash and a compare or two.
+    std::size_t size = 16;
+    while (size < codes.size() * 2)
+        size *= 2;
+    m_slots.assign(size, Slot{});
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const std::uint32_t hash = hashIgnoringCase(codes[i]);
+        std::size_t slot = hash & (size - 1);
+        while (m_slots[slot].entry != 0
+               && !(m_slots[slot].hash == hash
+                    && equalsIgnoringCase(codes[m_slots[slot].entry - 1], codes[i])))
+            slot = (slot + 1) & (size - 1);
+        if (m_slots[slot].entry == 0)
+            m_slots[slot] = Slot{hash, std::uint32_t(i + 1)};
+        m_first[i] = m_slots[slot].entry - 1;
+    }
+}
+
+std::optional<std::size_t> CodeIndex::find(std::string_view code) const
+{
+    const std::size_t mask = m_slots.size() - 1;
+    const std::uint32_t hash = hashIgnoringCase(code);
+    for (std::size_t slot = hash & mask; m_slots[slot].entry != 0; slot = (slot + 1) & mask) {
+        if (m_slots[slot].hash == hash
+            && equalsIgnoringCase(m_codes[m_slots[slot].entry - 1], code))
+            return m_slots[slot].entry - 1;
+    }
+    return std::nullopt;
+}
+
+IndexedCopies findSectionCopies(std::string_view bytes, const CodeIndex &codes)
+{
+    IndexedCopies result;
+    std::vector<IndexedCopy> &found = result.copies;
+    std::vector<bool> seen;
     const char *const base = bytes.data();
     const char *const end = base + bytes.size();
     const char *p = base;
+    // Lines are counted as the search goes, each once.
     std::size_t countedTo = 0, linesBefore = 0;
     while (p < end) {
         const auto *bracket = static_cast<const char *>(std::memchr(p, '[', std::size_t(end - p)));
@@ -164,31 +200,30 @@ std::vector<SectionCopies> findSectionCopies(std::string_view bytes,
             continue;
         const char *lineEnd = findLineEnd(bracket, end);
         p = lineEnd;
-        const std::optional<std::string_view> code = headerCode(
+        const std::optional<std::string_view> named = headerCode(
             std::string_view(base + *lineStart, std::size_t(lineEnd - base) - *lineStart));
+        const std::optional<std::size_t> code = named ? codes.find(*named) : std::nullopt;
         if (!code)
             continue;
-        named.assign(*code);
-        toLowerCase(named);
-        const auto game = byCode.find(named);
-        if (game == byCode.end())
-            continue;
+        IndexedCopy indexed;
+        indexed.code = *code;
         std::size_t next = 0;
-        const SectionCopy copy = copyFrom(bytes, *lineStart, next);
+        indexed.copy = copyFrom(bytes, *lineStart, next);
         p = base + next;
-        SectionCopies &copies = found[game->second];
-        if (copies.copies.empty()) {
-            linesBefore += countLines(bytes.substr(countedTo, copy.begin - countedTo));
-            countedTo = copy.begin;
-            markFirstShown(copies, linesBefore);
+        if (seen.size() <= *code)
+            seen.resize(*code + 1);
+        linesBefore += countLines(bytes.substr(countedTo, indexed.copy.begin - countedTo));
+        if (!seen[*code]) {
+            seen[*code] = true;
+            indexed.firstShown = linesBefore < std::size_t(maxLineNumber);
         }
-        copies.copies.push_back(copy);
+        linesBefore += indexed.copy.lines;
+        result.linesInCopies += indexed.copy.lines;
+        countedTo = indexed.copy.end;
+        found.push_back(indexed);
     }
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-        if (sameAs[i] != i)
-            found[i] = found[sameAs[i]];
-    }
-    return found;
+    result.lines = linesBefore + countLines(bytes.substr(countedTo));
+    return result;
 }
 
 } // namespace tamsel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -26,7 +27,8 @@ bool isHeaderOf(std::string_view line, std::string_view code);
 struct SectionCopy {
     std::size_t begin = 0;     // the header line's first byte
     std::size_t bodyBegin = 0; // the first byte after the header line's ending
-    std::size_t end = 0; // after the ending of its last line that is neither blank nor a comment
+    std::size_t end = 0;   // after the ending of its last line that is neither blank nor a comment
+    std::size_t lines = 0; // from the header to that line
 };
 
 struct SectionCopies {
@@ -39,9 +41,39 @@ struct SectionCopies {
 
 SectionCopies findSectionCopies(std::string_view bytes, std::string_view code);
 
-// The copies of each code's section, found in one pass over the file: one entry a code, in
-// their order. Codes that differ in letter case alone find the same copies.
-std::vector<SectionCopies> findSectionCopies(std::string_view bytes,
-                                             std::span<const std::string_view> codes);
+// Game codes, letter case aside, looked up once a header while the file is searched.
+class CodeIndex {
+public:
+    explicit CodeIndex(std::span<const std::string_view> codes);
+    // The first of the codes that equals `code` (letter case aside), or none.
+    std::optional<std::size_t> find(std::string_view code) const;
+    // The first of the codes that equals codes[i].
+    std::size_t first(std::size_t i) const { return m_first[i]; }
+
+private:
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t entry = 0; // 1 + a code's index; 0 for none
+    };
+    std::span<const std::string_view> m_codes;
+    std::vector<std::size_t> m_first;
+    std::vector<Slot> m_slots;
+};
+
+// A copy of the section of one of an index's codes.
+struct IndexedCopy {
+    std::size_t code = 0; // as CodeIndex::find gives it
+    SectionCopy copy;
+    bool firstShown = false; // the code's first copy, its header within the line limit
+};
+
+struct IndexedCopies {
+    std::vector<IndexedCopy> copies; // in file order
+    std::size_t lines = 0;           // in the whole file
+    std::size_t linesInCopies = 0;
+};
+
+// Every copy of the sections of the index's codes, found in one pass that counts the lines too.
+IndexedCopies findSectionCopies(std::string_view bytes, const CodeIndex &codes);
 
 } // namespace tamsel
