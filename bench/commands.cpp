@@ -11,6 +11,7 @@
 #include "rom/header.h"
 #include "rom/romfile.h"
 #include "rom/romscan.h"
+#include "settingsfile/apply.h"
 #include "settingsfile/format.h"
 #include "settingsfile/lookup.h"
 #include "userstore.h"
@@ -32,6 +33,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using tamsel::frmMain;
 
 namespace {
@@ -52,6 +56,8 @@ struct Setup {
     std::string lastCode, middleCode;
     int lastLine = 0;
     std::string savedBytes, exportedBytes, importConfigBytes, importedBytes;
+    std::vector<tamsel::SectionWrite> applied; // every fourth game, with other settings
+    std::string appliedBytes;
     std::string romBytes;
     ScriptedAnswers answers;
     std::unique_ptr<frmMain> window;
@@ -88,6 +94,17 @@ void openGame(const std::string &code)
 void restoreSettings()
 {
     benchfixtures::writeFile(setup->settings, setup->file.bytes);
+}
+
+// The settings file as an earlier session left it: its bytes on the disk, not only in the
+// cache. The apply keeps the old file itself beside the new one, so bytes still waiting to be
+// written when it starts would be written during it.
+void restoreSettingsOnDisk()
+{
+    restoreSettings();
+    const int fd = ::open(setup->settings.c_str(), O_RDONLY | O_CLOEXEC);
+    require(fd >= 0 && ::fdatasync(fd) == 0, "the restored settings file is on the disk");
+    ::close(fd);
 }
 
 double since(Clock::time_point start)
@@ -188,6 +205,41 @@ void floorSaveTwo(benchmark::State &state)
         const auto start = Clock::now();
         floors::writeBesideAndRename(setup->settings, setup->savedBytes);
         floors::writeBesideAndRename(setup->mgbaConfig, setup->mgbaSavedBytes);
+        state.SetIterationTime(since(start));
+    }
+    restoreSettings();
+}
+
+// ---- Apply ------------------------------------------------------------------------------
+
+void applyThousand(benchmark::State &state)
+{
+    const tamsel::JudgedFile judged{q(setup->settings), setup->file.bytes};
+    std::string spare; // the room of the last apply's file, as a window keeps it
+    for (auto _ : state) {
+        restoreSettingsOnDisk();
+        const auto start = Clock::now();
+        tamsel::ApplyResult result =
+            tamsel::applySections(judged, setup->applied, std::move(spare));
+        state.SetIterationTime(since(start));
+        require(result.outcome == tamsel::ApplyResult::Outcome::Written && !result.failure,
+                "the apply wrote every section");
+        spare = std::move(result.applied.after);
+    }
+    require(floors::readFile(setup->settings) == setup->appliedBytes,
+            "the apply wrote the expected file");
+    require(floors::readFile(q(setup->settings).toStdString() + ".before-apply")
+                == setup->file.bytes,
+            "the apply kept the file as it was beside it");
+    restoreSettings();
+}
+
+void floorApply(benchmark::State &state)
+{
+    for (auto _ : state) {
+        restoreSettingsOnDisk();
+        const auto start = Clock::now();
+        floors::writeBesideAndRename(setup->settings, setup->appliedBytes);
         state.SetIterationTime(since(start));
     }
     restoreSettings();
@@ -455,6 +507,24 @@ void recordResults(Setup &s)
     // The game's override already says what Save writes, so Save asks nothing.
     s.mgbaSavedBytes = tamsel::mgba::saveOverride(s.mgbaConfigBytes, s.middleCode, shown).bytes;
     s.mgbaConfigBytes = s.mgbaSavedBytes;
+    // 1000 sections, each written again in as many lines with other settings, by hand: the
+    // old section taken out where it stood, the new one appended.
+    std::string kept = s.file.bytes, appended;
+    for (std::size_t i = 0; i < s.file.codes.size(); i += 4) {
+        const std::string &code = s.file.codes[i];
+        const tamsel::GameSettings other{
+            i % 3 != 0, i % 2 == 0 ? tamsel::FlashSize::K128 : tamsel::FlashSize::K64,
+            tamsel::SaveType(int(i + 1) % 5)};
+        s.applied.push_back({code, other});
+        const std::string old = section(code);
+        kept.erase(kept.find(old), old.size());
+        for (const std::string &line : tamsel::composeSection(code, other))
+            appended += line + "\r\n";
+    }
+    require(s.applied.size() == 1000, "the apply changes 1000 sections");
+    s.appliedBytes = kept + appended;
+    require(tamsel::countLines(s.appliedBytes) == std::size_t(settingsLines),
+            "the applied file has as many lines");
 
     s.exportedBytes = section(s.lastCode);
     s.importedBytes = withoutMiddle + s.importConfigBytes;
@@ -514,6 +584,8 @@ int main(int argc, char *argv[])
     RegisterBenchmark("floor_save", floorSave)->UseManualTime();
     RegisterBenchmark("save_with_mgba", saveWithMgba)->UseManualTime();
     RegisterBenchmark("floor_save_two", floorSaveTwo)->UseManualTime();
+    RegisterBenchmark("apply_1000", applyThousand)->UseManualTime();
+    RegisterBenchmark("floor_apply", floorApply)->UseManualTime();
     RegisterBenchmark("export_last", exportLastSection)->UseRealTime();
     RegisterBenchmark("floor_export", floorExport)->UseRealTime();
     RegisterBenchmark("import_middle", importMiddleSection)->UseManualTime();

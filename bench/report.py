@@ -14,6 +14,8 @@ ROWS = [
     ("Save with mGBA's file", "frmMain::mnusave_Click, mGBA's file chosen", "save_with_mgba",
      "floor_save_two", "both files written beside, fdatasync, rename; config.ini of 500 lines",
      1.5, "time"),
+    ("Apply 1000 suggestions", "tamsel::applySections", "apply_1000", "floor_apply",
+     "write the result beside, fdatasync, rename", 1.5, "time"),
     ("Export, last section", "frmMain::mnuFileExport_Click", "export_last", "floor_export",
      "read + split the settings file; write the config beside, fdatasync, rename", 1.5, "time"),
     ("Import, middle section", "frmMain::mnuFileImport_Click", "import_middle", "floor_import",
