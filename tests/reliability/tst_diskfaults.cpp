@@ -3,6 +3,7 @@
 #include "fixtures.h"
 #include "frmmain.h"
 #include "scripteduserinterface.h"
+#include "settingsfile/apply.h"
 #include "testenvironment.h"
 #include "userstore.h"
 
@@ -188,6 +189,43 @@ private slots:
         verifyOneMessageNaming(ui, ini);
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
                  QStringList({QStringLiteral("filler"), QStringLiteral("vba-over.ini")}));
+    }
+
+    // An apply of several sections on a full disk: the settings file and the copy of it kept
+    // from an earlier apply stay byte for byte, and nothing else is left beside them.
+    void applyOnAFullDiskKeepsEveryFile()
+    {
+        if (!isRoot())
+            QSKIP("mounting a small tmpfs needs root");
+        const QString folder = m_dir->filePath(QStringLiteral("small"));
+        QVERIFY(QDir().mkpath(folder));
+        Mount mount;
+        if (!mount.mount({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                          QStringLiteral("size=64k"), QStringLiteral("tmpfs"), folder},
+                         folder))
+            QSKIP("this machine does not allow mounting a tmpfs");
+        const QString ini = folder + QStringLiteral("/vba-over.ini");
+        QByteArray big = settingsBytes;
+        for (int i = 0; i < 300; ++i)
+            big += "; comment line " + QByteArray::number(i) + "\r\n";
+        fixtures::writeFile(ini, big);
+        const QByteArray older = "[BPEE]\r\nsaveType=3\r\n";
+        fixtures::writeFile(tamsel::beforeApplyPath(ini), older);
+        fillUp(folder);
+
+        const tamsel::SectionWrite writes[] = {
+            {"AXVE", tamsel::GameSettings{true, tamsel::FlashSize::K128, tamsel::SaveType::Flash}},
+            {"BPEE", tamsel::GameSettings{true, tamsel::FlashSize::K128, tamsel::SaveType::Flash}}};
+        const tamsel::ApplyResult result = tamsel::applySections({ini, big.toStdString()}, writes);
+        QCOMPARE(result.outcome, tamsel::ApplyResult::Outcome::Failed);
+        QVERIFY(result.failure);
+        QVERIFY2(result.failure->message().contains(QDir::toNativeSeparators(ini)),
+                 qPrintable(result.failure->message()));
+        QCOMPARE(fixtures::readFile(ini), big);
+        QCOMPARE(fixtures::readFile(tamsel::beforeApplyPath(ini)), older);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({QStringLiteral("filler"), QStringLiteral("vba-over.ini"),
+                              QStringLiteral("vba-over.ini.before-apply")}));
     }
 
     void readOnlyMountKeepsTheFile_data() { commands_data(); }
