@@ -13,6 +13,7 @@ public:
     QStringList messages;
 
     QString chooseFile(DialogKind, const QString &, const QString &) override { return nextPath; }
+    QString chooseFolder(const QString &) override { return nextPath; }
     void showMessage(const QString &text) override { messages << text; }
     bool askYesNo(const QString &) override { return true; }
 };

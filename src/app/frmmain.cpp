@@ -3,6 +3,7 @@
 #include "appearance.h"
 #include "emulatorpanel.h"
 #include "frmabout.h"
+#include "frmcheck.h"
 #include "romdrop.h"
 #include "savefilecommands.h"
 #include "twips.h"
@@ -176,6 +177,8 @@ void frmMain::createMenus()
         QKeySequence(Qt::CTRL | Qt::Key_E), &frmMain::mnuFileExport_Click);
     add(mnufile, "mnuFileImport", QStringLiteral("&Import Settings"),
         QKeySequence(Qt::CTRL | Qt::Key_I), &frmMain::mnuFileImport_Click);
+    add(mnufile, "mnuFileCheck", QStringLiteral("Check &Folder..."),
+        QKeySequence(Qt::CTRL | Qt::Key_L), &frmMain::mnuFileCheck_Click);
     add(mnufile, "mnuFileExit", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X),
         &frmMain::mnuFileExit_Click);
 
@@ -631,6 +634,22 @@ void frmMain::mnuFileImport_Click()
         return;
     keep(imported.record);
     showEmulatorPanel();
+}
+
+void frmMain::mnuFileCheck_Click()
+{
+    const QString folder = m_ui.chooseFolder(QStringLiteral("Check Folder"));
+    if (folder.isEmpty())
+        return;
+    auto *check = new frmCheck(*this, m_ui, folder, userstore::locationOrDefault());
+    check->show();
+    check->start();
+}
+
+void frmMain::settingsFileChanged()
+{
+    if (gameOpen())
+        setchk();
 }
 
 } // namespace tamsel

@@ -61,6 +61,7 @@ public:
     void mnuSaveForMgba_Click();
     void mnuFileExport_Click();
     void mnuFileImport_Click();
+    void mnuFileCheck_Click();
     void mnuFileExit_Click();
     void mnuHelpAbout_Click();
 
@@ -88,6 +89,9 @@ public:
     // The panel's save-file commands, each asked first.
     void makeSaveFileReadable();
     void makeEmpty128KSaveFile();
+
+    // Another window wrote the settings file: the open game is looked up again.
+    void settingsFileChanged();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

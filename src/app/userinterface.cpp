@@ -37,6 +37,17 @@ QString QtUserInterface::chooseFile(DialogKind kind, const QString &title, const
     return dialog.selectedFiles().constFirst();
 }
 
+QString QtUserInterface::chooseFolder(const QString &title)
+{
+    QFileDialog dialog(m_owner, title);
+    dialog.setObjectName(QStringLiteral("dlgCommonDialog"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
 void QtUserInterface::showMessage(const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tamsel"), text, QMessageBox::Ok, m_owner);

@@ -11,12 +11,15 @@ namespace tamsel {
 // answer the dialogs and read the messages.
 class UserInterface {
 public:
-    enum class DialogKind { Open, Save };
+    enum class DialogKind { Open, Save, Folder };
 
     virtual ~UserInterface() = default;
 
     // The chosen file's full path, or empty text when the user cancelled.
     virtual QString chooseFile(DialogKind kind, const QString &title, const QString &filter) = 0;
+
+    // The chosen folder's full path, or empty text when the user cancelled.
+    virtual QString chooseFolder(const QString &title) = 0;
 
     // A modal message with a single OK button, captioned "Tamsel".
     virtual void showMessage(const QString &text) = 0;
@@ -35,6 +38,7 @@ public:
     void setOwner(QWidget *owner) { m_owner = owner; }
 
     QString chooseFile(DialogKind kind, const QString &title, const QString &filter) override;
+    QString chooseFolder(const QString &title) override;
     void showMessage(const QString &text) override;
     bool askYesNo(const QString &text) override;
 

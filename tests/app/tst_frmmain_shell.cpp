@@ -407,6 +407,7 @@ private slots:
                              {"mnuSaveForMgba", "Save for mGBA &Too", "", true, false},
                              {"mnuFileExport", "&Export Settings", "Ctrl+E"},
                              {"mnuFileImport", "&Import Settings", "Ctrl+I"},
+                             {"mnuFileCheck", "Check &Folder...", "Ctrl+L"},
                              {"mnuFileExit", "E&xit", "Ctrl+X"}};
         const QList<QAction *> items = menus[0]->menu()->actions();
         QCOMPARE(items.size(), qsizetype(std::size(file)));

@@ -20,3 +20,8 @@ bool ScriptedUserInterface::askYesNo(const QString &text)
     }
     return m_replies.takeFirst();
 }
+
+QString ScriptedUserInterface::chooseFolder(const QString &title)
+{
+    return chooseFile(DialogKind::Folder, title, QString());
+}

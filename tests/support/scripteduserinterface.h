@@ -22,6 +22,7 @@ public:
     void answerQuestion(bool yes) { m_replies << yes; }
 
     QString chooseFile(DialogKind kind, const QString &title, const QString &filter) override;
+    QString chooseFolder(const QString &title) override;
     void showMessage(const QString &text) override { messages << text; }
     bool askYesNo(const QString &text) override;
 

@@ -1,0 +1,479 @@
+#include "frmcheck.h"
+
+#include "check/checkapply.h"
+#include "check/folderwalk.h"
+#include "check/reportformats.h"
+#include "files/errors.h"
+#include "files/fileendings.h"
+#include "files/wholefile.h"
+#include "frmmain.h"
+#include "rom/romreader.h"
+#include "rom/zipitlibrary.h"
+#include "userinterface.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <set>
+
+namespace tamsel {
+
+namespace {
+
+enum Column { Path, Code, Title, Libraries, Section, Applies, VerdictColumn, Suggestion, Note };
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Rows that need attention only, when asked.
+class AttentionFilter : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void setOnlyAttention(bool only)
+    {
+        m_only = only;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &parent) const override
+    {
+        return !m_only
+               || sourceModel()->index(row, 0, parent).data(CheckRowsModel::AttentionRole).toBool();
+    }
+
+private:
+    bool m_only = false;
+};
+
+} // namespace
+
+// ---- the model ---------------------------------------------------------------------------
+
+int CheckRowsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int CheckRowsModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(reportColumns().size());
+}
+
+QVariant CheckRowsModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || std::size_t(index.row()) >= m_rows.size())
+        return {};
+    const CheckRow &row = m_rows[std::size_t(index.row())];
+    if (role == AttentionRole)
+        return row.verdict != Verdict::Ok;
+    if (role == SortRole) {
+        if (index.column() == VerdictColumn)
+            return int(row.verdict);
+        if (index.column() == Section)
+            return row.sectionLine.value_or(0);
+    }
+    if (role != Qt::DisplayRole && role != SortRole)
+        return {};
+    switch (Column(index.column())) {
+    case Path:
+        return native(row.path);
+    case Code:
+        return row.code;
+    case Title:
+        return row.title;
+    case Libraries:
+        return row.libraries;
+    case Section:
+        return row.sectionLine
+                   ? QString::number(*row.sectionLine)
+                   : (row.verdict == Verdict::Unreadable ? QString() : QStringLiteral("none"));
+    case Applies:
+        return row.applies;
+    case VerdictColumn:
+        return QString::fromStdString(std::string(verdictWords(row.verdict)));
+    case Suggestion:
+        return row.suggestion;
+    case Note:
+        return row.note;
+    }
+    return {};
+}
+
+QVariant CheckRowsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return reportColumns().value(section);
+}
+
+void CheckRowsModel::append(CheckRow row)
+{
+    beginInsertRows({}, int(m_rows.size()), int(m_rows.size()));
+    m_rows.push_back(std::move(row));
+    endInsertRows();
+}
+
+void CheckRowsModel::setRows(std::vector<CheckRow> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+// ---- the window --------------------------------------------------------------------------
+
+frmCheck::frmCheck(frmMain &main, UserInterface &ui, const QString &folder,
+                   const QString &settingsPath)
+    : QWidget(&main, Qt::Window), m_main(main), m_ui(ui), m_folder(folder),
+      m_settingsPath(settingsPath)
+{
+    setObjectName(QStringLiteral("frmCheck"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Check Folder - %1").arg(native(folder)));
+    createControls();
+}
+
+frmCheck::~frmCheck()
+{
+    stopAndJoin();
+}
+
+void frmCheck::createControls()
+{
+    auto *proxy = new AttentionFilter(this);
+    proxy->setSourceModel(&m_model);
+    proxy->setSortRole(CheckRowsModel::SortRole);
+    m_proxy = proxy;
+
+    tblRows = new QTableView(this);
+    tblRows->setObjectName(QStringLiteral("tblRows"));
+    tblRows->setModel(m_proxy);
+    tblRows->setSortingEnabled(true);
+    tblRows->sortByColumn(VerdictColumn, Qt::AscendingOrder); // worst first
+    tblRows->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tblRows->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tblRows->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tblRows->horizontalHeader()->setStretchLastSection(true);
+    connect(tblRows, &QAbstractItemView::activated, this, &frmCheck::openRow);
+
+    chkAttention = new QCheckBox(QStringLiteral("Only games that need attention"), this);
+    chkAttention->setObjectName(QStringLiteral("chkAttention"));
+    connect(chkAttention, &QCheckBox::toggled, this,
+            [proxy](bool only) { proxy->setOnlyAttention(only); });
+
+    prgReading = new QProgressBar(this);
+    prgReading->setObjectName(QStringLiteral("prgReading"));
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    connect(cmdCancel, &QPushButton::clicked, this, &frmCheck::cancel);
+
+    cmdSelectAttention = new QPushButton(QStringLiteral("Select all that need attention"), this);
+    cmdSelectAttention->setObjectName(QStringLiteral("cmdSelectAttention"));
+    connect(cmdSelectAttention, &QPushButton::clicked, this, &frmCheck::selectAllThatNeedAttention);
+    cmdApply = new QPushButton(QStringLiteral("Apply to the selected games"), this);
+    cmdApply->setObjectName(QStringLiteral("cmdApply"));
+    connect(cmdApply, &QPushButton::clicked, this, &frmCheck::applyToSelected);
+    cmdUndo = new QPushButton(QStringLiteral("Undo the last apply"), this);
+    cmdUndo->setObjectName(QStringLiteral("cmdUndo"));
+    cmdUndo->setEnabled(false);
+    connect(cmdUndo, &QPushButton::clicked, this, &frmCheck::undoLastApply);
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(chkAttention);
+    top->addStretch();
+    top->addWidget(prgReading);
+    top->addWidget(cmdCancel);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(lblStatus, 1);
+    bottom->addWidget(cmdSelectAttention);
+    bottom->addWidget(cmdApply);
+    bottom->addWidget(cmdUndo);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(tblRows, 1);
+    layout->addLayout(bottom);
+    resize(960, 480);
+}
+
+void frmCheck::start()
+{
+    const ReadResult settings = readWholeFile(m_settingsPath);
+    if (settings.failure && settings.failure->number != error::fileNotFound) {
+        // No apply without the file the rows would be judged against.
+        m_ui.showMessage(settings.failure
+                             ->said(QStringLiteral("Could not read the settings file"),
+                                    QStringLiteral("No folder was checked."))
+                             .message());
+        close();
+        return;
+    }
+    m_judged = settings.failure ? std::nullopt : std::optional(settings.bytes);
+    m_judgedBytes = settings.bytes;
+
+    const FolderWalk walk = walkFolder(QFile::encodeName(m_folder).toStdString());
+    if (!walk.failure.empty()) {
+        m_ui.showMessage(QStringLiteral("Could not check %1: %2.")
+                             .arg(native(m_folder), QString::fromLocal8Bit(walk.failure.c_str())));
+        close();
+        return;
+    }
+    for (const FoundFile &found : walk.files) {
+        if (found.problem.empty()) {
+            m_paths.push_back(found.path);
+            continue;
+        }
+        CheckedRom folder;
+        folder.path = found.path;
+        folder.rom.failure = Failure::of(QStringLiteral("Could not list the folder"),
+                                         QFile::decodeName(found.path.c_str()),
+                                         QStringLiteral("the folder could not be listed: %1")
+                                             .arg(QString::fromLocal8Bit(found.problem.c_str())));
+        addRow(std::move(folder));
+    }
+    prgReading->setRange(0, int(m_paths.size()));
+    prgReading->setValue(0);
+
+    const bool needsZipit = std::any_of(m_paths.begin(), m_paths.end(), [](const std::string &p) {
+        return hasZipEnding(QFile::decodeName(p.c_str()));
+    });
+    m_zipit = std::make_unique<ZipitLibrary>();
+    const bool zipitLoaded = needsZipit && m_zipit->load();
+    ZipitLibrary *zipit = zipitLoaded ? m_zipit.get() : nullptr;
+    const QString zipitFailure = m_zipit->errorString();
+
+    const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1,
+                                                        std::max<std::size_t>(1, m_paths.size()));
+    if (m_paths.empty()) {
+        finishReading();
+        return;
+    }
+    m_workersLeft = threads;
+    cmdCancel->setEnabled(true);
+    for (std::size_t t = 0; t < threads; ++t) {
+        m_workers.emplace_back([this, zipit, zipitFailure] {
+            RomReader reader(zipit, zipitFailure);
+            for (std::size_t i = m_next++; i < m_paths.size() && !m_cancelled; i = m_next++) {
+                CheckedRom checked;
+                checked.path = m_paths[i];
+                checked.rom = reader.read(FilePath::ofBytes(QByteArray::fromStdString(m_paths[i])));
+                if (checked.rom.scan)
+                    checked.lookup = lookupSection(m_judgedBytes, checked.rom.identity->code);
+                QMetaObject::invokeMethod(
+                    this, [this, rom = std::move(checked)]() mutable { received(std::move(rom)); },
+                    Qt::QueuedConnection);
+            }
+            QMetaObject::invokeMethod(this, &frmCheck::workerDone, Qt::QueuedConnection);
+        });
+    }
+}
+
+void frmCheck::addRow(CheckedRom rom)
+{
+    // Judged alone for now: whether ROMs sharing a code need different settings is known at
+    // the end.
+    m_model.append(std::move(checkRows({rom}).front()));
+    m_roms.push_back(std::move(rom));
+}
+
+void frmCheck::received(CheckedRom rom)
+{
+    addRow(std::move(rom));
+    prgReading->setValue(prgReading->value() + 1);
+}
+
+void frmCheck::workerDone()
+{
+    if (m_workersLeft > 0 && --m_workersLeft == 0)
+        finishReading();
+}
+
+void frmCheck::finishReading()
+{
+    for (std::thread &worker : m_workers)
+        worker.join();
+    m_workers.clear();
+    cmdCancel->setEnabled(false);
+    m_model.setRows(judgeAgainst(m_roms, m_judged));
+    const auto attention =
+        std::count_if(m_model.rows().begin(), m_model.rows().end(),
+                      [](const CheckRow &row) { return row.verdict != Verdict::Ok; });
+    lblStatus->setText(QStringLiteral("%1 ROMs read%2; %3 need attention.")
+                           .arg(m_roms.size())
+                           .arg(m_cancelled ? QStringLiteral(" (cancelled)") : QString())
+                           .arg(attention));
+}
+
+void frmCheck::cancel()
+{
+    m_cancelled = true;
+}
+
+void frmCheck::stopAndJoin()
+{
+    m_cancelled = true;
+    for (std::thread &worker : m_workers)
+        worker.join();
+    m_workers.clear();
+}
+
+void frmCheck::closeEvent(QCloseEvent *event)
+{
+    stopAndJoin();
+    event->accept();
+}
+
+void frmCheck::openRow(const QModelIndex &index)
+{
+    const QModelIndex source = m_proxy->mapToSource(index);
+    const CheckRow &row = m_model.rows()[std::size_t(source.row())];
+    m_main.openRom(row.path);
+}
+
+void frmCheck::selectAllThatNeedAttention()
+{
+    QItemSelection selection;
+    for (int r = 0; r < m_proxy->rowCount(); ++r) {
+        if (m_proxy->index(r, 0).data(CheckRowsModel::AttentionRole).toBool())
+            selection.select(m_proxy->index(r, 0), m_proxy->index(r, m_proxy->columnCount() - 1));
+    }
+    tblRows->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+bool frmCheck::judgeAgain()
+{
+    const ReadResult settings = readWholeFile(m_settingsPath);
+    if (settings.failure && settings.failure->number != error::fileNotFound) {
+        m_ui.showMessage(
+            settings.failure->said(QStringLiteral("Could not read the settings file")).message());
+        return false;
+    }
+    m_judged = settings.failure ? std::nullopt : std::optional(settings.bytes);
+    m_judgedBytes = settings.bytes;
+    m_model.setRows(judgeAgainst(m_roms, m_judged));
+    return true;
+}
+
+void frmCheck::applyToSelected()
+{
+    if (reading()) {
+        m_ui.showMessage(QStringLiteral("The folder is still being read: apply once every ROM "
+                                        "is read, or cancel the reading first."));
+        return;
+    }
+    std::vector<CheckRow> chosen;
+    for (const QModelIndex &index : tblRows->selectionModel()->selectedRows())
+        chosen.push_back(m_model.rows()[std::size_t(m_proxy->mapToSource(index).row())]);
+    applyRows(chosen, false);
+}
+
+void frmCheck::applyRows(const std::vector<CheckRow> &chosen, bool judgedAgain)
+{
+    const std::vector<SuggestedSection> sections = suggestedSections(chosen);
+    if (sections.empty()) {
+        m_ui.showMessage(QStringLiteral("None of the selected games has a suggestion to apply."));
+        return;
+    }
+    QStringList games;
+    for (const SuggestedSection &section : sections)
+        games << section.shown;
+    QString question;
+    if (judgedAgain)
+        question = QStringLiteral("The settings file changed since the games were checked; they "
+                                  "were judged again from it.\n\n");
+    question +=
+        QStringLiteral("Write %1 section%2 to the settings file %3?\n\n%4\n\nThe file as it "
+                       "is now is kept as %5.")
+            .arg(sections.size())
+            .arg(sections.size() == 1 ? QString() : QStringLiteral("s"))
+            .arg(native(m_settingsPath), games.join(QLatin1Char('\n')),
+                 native(beforeApplyPath(m_settingsPath)));
+    if (!m_ui.askYesNo(question))
+        return;
+
+    std::vector<SectionWrite> writes;
+    for (const SuggestedSection &section : sections)
+        writes.push_back({section.gameCode, section.settings});
+    ApplyResult result = applySections({m_settingsPath, m_judged}, writes);
+    switch (result.outcome) {
+    case ApplyResult::Outcome::Written:
+        m_applied = std::move(result.applied);
+        cmdUndo->setEnabled(true);
+        if (result.failure)
+            m_ui.showMessage(result.failure->message());
+        settingsFileWritten();
+        break;
+    case ApplyResult::Outcome::Unchanged:
+        m_ui.showMessage(QStringLiteral("The selected games' sections are already what their "
+                                        "ROMs need; the settings file was not written."));
+        break;
+    case ApplyResult::Outcome::Failed:
+        m_ui.showMessage(result.failure->message());
+        break;
+    case ApplyResult::Outcome::Changed: {
+        if (judgedAgain || !judgeAgain()) {
+            if (judgedAgain)
+                m_ui.showMessage(QStringLiteral("The settings file %1 changed again; nothing was "
+                                                "written.")
+                                     .arg(native(m_settingsPath)));
+            return;
+        }
+        // The same games, as judged now.
+        std::set<QString> paths;
+        for (const CheckRow &row : chosen)
+            paths.insert(row.path);
+        std::vector<CheckRow> again;
+        for (const CheckRow &row : m_model.rows()) {
+            if (paths.count(row.path))
+                again.push_back(row);
+        }
+        applyRows(again, true);
+        break;
+    }
+    }
+}
+
+void frmCheck::settingsFileWritten()
+{
+    judgeAgain();
+    m_main.settingsFileChanged();
+}
+
+void frmCheck::undoLastApply()
+{
+    if (!m_applied)
+        return;
+    if (!canUndo(*m_applied)) {
+        m_ui.showMessage(QStringLiteral("The settings file %1 has changed since the last apply, "
+                                        "so undoing it would lose those changes. Nothing was "
+                                        "changed.")
+                             .arg(native(m_settingsPath)));
+        return;
+    }
+    if (const auto failure = undoApply(*m_applied)) {
+        m_ui.showMessage(failure->message());
+        return;
+    }
+    m_applied.reset();
+    cmdUndo->setEnabled(false);
+    settingsFileWritten();
+}
+
+} // namespace tamsel
