@@ -222,6 +222,20 @@ private slots:
                  (tamsel::GameSettings{true, tamsel::FlashSize::K128, tamsel::SaveType::Flash}));
     }
 
+    // A settings file that cannot be read: one message naming it, and no window to apply from.
+    void anUnreadableSettingsFile()
+    {
+        m_folder = m_f->work.path("roms");
+        put(m_folder + "/ruby.gba", image("POKEMON RUBY", "AXVE", "FLASH1M_V103"));
+        QVERIFY(QDir().mkpath(m_f->work.ini())); // a folder where the file should be
+        m_f->ui.answer(m_folder);
+        m_f->window.findChild<QAction *>("mnuFileCheck")->trigger();
+        QCOMPARE(m_f->ui.messages.size(), 1);
+        QVERIFY2(m_f->ui.messages[0].contains(QDir::toNativeSeparators(m_f->work.ini())),
+                 qPrintable(m_f->ui.messages[0]));
+        QTRY_VERIFY(!m_f->window.findChild<frmCheck *>("frmCheck"));
+    }
+
     // Many ROMs: cancel keeps the rows read so far; closing mid-read stops and joins the
     // readers.
     void cancelAndCloseWhileReading()
