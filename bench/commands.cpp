@@ -6,6 +6,7 @@
 #include "foldercheck.h"
 #include "scriptedanswers.h"
 
+#include "frmcheck.h"
 #include "frmmain.h"
 #include "mgbafile/configfile.h"
 #include "rom/header.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QStandardPaths>
+#include <QTableView>
 
 #include <algorithm>
 #include <chrono>
@@ -30,12 +32,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+using tamsel::frmCheck;
 using tamsel::frmMain;
 
 namespace {
@@ -243,6 +247,62 @@ void floorApply(benchmark::State &state)
         state.SetIterationTime(since(start));
     }
     restoreSettings();
+}
+
+// ---- the Check Folder window -------------------------------------------------------------
+
+// Notes when the rows' table is painted: first with a row in it, and first after every ROM
+// was read.
+class RowPaints : public QObject {
+public:
+    RowPaints(frmCheck &check, Clock::time_point start) : m_check(check), m_start(start)
+    {
+        check.tblRows->viewport()->installEventFilter(this);
+    }
+    std::optional<double> firstRow, lastRow; // seconds since the start
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || m_check.model().rowCount() == 0)
+            return false;
+        if (!firstRow)
+            firstRow = since(m_start);
+        if (!lastRow && !m_check.reading())
+            lastRow = since(m_start);
+        return false;
+    }
+
+private:
+    frmCheck &m_check;
+    Clock::time_point m_start;
+};
+
+void checkWindow(benchmark::State &state)
+{
+    const CheckFixtures fixtures = checkFixtures();
+    tamsel::userstore::writeLocation(q(fixtures.settings));
+    std::vector<double> firstRows;
+    for (auto _ : state) {
+        setup->answers.nextPath = q(fixtures.plainFolder);
+        const auto start = Clock::now();
+        setup->window->mnuFileCheck_Click();
+        auto *check = setup->window->findChild<frmCheck *>(QStringLiteral("frmCheck"));
+        require(check, "the window opened");
+        RowPaints paints(*check, start);
+        while (!paints.lastRow)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        state.SetIterationTime(*paints.lastRow);
+        firstRows.push_back(*paints.firstRow * 1000);
+        require(check->model().rowCount() == fixtures.romCount, "the window shows every ROM");
+        check->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::sort(firstRows.begin(), firstRows.end());
+    state.counters["first_row_ms"] = firstRows.empty() ? 0 : firstRows[firstRows.size() / 2];
+    state.counters["first_row_target_ms"] = 50;
+    tamsel::userstore::writeLocation(q(setup->settings));
+    requireNoMessage();
 }
 
 // ---- Export and Import -----------------------------------------------------------------
@@ -611,6 +671,7 @@ int main(int argc, char *argv[])
         ->Unit(benchmark::kMillisecond);
 
     registerFolderCheck(s.root, s.bin);
+    RegisterBenchmark("check_window", checkWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

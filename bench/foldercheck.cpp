@@ -178,6 +178,11 @@ std::string findProgram(const char *name)
 
 } // namespace
 
+CheckFixtures checkFixtures()
+{
+    return {check->plainFolder, check->settings, romCount};
+}
+
 void registerFolderCheck(const std::string &root, const std::string &bin)
 {
     static FolderCheck c;

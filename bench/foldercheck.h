@@ -6,3 +6,10 @@
 // least a program reading them needs (unzip -p one archive after another; cat of every image).
 // Makes its fixtures below `root` and registers its cases; `bin` holds the program.
 void registerFolderCheck(const std::string &root, const std::string &bin);
+
+// The folder of 64 plain ROMs and the settings file the check reads, once registered.
+struct CheckFixtures {
+    std::string plainFolder, settings;
+    int romCount = 0;
+};
+CheckFixtures checkFixtures();

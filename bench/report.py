@@ -39,6 +39,11 @@ ROWS = [
      "floor_unzip_each", "unzip -p of each archive, one after another", "per core", "time"),
     ("check, 64 plain ROMs", "process: tamsel --check FOLDER", "check_plain", "floor_cat_all",
      "cat of every image to /dev/null", 1.2, "time"),
+    ("Check Folder window, 64 ROMs", "frmMain::mnuFileCheck_Click to the last row painted",
+     "check_window", "check_plain", "process: tamsel --check FOLDER of the 64 plain ROMs", 1.2,
+     "time"),
+    ("Check Folder window, first row", "the same, to the first row painted", "check_window",
+     "check_window", "50 ms", 1.0, ("first_row_ms", "first_row_target_ms")),
     ("check, peak memory", "the zipped check, peak RSS", "check_zipped", "check_zipped",
      "64 MiB + 2 × cores × 4 MiB", 1.0, ("peak_rss_kib", "memory_bound_kib")),
 ]
@@ -91,7 +96,10 @@ def main():
         else:
             case_measure, floor_measure = measure if isinstance(measure, tuple) else (measure,) * 2
             a, b = medians[case][case_measure], medians[floor][floor_measure]
-            shown_a, shown_b = f"{a / 1024:.1f} MiB", f"{b / 1024:.1f} MiB"
+            if case_measure.endswith("_ms"):
+                shown_a, shown_b = f"{a:.2f} ms", f"{b:.2f} ms"
+            else:
+                shown_a, shown_b = f"{a / 1024:.1f} MiB", f"{b / 1024:.1f} MiB"
         ratio = a / b
         ok = ratio <= target
         missed += not ok

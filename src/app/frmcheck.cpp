@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -195,6 +196,10 @@ void frmCheck::createControls()
     connect(cmdUndo, &QPushButton::clicked, this, &frmCheck::undoLastApply);
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    m_rowTimer = new QTimer(this);
+    m_rowTimer->setSingleShot(true);
+    m_rowTimer->setInterval(16);
+    connect(m_rowTimer, &QTimer::timeout, this, &frmCheck::showArrived);
 
     auto *top = new QHBoxLayout;
     top->addWidget(chkAttention);
@@ -295,8 +300,19 @@ void frmCheck::addRow(CheckedRom rom)
 
 void frmCheck::received(CheckedRom rom)
 {
-    addRow(std::move(rom));
-    prgReading->setValue(prgReading->value() + 1);
+    // Rows go into the table a frame's worth at a time: a paint for each would cost more than
+    // reading the ROM.
+    m_arrived.push_back(std::move(rom));
+    if (!m_rowTimer->isActive())
+        m_rowTimer->start();
+}
+
+void frmCheck::showArrived()
+{
+    for (CheckedRom &rom : m_arrived)
+        addRow(std::move(rom));
+    prgReading->setValue(prgReading->value() + int(m_arrived.size()));
+    m_arrived.clear();
 }
 
 void frmCheck::workerDone()
@@ -310,6 +326,8 @@ void frmCheck::finishReading()
     for (std::thread &worker : m_workers)
         worker.join();
     m_workers.clear();
+    m_rowTimer->stop();
+    showArrived();
     cmdCancel->setEnabled(false);
     m_model.setRows(judgeAgainst(m_roms, m_judged));
     const auto attention =

@@ -19,6 +19,7 @@ class QProgressBar;
 class QPushButton;
 class QSortFilterProxyModel;
 class QTableView;
+class QTimer;
 
 namespace tamsel {
 
@@ -90,6 +91,7 @@ private:
     void createControls();
     void addRow(CheckedRom rom);
     void received(CheckedRom rom);
+    void showArrived();
     void workerDone();
     void finishReading();
     void stopAndJoin();
@@ -110,7 +112,9 @@ private:
     QSortFilterProxyModel *m_proxy = nullptr;
 
     std::vector<std::string> m_paths;
-    std::vector<CheckedRom> m_roms; // as they came
+    std::vector<CheckedRom> m_roms;    // as they came
+    std::vector<CheckedRom> m_arrived; // read, not in the table yet
+    QTimer *m_rowTimer = nullptr;
     std::unique_ptr<ZipitLibrary> m_zipit;
     std::vector<std::thread> m_workers;
     std::atomic<std::size_t> m_next = 0;
