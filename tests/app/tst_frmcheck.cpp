@@ -222,6 +222,22 @@ private slots:
                  (tamsel::GameSettings{true, tamsel::FlashSize::K128, tamsel::SaveType::Flash}));
     }
 
+    // File > Exit while the folder is read closes the check window, whose readers stop.
+    void exitWhileReading()
+    {
+        m_folder = m_f->work.path("many");
+        const QByteArray rom = image("GAME", "AXVE", "SRAM_V113", 256 << 10);
+        for (int i = 0; i < 100; ++i)
+            put(m_folder + QStringLiteral("/g%1.gba").arg(i, 3, 10, QLatin1Char('0')), rom);
+        m_f->ui.answer(m_folder);
+        m_f->window.findChild<QAction *>("mnuFileCheck")->trigger();
+        QPointer<frmCheck> check = m_f->window.findChild<frmCheck *>("frmCheck");
+        QVERIFY(check && check->reading());
+        m_f->window.findChild<QAction *>("mnuFileExit")->trigger();
+        QTRY_VERIFY(!check);
+        QVERIFY(!m_f->window.isVisible());
+    }
+
     // A settings file that cannot be read: one message naming it, and no window to apply from.
     void anUnreadableSettingsFile()
     {
