@@ -97,6 +97,11 @@ private slots:
             << QStringList{"AXVE:0,0,1", "AXPE:0,0,2", "axve:1,0,3"}
             << QByteArray("x\n[AXPE]\nrtcEnabled=0\nsaveType=2\n"
                           "[axve]\nrtcEnabled=1\nsaveType=3\nuseBios=1\n");
+        QTest::newRow("a header with a comment after it is found in the same pass")
+            << QByteArray("x\n[AXVE] ; Ruby\nuseBios=1\n[AXPE]\t;Sapphire\nsaveType=1\n")
+            << QStringList{"AXVE:0,0,1", "AXPE:0,0,2"}
+            << QByteArray("x\n[AXVE]\nrtcEnabled=0\nsaveType=1\nuseBios=1\n"
+                          "[AXPE]\nrtcEnabled=0\nsaveType=2\n");
         QTest::newRow("no writes: the file as it is")
             << QByteArray("x\n[AXVE]\nsaveType=1") << QStringList{}
             << QByteArray("x\n[AXVE]\nsaveType=1\n");
