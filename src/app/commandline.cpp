@@ -121,9 +121,9 @@ CommandLine parseCommandLine(const QStringList &arguments)
         QStringLiteral("check"),
         QStringLiteral("Check every ROM image (.gba) and archive (.zip) below FOLDER against the "
                        "settings file, without a window: one row a ROM with what the emulator "
-                       "will apply, a verdict and a suggestion. Writes no file. Exit status 0 "
-                       "when every ROM is ok, 1 when any is not, 2 for a wrong command line or "
-                       "a settings file that cannot be read."),
+                       "will apply, a verdict and a suggestion. Writes no file without --apply. "
+                       "Exit status 0 when every ROM is ok, 1 when any is not, 2 for a wrong "
+                       "command line or a settings file that cannot be read."),
         QStringLiteral("FOLDER"));
     const QCommandLineOption apply(
         QStringLiteral("apply"),
