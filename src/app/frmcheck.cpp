@@ -10,6 +10,7 @@
 #include "rom/romreader.h"
 #include "rom/zipitlibrary.h"
 #include "userinterface.h"
+#include "userstore.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -32,8 +33,6 @@
 namespace tamsel {
 
 namespace {
-
-enum Column { Path, Code, Title, Libraries, Section, Applies, VerdictColumn, Suggestion, Note };
 
 QString native(const QString &path)
 {
@@ -82,38 +81,19 @@ QVariant CheckRowsModel::data(const QModelIndex &index, int role) const
         return {};
     const CheckRow &row = m_rows[std::size_t(index.row())];
     if (role == AttentionRole)
-        return row.verdict != Verdict::Ok;
+        return row.verdict != BuildVerdict::Ok;
+    const QString column = reportColumns().value(index.column());
     if (role == SortRole) {
-        if (index.column() == VerdictColumn)
+        if (column == QLatin1String("verdict"))
             return int(row.verdict);
-        if (index.column() == Section)
+        if (column == QLatin1String("section"))
             return row.sectionLine.value_or(0);
     }
     if (role != Qt::DisplayRole && role != SortRole)
         return {};
-    switch (Column(index.column())) {
-    case Path:
+    if (column == QLatin1String("path"))
         return native(row.path);
-    case Code:
-        return row.code;
-    case Title:
-        return row.title;
-    case Libraries:
-        return row.libraries;
-    case Section:
-        return row.sectionLine
-                   ? QString::number(*row.sectionLine)
-                   : (row.verdict == Verdict::Unreadable ? QString() : QStringLiteral("none"));
-    case Applies:
-        return row.applies;
-    case VerdictColumn:
-        return QString::fromStdString(std::string(verdictWords(row.verdict)));
-    case Suggestion:
-        return row.suggestion;
-    case Note:
-        return row.note;
-    }
-    return {};
+    return reportCell(row, column);
 }
 
 QVariant CheckRowsModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -145,6 +125,7 @@ frmCheck::frmCheck(frmMain &main, UserInterface &ui, const QString &folder,
       m_settingsPath(settingsPath)
 {
     setObjectName(QStringLiteral("frmCheck"));
+    m_build = &userstore::readEmulator();
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Check Folder - %1").arg(native(folder)));
     createControls();
@@ -166,7 +147,8 @@ void frmCheck::createControls()
     tblRows->setObjectName(QStringLiteral("tblRows"));
     tblRows->setModel(m_proxy);
     tblRows->setSortingEnabled(true);
-    tblRows->sortByColumn(VerdictColumn, Qt::AscendingOrder); // worst first
+    tblRows->sortByColumn(int(reportColumns().indexOf(QStringLiteral("verdict"))),
+                          Qt::AscendingOrder); // worst first
     tblRows->setSelectionBehavior(QAbstractItemView::SelectRows);
     tblRows->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tblRows->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -279,8 +261,10 @@ void frmCheck::start()
                 CheckedRom checked;
                 checked.path = m_paths[i];
                 checked.rom = reader.read(FilePath::ofBytes(QByteArray::fromStdString(m_paths[i])));
+                lookUpSection(checked, m_judgedBytes, *m_build);
                 if (checked.rom.scan)
-                    checked.lookup = lookupSection(m_judgedBytes, checked.rom.identity->code);
+                    checked.saveFile = lookForSaveFile(
+                        m_build->savePlace, QFile::decodeName(checked.path.c_str()), m_home);
                 QMetaObject::invokeMethod(
                     this, [this, rom = std::move(checked)]() mutable { received(std::move(rom)); },
                     Qt::QueuedConnection);
@@ -294,7 +278,7 @@ void frmCheck::addRow(CheckedRom rom)
 {
     // Judged alone for now: whether ROMs sharing a code need different settings is known at
     // the end.
-    m_model.append(std::move(checkRows({rom}).front()));
+    m_model.append(std::move(checkRows({rom}, *m_build, m_surroundings).front()));
     m_roms.push_back(std::move(rom));
 }
 
@@ -329,10 +313,10 @@ void frmCheck::finishReading()
     m_rowTimer->stop();
     showArrived();
     cmdCancel->setEnabled(false);
-    m_model.setRows(judgeAgainst(m_roms, m_judged));
+    m_model.setRows(judgeAgainst(m_roms, m_judged, *m_build, m_surroundings));
     const auto attention =
         std::count_if(m_model.rows().begin(), m_model.rows().end(),
-                      [](const CheckRow &row) { return row.verdict != Verdict::Ok; });
+                      [](const CheckRow &row) { return row.verdict != BuildVerdict::Ok; });
     lblStatus->setText(QStringLiteral("%1 ROMs read%2; %3 need attention.")
                            .arg(m_roms.size())
                            .arg(m_cancelled ? QStringLiteral(" (cancelled)") : QString())
@@ -385,7 +369,7 @@ bool frmCheck::judgeAgain()
     }
     m_judged = settings.failure ? std::nullopt : std::optional(settings.bytes);
     m_judgedBytes = settings.bytes;
-    m_model.setRows(judgeAgainst(m_roms, m_judged));
+    m_model.setRows(judgeAgainst(m_roms, m_judged, *m_build, m_surroundings));
     return true;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "check/checkrows.h"
+#include "emulator/buildoutcome.h"
+#include "emulator/builds.h"
 #include "settingsfile/apply.h"
 
 #include <QAbstractTableModel>
+#include <QDir>
 #include <QWidget>
 
 #include <atomic>
@@ -122,6 +125,10 @@ private:
     std::size_t m_workersLeft = 0;
 
     std::optional<AppliedFile> m_applied;
+
+    const Build *m_build = nullptr; // the emulator build chosen, the rows are judged for
+    BuildSurroundings m_surroundings;
+    QString m_home = QDir::homePath();
 };
 
 } // namespace tamsel

@@ -162,6 +162,15 @@ QStringList reportColumns(bool withMgba)
     return names;
 }
 
+QString reportCell(const CheckRow &row, const QString &column)
+{
+    for (const Column &known : columns) {
+        if (column == QLatin1String(known.name))
+            return known.cell(row, true);
+    }
+    return {};
+}
+
 QByteArray writeReport(const std::vector<CheckRow> &rows, ReportFormat format, bool withMgba)
 {
     switch (format) {

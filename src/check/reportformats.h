@@ -20,6 +20,9 @@ std::optional<ReportFormat> reportFormatNamed(const QString &name);
 // mgba_suggestion, and note.
 QStringList reportColumns(bool withMgba = false);
 
+// One cell of a row as the text table shows it, by the column's name.
+QString reportCell(const CheckRow &row, const QString &column);
+
 // The rows in UTF-8. Text: a table for a terminal, its columns aligned, a control character
 // shown as "?". Csv: a header line of the column names, then a line a row, quoted as RFC 4180
 // has it, lines ended by CR LF. Json: an array of objects keyed by the column names, the

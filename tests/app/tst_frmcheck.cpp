@@ -3,6 +3,7 @@
 // selected games' suggestions with its confirmation and undo, a settings file changed between
 // the check and the apply, cancel, and closing the window while it reads.
 #include "../check/checkroms.h"
+#include "check/reportformats.h"
 #include "fixtures.h"
 #include "frmcheck.h"
 #include "settingsfile/apply.h"
@@ -41,7 +42,9 @@ QString verdictOf(frmCheck &check, const QString &fileName)
     const CheckRowsModel &model = check.model();
     for (int r = 0; r < model.rowCount(); ++r) {
         if (model.index(r, 0).data().toString().endsWith(QLatin1Char('/') + fileName))
-            return model.index(r, 6).data().toString();
+            return model.index(r, int(tamsel::reportColumns().indexOf(QStringLiteral("verdict"))))
+                .data()
+                .toString();
     }
     return QStringLiteral("(no row)");
 }
@@ -96,7 +99,7 @@ private slots:
         QVERIFY(check.isWindow() && check.isVisible() && !check.isModal());
         QCOMPARE(check.model().rowCount(), 3);
         QCOMPARE(check.prgReading->value(), 3);
-        QCOMPARE(verdictOf(check, "ruby.gba"), QStringLiteral("section disagrees with the ROM"));
+        QCOMPARE(verdictOf(check, "ruby.gba"), QStringLiteral("section ignored"));
         QCOMPARE(verdictOf(check, "sapphire.gba"), QStringLiteral("section ignored"));
         QCOMPARE(verdictOf(check, "emerald.gba"), QStringLiteral("ok"));
         // Worst first, then by any column.
@@ -140,7 +143,7 @@ private slots:
         QVERIFY(check.cmdUndo->isEnabled());
         check.cmdUndo->click();
         QCOMPARE(readFile(m_f->work.ini()), lfSettings);
-        QCOMPARE(verdictOf(check, "ruby.gba"), QStringLiteral("section disagrees with the ROM"));
+        QCOMPARE(verdictOf(check, "ruby.gba"), QStringLiteral("section ignored"));
         QVERIFY(!check.cmdUndo->isEnabled());
     }
 
@@ -157,7 +160,7 @@ private slots:
                  "; my own notes\n[AXVE]\nsaveType=1\nuseBios=1\n\n# Sapphire next\n"
                  "[BPEE]\nrtcEnabled=1\nflashSize=131072\nsaveType=3\n"
                  "[AXPE]\nrtcEnabled=0\nsaveType=2\n");
-        QCOMPARE(verdictOf(check, "ruby.gba"), QStringLiteral("section disagrees with the ROM"));
+        QCOMPARE(verdictOf(check, "ruby.gba"), QStringLiteral("section ignored"));
     }
 
     // Two ROMs of one code with different needs are only known once every ROM is read: both
