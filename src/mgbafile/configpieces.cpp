@@ -19,10 +19,15 @@ std::string_view trimEnd(std::string_view text)
 // blank), or the end.
 std::size_t findStop(std::string_view text, std::size_t from, std::string_view stops)
 {
+    // Compared byte by byte: a search of `stops` for every byte of the file (a call to
+    // memchr each) was most of the time a scan of config.ini took.
     for (std::size_t i = from; i < text.size(); ++i) {
-        if (stops.find(text[i]) != std::string_view::npos)
-            return i;
-        if (text[i] == ';' && i > 0 && isSpace(text[i - 1]))
+        const char c = text[i];
+        for (const char stop : stops) {
+            if (c == stop)
+                return i;
+        }
+        if (c == ';' && i > 0 && isSpace(text[i - 1]))
             return i;
     }
     return text.size();

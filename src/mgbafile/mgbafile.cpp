@@ -1,4 +1,5 @@
 #include "mgbafile.h"
+#include "/tmp/steptimer.h"
 
 #include "files/bytetext.h"
 #include "files/errors.h"
@@ -25,6 +26,9 @@ OverrideReport MgbaFile::lookup(const QString &path, std::string_view gameCode)
     ReadResult read = readWholeFile(path, std::move(m_readSpare));
     const auto keepBuffer = qScopeGuard([&] { m_readSpare = std::move(read.bytes); });
     m_current.clear();
+    m_currentCode = gameCode;
+    m_currentValues = {};
+    m_prepared.ready = false;
     if (read.failure) {
         m_seenFile.clear();
         if (!missing(read.failure))
@@ -32,7 +36,7 @@ OverrideReport MgbaFile::lookup(const QString &path, std::string_view gameCode)
         return report;
     }
     m_seenFile = path;
-    report.values = lookupOverride(read.bytes, gameCode);
+    report.values = m_currentValues = lookupOverride(read.bytes, gameCode);
     m_current.swap(read.bytes);
     return report;
 }
@@ -42,36 +46,67 @@ std::optional<Failure> MgbaFile::save(const QString &path, std::string_view game
 {
     const QString failed = QStringLiteral("Could not save to mGBA's file");
     ReadResult read = readWholeFile(path, std::move(m_readSpare));
-    OverrideSaveResult result;
-    const auto keepBuffers = qScopeGuard([&] {
-        m_readSpare = std::move(read.bytes);
-        m_buildSpare = std::move(result.bytes);
-    });
+    const auto keepBuffer = qScopeGuard([&] { m_readSpare = std::move(read.bytes); });
     if (read.failure && (!missing(read.failure) || m_seenFile == path))
         return read.failure->said(failed);
-    result = saveOverride(read.bytes, gameCode, shown, std::move(m_buildSpare));
-    if (result.outcome == OverrideSaveResult::Outcome::Unnamed)
+    // Another program may have written the file since it was read: the save is built on the
+    // bytes there now, and the one prepared on the bytes read before serves only where they
+    // are still the same.
+    if (read.failure || m_seenFile != path || read.bytes != m_current) {
+        m_current.swap(read.bytes);
+        m_seenFile = read.failure ? QString() : path;
+        m_currentCode.reset();
+        m_prepared.ready = false;
+    }
+    const PreparedSave &saved = prepared(gameCode, shown);
+    if (!saved.written)
         return Failure::of(failed, path,
                            QStringLiteral("mGBA cannot name an override for the game code \"%1\"")
                                .arg(bytesAsText(gameCode)));
-    if (const auto failure = replaceFile(path, result.bytes))
+    if (const auto failure = replaceFile(path, saved.bytes))
         return failure->said(failed);
     m_seenFile = path;
-    m_current.swap(result.bytes);
+    m_current.assign(saved.bytes);
+    m_currentCode = gameCode;
+    m_currentValues = saved.after;
+    // A second save of the same settings changes nothing, so the prepared save stays valid.
     return std::nullopt;
+}
+
+const MgbaFile::PreparedSave &MgbaFile::prepared(std::string_view gameCode,
+                                                 const GameSettings &shown) const
+{
+    PreparedSave &p = m_prepared;
+    if (p.ready && p.code == gameCode && p.shown == shown)
+        return p;
+    OverrideSaveResult result = saveOverride(m_current, gameCode, shown, std::move(p.bytes));
+    p.ready = true;
+    p.code = gameCode;
+    p.shown = shown;
+    p.written = result.outcome == OverrideSaveResult::Outcome::Written;
+    p.bytes = std::move(result.bytes);
+    p.after = p.written ? lookupOverride(p.bytes, gameCode) : currentValues(gameCode);
+    return p;
+}
+
+OverrideValues MgbaFile::currentValues(std::string_view gameCode) const
+{
+    return m_currentCode == gameCode ? m_currentValues : lookupOverride(m_current, gameCode);
 }
 
 OverrideValues MgbaFile::valuesAfterSave(std::string_view gameCode, const GameSettings &shown) const
 {
-    const OverrideSaveResult after = saveOverride(m_current, gameCode, shown);
-    if (after.outcome != OverrideSaveResult::Outcome::Written)
-        return lookupOverride(m_current, gameCode);
-    return lookupOverride(after.bytes, gameCode);
+    return prepared(gameCode, shown).after;
 }
 
 bool MgbaFile::saveChanges(std::string_view gameCode, const GameSettings &shown) const
 {
-    return saveChangesOverride(m_current, gameCode, shown);
+    const OverrideValues before = currentValues(gameCode);
+    if (!before.found)
+        return false;
+    const PreparedSave &saved = prepared(gameCode, shown);
+    return saved.written
+           && (saved.after.saveType != before.saveType || saved.after.hardware != before.hardware);
 }
 
 } // namespace tamsel::mgba

@@ -33,10 +33,26 @@ public:
     bool saveChanges(std::string_view gameCode, const GameSettings &shown) const;
 
 private:
-    QString m_seenFile;    // read or written last, and there then
-    std::string m_current; // its bytes then
+    // A save of `shown` over the file as last read or written, built once for the question
+    // before a save, the save itself and the panel after it.
+    struct PreparedSave {
+        bool ready = false;
+        std::string code;
+        GameSettings shown;
+        bool written = false; // mGBA can name the game's override
+        std::string bytes;    // the new file
+        OverrideValues after; // what mGBA takes from it
+    };
+    const PreparedSave &prepared(std::string_view gameCode, const GameSettings &shown) const;
+    // The game's override in the file as last read or written.
+    OverrideValues currentValues(std::string_view gameCode) const;
+
+    QString m_seenFile;                       // read or written last, and there then
+    std::string m_current;                    // its bytes then
+    std::optional<std::string> m_currentCode; // the game whose override m_currentValues holds
+    OverrideValues m_currentValues;
+    mutable PreparedSave m_prepared;
     std::string m_readSpare;
-    std::string m_buildSpare;
 };
 
 } // namespace tamsel::mgba

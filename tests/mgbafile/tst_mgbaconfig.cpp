@@ -441,6 +441,47 @@ private slots:
                  large.mid(copy + 30) + "[override.ZZZE]\nsavetype=FLASH1M\nhardware=1\n");
     }
 
+    // The question before a save is judged on the file as read then; the save itself is built
+    // on the file as it is when written, and on what the window shows then.
+    void saveAfterQuestion_data()
+    {
+        QTest::addColumn<QByteArray>("meanwhile"); // written by another program; empty: none
+        QTest::addColumn<GameSettings>("shownAtSave");
+        const GameSettings flash = window(SaveType::Flash, FlashSize::K128, true);
+        QTest::newRow("file unchanged") << QByteArray() << flash;
+        QTest::newRow("another section added") << mgbaOwn + "[ports.sdl]\nfullscreen=1\n" << flash;
+        QTest::newRow("the override changed")
+            << QByteArray(mgbaOwn).replace("hardware=3", "hardware=0x12") << flash;
+        QTest::newRow("other settings shown") << QByteArray() << window(SaveType::Eeprom);
+    }
+
+    void saveAfterQuestion()
+    {
+        QFETCH(QByteArray, meanwhile);
+        QFETCH(GameSettings, shownAtSave);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("config.ini");
+        fixtures::writeFile(path, mgbaOwn);
+        MgbaFile file;
+        const GameSettings flash = window(SaveType::Flash, FlashSize::K128, true);
+        QVERIFY(!file.lookup(path, "ZZZE").failure);
+        QVERIFY(file.saveChanges("ZZZE", flash));
+        QCOMPARE(typeText(file.valuesAfterSave("ZZZE", flash)), QString("FLASH1M"));
+
+        if (!meanwhile.isEmpty())
+            fixtures::writeFile(path, meanwhile);
+        const QByteArray before = meanwhile.isEmpty() ? mgbaOwn : meanwhile;
+        QVERIFY(!file.save(path, "ZZZE", shownAtSave));
+        const QByteArray saved = fixtures::readFile(path);
+        QCOMPARE(saved, bytesOf(saveOverride(view(before), "ZZZE", shownAtSave).bytes));
+
+        // Afterwards the file as written is what a save is judged on.
+        QCOMPARE(file.valuesAfterSave("ZZZE", shownAtSave), lookupOverride(view(saved), "ZZZE"));
+        QVERIFY(!file.saveChanges("ZZZE", shownAtSave));
+        QVERIFY(!file.save(path, "ZZZE", shownAtSave));
+        QCOMPARE(fixtures::readFile(path), saved);
+    }
+
     void location_data()
     {
         QTest::addColumn<ConfigPlaces>("places");
