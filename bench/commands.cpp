@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QTableView>
 
@@ -453,6 +454,29 @@ void openScan(benchmark::State &state)
     requireNoMessage();
 }
 
+// The same with mGBA's file chosen for Save too: the lookup reads its override, and the panel
+// says what mGBA will do.
+void openScanWithMgba(benchmark::State &state)
+{
+    benchfixtures::writeFile(setup->mgbaConfig, setup->mgbaConfigBytes);
+    setup->answers.nextPath = q(setup->mgbaConfig);
+    setup->window->findChild<QAction *>(QStringLiteral("mnuMgbaFile"))->trigger();
+    require(setup->window->mnuSaveForMgba->isChecked(), "mGBA's file was chosen for Save");
+    setup->answers.nextPath = q(setup->rom);
+    for (auto _ : state) {
+        openGame("----");
+        setup->window->mnuFileOpen_Click();
+    }
+    require(setup->window->Label2->text() == q(setup->lastCode) && setup->window->found,
+            "Open read the ROM and found its section");
+    const auto *panel = setup->window->findChild<QPlainTextEdit *>(QStringLiteral("txtEmulator"));
+    require(panel && panel->toPlainText().contains(QStringLiteral("mGBA 0.10 will give the game")),
+            "the panel says what mGBA will do");
+    requireNoMessage();
+    setup->window->mnuSaveForMgba->trigger();
+    require(!setup->window->mnuSaveForMgba->isChecked(), "Save is back to the settings file alone");
+}
+
 void openZip(benchmark::State &state)
 {
     setup->answers.nextPath = q(setup->zip);
@@ -661,6 +685,9 @@ int main(int argc, char *argv[])
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
     RegisterBenchmark("open_scan", openScan)->UseRealTime()->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("open_scan_mgba", openScanWithMgba)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
     RegisterBenchmark("openzip", openZip)->UseRealTime()->Unit(benchmark::kMillisecond);
     RegisterBenchmark("floor_unzip", floorUnzip)->UseManualTime()->Unit(benchmark::kMillisecond);
     RegisterBenchmark("startup_tamsel", startUp, std::string("bench_startup_tamsel"))
