@@ -1,7 +1,5 @@
 #include "checkrows.h"
 
-#include "emulator/outcome.h"
-#include "emulator/verdict.h"
 #include "files/bytetext.h"
 #include "mgbafile/mgbaview.h"
 #include "settingsfile/format.h"
@@ -139,7 +137,7 @@ std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms, const Build
             view.applies =
                 QString::fromStdString(mgba::mgbaOutcomeSummary(mgba::mgbaOutcome(values, scan)));
             view.verdict = mgba::judgeMgba(values, scan, needsDiffer(sharing));
-            if (view.verdict != Verdict::Ok)
+            if (view.verdict != BuildVerdict::Ok)
                 view.suggestion = bytesAsText(mgba::mgbaSuggestion(identity.code, scan.detection));
             row.mgba = view;
         }

@@ -2,7 +2,6 @@
 
 #include "emulator/buildoutcome.h"
 #include "emulator/builds.h"
-#include "emulator/verdict.h"
 #include "mgbafile/override.h"
 #include "rom/romreader.h"
 #include "savefile/savefile.h"
@@ -44,7 +43,7 @@ struct CheckRow {
     // mGBA's view, where mGBA's file was given and the ROM could be read.
     struct Mgba {
         QString applies;
-        Verdict verdict = Verdict::Ok;
+        BuildVerdict verdict = BuildVerdict::Ok;
         QString suggestion; // the override lines
     };
     std::optional<Mgba> mgba;

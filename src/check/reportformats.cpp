@@ -45,8 +45,8 @@ const Column columns[] = {
      [](const CheckRow &row, bool forTable) {
          if (!row.mgba)
              return QString();
-         return bytesAsText(forTable ? verdictWords(row.mgba->verdict)
-                                     : verdictName(row.mgba->verdict));
+         return bytesAsText(forTable ? buildVerdictWords(row.mgba->verdict)
+                                     : buildVerdictName(row.mgba->verdict));
      },
      true},
     {"mgba_suggestion",

@@ -2,6 +2,8 @@
 
 #include "recommendation.h"
 
+#include <algorithm>
+#include <functional>
 #include <iterator>
 
 namespace tamsel {
@@ -364,6 +366,11 @@ BuildSuggestion buildSuggestion(const Build &build, const RomScan &scan,
     suggestion.reason = why;
     suggestion.note = "\"Use the ROM's settings\" is off: " + why + ".";
     return suggestion;
+}
+
+bool needsDiffer(std::span<const Detection> roms)
+{
+    return std::adjacent_find(roms.begin(), roms.end(), std::not_equal_to<>()) != roms.end();
 }
 
 } // namespace tamsel

@@ -90,6 +90,10 @@ std::string buildOutcomeSummary(const BuildOutcome &outcome);
 // clock: lost on the first save"; empty when there is none.
 std::string saveFileSummary(const SaveFileState &save, const BuildOutcome &outcome);
 
+// Whether ROMs sharing one game code need different settings (save memory or clock): a section
+// suits only one of them.
+bool needsDiffer(std::span<const Detection> roms);
+
 // `section`: as the build reads it; none when the file has none for the game.
 BuildVerdict judgeBuild(const BuildOutcome &outcome, const RomScan &scan,
                         const std::optional<SectionValues> &section, bool codeHasSeveralNeeds,

@@ -1,6 +1,5 @@
 #include "buildpanel.h"
 
-#include "panel.h"
 #include "recommendation.h"
 
 #include <algorithm>
@@ -8,6 +7,31 @@
 namespace tamsel {
 
 namespace {
+
+// "a", "a and b", "a, b and c"
+std::string joined(const std::vector<std::string> &items, std::string_view last = " and ")
+{
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == items.size() ? last : std::string_view(", ");
+        text += items[i];
+    }
+    return text;
+}
+
+std::string onOff(bool on)
+{
+    return on ? "on" : "off";
+}
+
+// Whether the save type shown gives the memory the ROM needs; a type that leaves it to the
+// detection fits.
+bool typeFits(SaveType type, SaveMemory needed)
+{
+    const std::optional<SaveMemory> given = memoryOfSaveType(type, flashSizeOf(needed));
+    return !given || serves(*given, needed);
+}
 
 std::string buildLine(const Build &build)
 {
@@ -238,6 +262,27 @@ std::string noRecommendationLine(const BuildSuggestion &suggestion, const Detect
 }
 
 } // namespace
+
+std::string disagreementLine(const Detection &needed, const GameSettings &shown)
+{
+    std::vector<std::string> parts;
+    const std::string memory(saveMemoryName(needed.saveMemory));
+    if (needed.saveMemory != SaveMemory::None && !typeFits(shown.saveType, needed.saveMemory)) {
+        parts.push_back("the ROM needs " + memory + ", but save type "
+                        + std::string(saveTypeName(shown.saveType)) + " is shown");
+    } else if (isFlash(needed.saveMemory) && shown.flashSize != flashSizeOf(needed.saveMemory)) {
+        parts.push_back(
+            "the ROM needs " + memory + ", but "
+            + (shown.flashSize == FlashSize::None
+                   ? std::string("no size is chosen")
+                   : std::string(saveMemoryName(flashOfSize(shown.flashSize))) + " is shown"));
+    }
+    if (needed.realTimeClock && !shown.realTimeClock)
+        parts.push_back("the ROM has the clock library SIIRTC_V, but Real Time Clock is clear");
+    if (parts.empty())
+        return {};
+    return "The settings shown differ from the ROM: " + joined(parts, "; ") + ".";
+}
 
 std::vector<std::string> BuildPanelText::lines() const
 {

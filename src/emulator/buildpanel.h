@@ -49,4 +49,8 @@ struct BuildPanelText {
 
 BuildPanelText buildPanelText(const BuildPanelInput &input);
 
+// Where the settings shown and what the ROM needs disagree, as the panel says it; empty where
+// they agree.
+std::string disagreementLine(const Detection &needed, const GameSettings &shown);
+
 } // namespace tamsel

@@ -30,13 +30,27 @@ BuildPanelText BuildView::panel(const RomScan &scan, std::string_view fileAfterS
     input.settingsFileChosen = settingsFileChosen;
     input.shown = shown;
     input.showsPreviousGame = showsPreviousGame;
-    input.surroundings.saveFile = m_saveFile.state;
-    input.surroundings.ownOptions = m_ownOptions.options;
-    input.surroundings.ownOptionsFromFile = m_ownOptions.source == OwnOptionsFound::Source::File;
+    input.surroundings = surroundings();
     input.ownOptionsSource = m_ownOptions.source;
     input.saveFilePath = QDir::toNativeSeparators(m_saveFile.path).toStdString();
     input.saveFileProblem = m_saveFile.reason.toStdString();
     return buildPanelText(input);
+}
+
+BuildOutcome BuildView::outcome(const RomScan &scan, std::string_view fileAfterSave,
+                                std::string_view gameCode) const
+{
+    return buildOutcome(*m_build, scan, sectionAsRead(*m_build, fileAfterSave, gameCode),
+                        surroundings());
+}
+
+BuildSurroundings BuildView::surroundings() const
+{
+    BuildSurroundings around;
+    around.saveFile = m_saveFile.state;
+    around.ownOptions = m_ownOptions.options;
+    around.ownOptionsFromFile = m_ownOptions.source == OwnOptionsFound::Source::File;
+    return around;
 }
 
 } // namespace tamsel

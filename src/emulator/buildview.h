@@ -33,7 +33,13 @@ public:
                          const GameSettings &shown, bool showsPreviousGame,
                          bool settingsFileChosen) const;
 
+    // What the build gives the game with the settings file as `fileAfterSave` leaves it.
+    BuildOutcome outcome(const RomScan &scan, std::string_view fileAfterSave,
+                         std::string_view gameCode) const;
+
 private:
+    BuildSurroundings surroundings() const;
+
     const Build *m_build = &defaultBuild();
     SaveFileLook m_saveFile;
     OwnOptionsFound m_ownOptions;

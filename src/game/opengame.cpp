@@ -3,7 +3,6 @@
 #include "messages.h"
 
 #include "emulator/buildoutcome.h"
-#include "emulator/outcome.h"
 #include "files/errors.h"
 #include "files/fileendings.h"
 #include "mgbafile/mgbaoutcome.h"
@@ -206,7 +205,7 @@ EmulatorView OpenGame::emulatorView(const GameRecord &record, const GameSettings
         const mgba::OverrideValues values =
             m_mgbaSaveToo ? m_mgba.valuesAfterSave(record.code, shown) : m_mgbaValues;
         const mgba::MgbaPanelText mgbaText =
-            mgba::mgbaPanelText(values, *m_scan, emulatorOutcome(own, m_scan->detection));
+            mgba::mgbaPanelText(values, *m_scan, m_view.outcome(*m_scan, after, record.code));
         for (const std::string *line : {&mgbaText.mgba, &mgbaText.disagreement})
             if (!line->empty())
                 view.lines.push_back(*line);

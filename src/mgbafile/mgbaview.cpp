@@ -63,27 +63,25 @@ std::string mgbaSuggestion(std::string_view gameCode, const Detection &detection
                                    : std::string();
 }
 
-Verdict judgeMgba(const OverrideValues &values, const RomScan &scan, bool codeHasSeveralNeeds)
+BuildVerdict judgeMgba(const OverrideValues &values, const RomScan &scan, bool codeHasSeveralNeeds)
 {
     if (codeHasSeveralNeeds)
-        return Verdict::CodeWithSeveralNeeds;
+        return BuildVerdict::CodeWithSeveralNeeds;
     const Detection &named = scan.detection;
     const MgbaOutcome outcome = mgbaOutcome(values, scan);
     const bool firstUse = outcome.memory == MgbaOutcome::Memory::FirstUse;
     if (!firstUse && named.saveMemory != SaveMemory::None
         && !sameMemory(appliedMemory(outcome, named), named.saveMemory))
-        return Verdict::SectionDisagrees;
+        return BuildVerdict::SectionDisagrees;
     if (named.realTimeClock && outcome.hardwareFromOverride && !outcome.realTimeClock)
-        return Verdict::SectionDisagrees;
+        return BuildVerdict::SectionDisagrees;
     if ((firstUse && named.saveMemory == SaveMemory::Flash128K)
         || (named.realTimeClock && !outcome.hardwareFromOverride))
-        return Verdict::SectionIgnored;
+        return BuildVerdict::SectionIgnored;
     if (named.saveMemory == SaveMemory::None
         && (firstUse || outcome.memory == MgbaOutcome::Memory::None))
-        return Verdict::NoSaveLibrary;
-    if (namesSeveralSaveMemories(scan))
-        return Verdict::SeveralSaveLibraries;
-    return Verdict::Ok;
+        return BuildVerdict::NoLibraryName;
+    return BuildVerdict::Ok;
 }
 
 bool saveChangesOverride(std::string_view configBytes, std::string_view gameCode,
@@ -100,7 +98,7 @@ bool saveChangesOverride(std::string_view configBytes, std::string_view gameCode
 }
 
 MgbaPanelText mgbaPanelText(const OverrideValues &afterSave, const RomScan &scan,
-                            const EmulatorOutcome &emulator)
+                            const BuildOutcome &emulator)
 {
     MgbaPanelText text;
     const MgbaOutcome outcome = mgbaOutcome(afterSave, scan);
@@ -141,7 +139,7 @@ MgbaPanelText mgbaPanelText(const OverrideValues &afterSave, const RomScan &scan
         std::string mgba(saveMemoryName(applied));
         mgba += outcome.realTimeClock ? ", clock on" : ", clock off";
         text.disagreement = "mGBA's override and the settings file differ: mGBA gives " + mgba
-                            + ", the emulator " + outcomeSummary(emulator) + ".";
+                            + ", the emulator " + buildOutcomeSummary(emulator) + ".";
     }
     return text;
 }

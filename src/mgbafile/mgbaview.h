@@ -1,7 +1,6 @@
 #pragma once
 
-#include "emulator/outcome.h"
-#include "emulator/verdict.h"
+#include "emulator/buildoutcome.h"
 #include "mgbaoutcome.h"
 #include "override.h"
 #include "rom/romscan.h"
@@ -20,11 +19,11 @@ std::string overrideLines(std::string_view gameCode, const GameSettings &setting
 // library.
 std::string mgbaSuggestion(std::string_view gameCode, const Detection &detection);
 
-// The folder check's verdict for mGBA, by the settings file's names: its override disagrees
-// where it names another save memory than the ROM, or its hardware line clears the clock the
-// ROM names; it is ignored where mGBA's first use decides and gives something else (flash 64K
-// for FLASH1M_, no clock for SIIRTC_V), with or without an override.
-Verdict judgeMgba(const OverrideValues &values, const RomScan &scan, bool codeHasSeveralNeeds);
+// The folder check's verdict for mGBA, by the names the emulator builds' verdicts have: its
+// override disagrees where it names another save memory than the ROM, or its hardware line clears
+// the clock the ROM names; it is ignored where mGBA's first use decides and gives something else
+// (flash 64K for FLASH1M_, no clock for SIIRTC_V), with or without an override.
+BuildVerdict judgeMgba(const OverrideValues &values, const RomScan &scan, bool codeHasSeveralNeeds);
 
 // Whether a save of `shown` changes what mGBA takes from the game's override in `configBytes`
 // (there is one, and its save memory or a hardware bit comes out otherwise): the window asks
@@ -39,8 +38,8 @@ struct MgbaPanelText {
 };
 
 // `afterSave`: what mGBA would take from config.ini after a save of what is shown;
-// `emulator`: what the settings file's emulator will do with it.
+// `emulator`: what the chosen emulator build will do with the settings file.
 MgbaPanelText mgbaPanelText(const OverrideValues &afterSave, const RomScan &scan,
-                            const EmulatorOutcome &emulator);
+                            const BuildOutcome &emulator);
 
 } // namespace tamsel::mgba

@@ -2,6 +2,7 @@
 // each build was measured to do with the flash-writing ROM: every measured case a row here, the
 // measured save file the expected outcome. Rules read from the source and not run are marked so
 // in the outcome, and the rows that rest on them say so.
+#include "emulatorcases.h"
 #include "flashwriter.h"
 #include "testenvironment.h"
 
@@ -283,6 +284,132 @@ private slots:
         QCOMPARE(QString::fromStdString(found.titleReadAsName), titleName);
         // Without a title read as a name, the needs are the detection, by the same precedence.
         QCOMPARE(detectionOf(scan.names), scan.detection);
+    }
+
+    // The section against the detection on the build after 2.2.3: an explicit save type
+    // applies with its size and clock, or the options as shipped where they are left out; with
+    // none the detection decides all three. No save file, no vbam.ini.
+    void nextAppliesSectionOrDetection_data()
+    {
+        QTest::addColumn<QString>("section"); // as emulatorcases::section reads it
+        QTest::addColumn<QString>("names");
+        QTest::addColumn<QString>("summary");
+        const auto row = [](const char *name, const char *section, const char *names,
+                            const char *summary) {
+            QTest::newRow(name) << section << names << summary;
+        };
+        row("no section, no names", "none", "", "no save memory, clock off, detected");
+        row("no section, flash and clock", "none", "FLASH1M_V103 SIIRTC_V001",
+            "Flash 128K, clock on, detected");
+        row("auto: detection overrides clock and size", "rtc=0 size=65536 type=0",
+            "FLASH1M_V103 SIIRTC_V001", "Flash 128K, clock on, detected");
+        row("no save type is automatic", "rtc=1 size=131072", "SRAM_V113",
+            "SRAM, clock off, detected");
+        row("a section with no valid setting", "", "EEPROM_V124", "EEPROM, clock off, detected");
+        row("explicit flash", "rtc=1 size=131072 type=3", "", "Flash 128K, clock on");
+        row("explicit flash takes the defaults, not the ROM", "type=3", "FLASH1M_V103 SIIRTC_V001",
+            "Flash 64K (default), clock off (default)");
+        row("explicit flash 64K", "rtc=0 size=65536 type=3", "FLASH1M_V103",
+            "Flash 64K, clock off");
+        row("EEPROM with the clock", "rtc=1 type=1", "", "EEPROM, clock on");
+        row("SRAM, size unused", "rtc=0 size=131072 type=2", "FLASH1M_V103", "SRAM, clock off");
+        row("EEPROM + Sensor", "rtc=0 type=4", "EEPROM_V124",
+            "EEPROM + Sensor, clock off (read from the source, not run)");
+        row("no save memory", "rtc=1 type=5", "SRAM_V113",
+            "no save memory, clock on (read from the source, not run)");
+    }
+    void nextAppliesSectionOrDetection()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, names);
+        QFETCH(QString, summary);
+        const BuildOutcome outcome =
+            buildOutcome(*findBuild("vbam-next"), emulatorcases::scan(names),
+                         emulatorcases::section(section), withSaveFile(-1));
+        QCOMPARE(QString::fromStdString(buildOutcomeSummary(outcome)), summary);
+        QCOMPARE(outcome.ownListMayApply, section == QLatin1String("none"));
+    }
+
+    // The verdict on the build after 2.2.3 for the sections a player meets.
+    void nextJudgesRom_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("names");
+        QTest::addColumn<bool>("severalNeeds");
+        QTest::addColumn<QString>("verdict");
+        const auto row = [](const char *name, const char *section, const char *names,
+                            const char *verdict, bool severalNeeds = false) {
+            QTest::newRow(name) << section << names << severalNeeds << verdict;
+        };
+        row("no section, one library", "none", "SRAM_V113", "ok");
+        row("no section, nothing named", "none", "", "no_library_name");
+        row("no section, only the clock", "none", "SIIRTC_V001", "no_library_name");
+        row("FLASH512 and plain FLASH are one kind", "none", "FLASH_V126 FLASH512_V131", "ok");
+        row("two SRAM libraries are one kind", "none", "SRAM_V113 SRAM_F_V102", "ok");
+        row("explicit, agrees", "rtc=1 size=131072 type=3", "FLASH1M_V103 SIIRTC_V001", "ok");
+        row("explicit flash 64K for FLASH512", "rtc=0 size=65536 type=3", "FLASH512_V131", "ok");
+        row("clock cleared", "rtc=0 size=131072 type=3", "FLASH1M_V103 SIIRTC_V001",
+            "section_disagrees");
+        row("clock left out: off by default", "size=131072 type=3", "FLASH1M_V103 SIIRTC_V001",
+            "section_disagrees");
+        row("size other than the library", "rtc=1 size=65536 type=3", "FLASH1M_V103",
+            "section_disagrees");
+        row("size left out: 64K by default", "type=3", "FLASH1M_V103", "section_disagrees");
+        row("type other than the library", "rtc=0 type=2", "EEPROM_V124", "section_disagrees");
+        row("sensor on an EEPROM library", "rtc=0 type=4", "EEPROM_V124", "ok");
+        row("explicit type, nothing named", "rtc=0 type=1", "", "no_library_name");
+        row("no save memory where a library is named", "rtc=0 type=5", "SRAM_V113",
+            "section_disagrees");
+        row("no save memory, nothing named", "rtc=0 type=5", "", "no_library_name");
+        row("a clock the ROM lacks", "rtc=1 type=1", "EEPROM_V124", "ok");
+        row("auto, clock overridden", "rtc=1 size=65536 type=0", "SRAM_V113", "section_ignored");
+        row("auto, size overridden", "rtc=0 size=65536 type=0", "FLASH1M_V103", "section_ignored");
+        row("auto, no type line, size overridden", "rtc=0 size=131072", "FLASH_V126",
+            "section_ignored");
+        row("auto, size of no use for SRAM", "rtc=0 size=131072 type=0", "SRAM_V113", "ok");
+        row("auto, detection matches", "rtc=1 size=131072 type=0", "FLASH1M_V103 SIIRTC_V001",
+            "ok");
+        row("disagrees before several", "rtc=0 type=1", "SRAM_V113 EEPROM_V124",
+            "section_disagrees");
+        row("several needs first", "rtc=0 type=1", "SRAM_V113", "one_code_several_needs", true);
+        row("several needs, no section", "none", "SRAM_V113", "one_code_several_needs", true);
+    }
+    void nextJudgesRom()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, names);
+        QFETCH(bool, severalNeeds);
+        QFETCH(QString, verdict);
+        const RomScan scan = emulatorcases::scan(names);
+        const std::optional<SectionValues> values = emulatorcases::section(section);
+        const BuildOutcome outcome =
+            buildOutcome(*findBuild("vbam-next"), scan, values, withSaveFile(-1));
+        QCOMPARE(QString::fromUtf8(
+                     buildVerdictName(judgeBuild(outcome, scan, values, severalNeeds, false))),
+                 verdict);
+    }
+
+    void tellsWhetherNeedsDiffer_data()
+    {
+        QTest::addColumn<QStringList>("roms"); // the names of each ROM sharing a code
+        QTest::addColumn<bool>("differ");
+        QTest::newRow("none") << QStringList{} << false;
+        QTest::newRow("one") << QStringList{"SRAM_V113"} << false;
+        QTest::newRow("same library, other versions")
+            << QStringList{"SRAM_V113", "SRAM_F_V102", "SRAM_V113"} << false;
+        QTest::newRow("one with the clock")
+            << QStringList{"SRAM_V113", "SRAM_V113 SIIRTC_V001"} << true;
+        QTest::newRow("flash sizes") << QStringList{"FLASH_V126", "FLASH1M_V103"} << true;
+        QTest::newRow("the last differs") << QStringList{"", "", "EEPROM_V124"} << true;
+    }
+    void tellsWhetherNeedsDiffer()
+    {
+        QFETCH(QStringList, roms);
+        QFETCH(bool, differ);
+        std::vector<Detection> detections;
+        for (const QString &names : roms)
+            detections.push_back(emulatorcases::scan(names).detection);
+        QCOMPARE(needsDiffer(detections), differ);
     }
 
     void verdictPerBuild_data()

@@ -1,9 +1,8 @@
-// The panel's lines for what the ROM holds, what the emulator will do and where the settings
-// shown differ; and the settings behind "Use the ROM's settings".
+// The panel's lines for what the ROM holds and where the settings shown differ from it; and the
+// settings behind "Use the ROM's settings", which the build after 2.2.3 applies as they stand.
 #include "emulatorcases.h"
 
-#include "emulator/outcome.h"
-#include "emulator/panel.h"
+#include "emulator/buildpanel.h"
 #include "emulator/recommendation.h"
 #include "settingsfile/reading.h"
 
@@ -43,12 +42,14 @@ QString describedSettings(const GameSettings &settings)
     return items.join(QLatin1Char(' '));
 }
 
-QStringList linesOf(const PanelText &text)
+// The panel of `build` for a ROM naming `names`, with no section and `shown` on the controls.
+BuildPanelText panelOf(const char *build, const RomScan &scan, const GameSettings &shown)
 {
-    QStringList lines;
-    for (const std::string &line : text.lines())
-        lines << QString::fromStdString(line);
-    return lines;
+    BuildPanelInput input;
+    input.build = findBuild(build);
+    input.scan = &scan;
+    input.shown = shown;
+    return buildPanelText(input);
 }
 
 } // namespace
@@ -57,137 +58,23 @@ class TestPanel : public QObject {
     Q_OBJECT
 
 private slots:
-    // Whole panels for the cases a player meets.
-    void showsWhatTheEmulatorWillDo_data()
-    {
-        QTest::addColumn<QString>("names");
-        QTest::addColumn<QString>("section");
-        QTest::addColumn<QString>("shown");
-        QTest::addColumn<bool>("previousGame");
-        QTest::addColumn<QStringList>("lines");
-
-        const QString oldAuto = " The old 1.8 release does not read the ROM: it gives Flash 64K "
-                                "or SRAM once the game first saves, with the clock off.";
-        QTest::newRow("auto with a flash 128K and clock ROM, 64K and no clock shown")
-            << "FLASH1M_V103 SIIRTC_V001"
-            << "rtc=0 size=65536 type=0"
-            << "64K Auto" << false
-            << QStringList{
-                   "The ROM names FLASH1M_V103 (Flash 128K) and SIIRTC_V001 (real-time clock).",
-                   "Save type Auto.: the emulator detects Flash 128K and the clock on from the "
-                   "ROM; the size and clock shown here are not used."
-                       + oldAuto,
-                   "The settings shown differ from the ROM: the ROM needs Flash 128K, but Flash "
-                   "64K is shown; the ROM has the clock library SIIRTC_V, but Real Time Clock is "
-                   "clear."};
-        QTest::newRow("explicit, as the ROM needs")
-            << "FLASH1M_V103 SIIRTC_V001"
-            << "rtc=1 size=131072 type=3"
-            << "rtc 128K Flash" << false
-            << QStringList{
-                   "The ROM names FLASH1M_V103 (Flash 128K) and SIIRTC_V001 (real-time clock).",
-                   "The emulator will use Flash 128K with the clock on."};
-        QTest::newRow("no section, the previous game's settings shown")
-            << "SRAM_V113"
-            << "none"
-            << "rtc 128K Flash" << true
-            << QStringList{"The ROM names SRAM_V113 (SRAM).",
-                           "With no section for this game, the emulator detects from the ROM: "
-                           "SRAM, clock off."
-                               + oldAuto,
-                           "The settings shown differ from the ROM: the ROM needs SRAM, but save "
-                           "type Flash is shown.",
-                           "The settings file has no section for this game; the settings shown "
-                           "are still those of the previous game."};
-        QTest::newRow("nothing named")
-            << ""
-            << "none"
-            << "64K Auto" << false
-            << QStringList{"In the ROM: no save library name found. When it detects the save "
-                           "type, the emulator gives this game no save memory.",
-                           "With no section for this game, the emulator detects from the ROM: no "
-                           "save memory, clock off."
-                               + oldAuto,
-                           "\"Use the ROM's settings\" is off: the ROM names no save library, "
-                           "and this window has no option for no save memory."};
-        QTest::newRow("only the clock named, SRAM set")
-            << "SIIRTC_V001"
-            << "rtc=1 size=131072 type=2"
-            << "rtc 128K SRAM" << false
-            << QStringList{"The ROM names SIIRTC_V001 (real-time clock); no save library name "
-                           "found. When it detects the save type, the emulator gives this game "
-                           "no save memory.",
-                           "The emulator will use SRAM with the clock on. The size shown is not "
-                           "used: it counts for Flash only.",
-                           "\"Use the ROM's settings\" is off: the ROM names no save library, "
-                           "and this window has no option for no save memory."};
-        QTest::newRow("several libraries, names listed once")
-            << "FLASH_V126 EEPROM_V124 EEPROM_V124"
-            << "rtc=0 size=131072 type=1"
-            << "128K EEPROM" << false
-            << QStringList{"The ROM names FLASH_V126 (Flash 64K) and EEPROM_V124 (EEPROM). It "
-                           "names more than one save library; the emulator takes EEPROM.",
-                           "The emulator will use EEPROM with the clock off. The size shown is "
-                           "not used: it counts for Flash only."};
-        QTest::newRow("explicit flash with the clock and size left out, other letter case")
-            << "FLASH512_V131"
-            << "type=3 case"
-            << "64K Flash" << false
-            << QStringList{"The ROM names FLASH512_V131 (Flash 64K).",
-                           "The emulator will use Flash 64K with the clock off. The clock is off "
-                           "by the emulator's default, as the section has no clock setting; the "
-                           "size is Flash 64K by the emulator's default, as the section has no "
-                           "size setting. The old 1.8 release skips the lines here spelled in "
-                           "other letter case."};
-        QTest::newRow("no save type chosen")
-            << "FLASH512_V131"
-            << "rtc=0 size=131072"
-            << "" << false
-            << QStringList{"The ROM names FLASH512_V131 (Flash 64K).",
-                           "No save type set: the emulator detects Flash 64K and the clock off "
-                           "from the ROM; the size and clock shown here are not used. The old "
-                           "1.8 release does not read the ROM: it gives Flash 128K or SRAM once "
-                           "the game first saves, with the clock off.",
-                           "The settings shown differ from the ROM: the ROM needs Flash 64K, but "
-                           "no size is chosen."};
-        QTest::newRow("sensor on an EEPROM game, clock the ROM lacks")
-            << "EEPROM_V124"
-            << "rtc=1 size=65536 type=4"
-            << "rtc 64K Sensor" << false
-            << QStringList{"The ROM names EEPROM_V124 (EEPROM).",
-                           "The emulator will use EEPROM + Sensor with the clock on. The size "
-                           "shown is not used: it counts for Flash only."};
-    }
-    void showsWhatTheEmulatorWillDo()
-    {
-        QFETCH(QString, names);
-        QFETCH(QString, section);
-        QFETCH(QString, shown);
-        QFETCH(bool, previousGame);
-        QFETCH(QStringList, lines);
-        const PanelText text =
-            panelText(emulatorcases::scan(names), emulatorcases::section(section),
-                      shownSettings(shown), previousGame);
-        QCOMPARE(linesOf(text), lines);
-    }
-
     void listsManyNamesBriefly()
     {
         QString names;
         for (int i = 0; i < 50; ++i)
             names += QStringLiteral("SRAM_V113 ");
-        const PanelText text = panelText(emulatorcases::scan(names + "SIIRTC_V001 SRAM_F_V102"),
-                                         std::nullopt, shownSettings("SRAM"), false);
+        const BuildPanelText text =
+            panelOf("vbam-next", emulatorcases::scan(names + "SIIRTC_V001 SRAM_F_V102"),
+                    shownSettings("SRAM"));
         QCOMPARE(QString::fromStdString(text.rom),
-                 QStringLiteral("The ROM names SRAM_V113 (SRAM), SIIRTC_V001 (real-time clock) "
+                 QStringLiteral("The ROM holds SRAM_V113 (SRAM), SIIRTC_V001 (real-time clock) "
                                 "and SRAM_F_V102 (SRAM)."));
         QString many;
         for (int i = 0; i < 70; ++i)
             many += QStringLiteral("EEPROM_V124 ");
-        QCOMPARE(QString::fromStdString(panelText(emulatorcases::scan(many), std::nullopt,
-                                                  shownSettings("EEPROM"), false)
-                                            .rom),
-                 QStringLiteral("The ROM names EEPROM_V124 (EEPROM) and more."));
+        QCOMPARE(QString::fromStdString(
+                     panelOf("vbam-next", emulatorcases::scan(many), shownSettings("EEPROM")).rom),
+                 QStringLiteral("The ROM holds EEPROM_V124 (EEPROM) and more."));
     }
 
     // The differences named, one case each.
@@ -238,8 +125,8 @@ private slots:
         QFETCH(QString, names);
         QFETCH(QString, shown);
         QFETCH(QString, difference);
-        const PanelText text =
-            panelText(emulatorcases::scan(names), std::nullopt, shownSettings(shown), false);
+        const BuildPanelText text =
+            panelOf("vbam-next", emulatorcases::scan(names), shownSettings(shown));
         const QString expected =
             difference.isEmpty() ? QString()
                                  : "The settings shown differ from the ROM: " + difference + ".";
@@ -299,18 +186,19 @@ private slots:
         QVERIFY(recommendation.settings);
         QCOMPARE(describedSettings(*recommendation.settings), settings);
         QVERIFY(recommendation.unavailable.empty());
-        // What the button sets, once saved, makes the emulator give what the ROM needs, and
-        // its detection has nothing to override.
+        // What the button sets, once saved, makes the build after 2.2.3 give what the ROM needs
+        // by the section, not by its detection.
         std::string written;
         for (const std::string &line : composeSection("ABCD", *recommendation.settings))
             written += line + "\n";
         const SectionValues saved = readSection(written, "ABCD").values;
-        const EmulatorOutcome outcome = emulatorOutcome(saved, scan.detection);
-        QVERIFY(!outcome.detected);
+        const BuildOutcome outcome =
+            buildOutcome(*findBuild("vbam-next"), scan, saved, BuildSurroundings{});
+        QCOMPARE(outcome.typeFrom, BuildOutcome::TypeFrom::Section);
         QCOMPARE(outcome.saveMemory, scan.detection.saveMemory);
         QCOMPARE(outcome.realTimeClock, scan.detection.realTimeClock);
         QCOMPARE(QString::fromStdString(
-                     panelText(scan, saved, *recommendation.settings, false).disagreement),
+                     panelOf("vbam-next", scan, *recommendation.settings).disagreement),
                  QString());
     }
 };

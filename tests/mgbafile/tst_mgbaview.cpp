@@ -14,7 +14,7 @@ using fixtures::view;
 Q_DECLARE_METATYPE(GameSettings)
 Q_DECLARE_METATYPE(OverrideValues)
 Q_DECLARE_METATYPE(Detection)
-Q_DECLARE_METATYPE(Verdict)
+Q_DECLARE_METATYPE(BuildVerdict)
 
 namespace {
 
@@ -70,41 +70,42 @@ private slots:
         QTest::addColumn<int>("named"); // a SaveMemory
         QTest::addColumn<bool>("clock");
         QTest::addColumn<bool>("several");
-        QTest::addColumn<Verdict>("expected");
+        QTest::addColumn<BuildVerdict>("expected");
         const OverrideValues none{};
         using S = Savetype;
         const auto row = [](const char *name, OverrideValues values, SaveMemory named, bool clock,
-                            bool several, Verdict expected) {
+                            bool several, BuildVerdict expected) {
             QTest::newRow(name) << values << int(named) << clock << several << expected;
         };
         row("FLASH1M and the clock for a FLASH1M_ and SIIRTC_V ROM", override(S::Flash1M, 1),
-            SaveMemory::Flash128K, true, false, Verdict::Ok);
+            SaveMemory::Flash128K, true, false, BuildVerdict::Ok);
         row("no override for a flash 64K ROM", none, SaveMemory::Flash64K, false, false,
-            Verdict::Ok);
+            BuildVerdict::Ok);
         row("SRAM for a FLASH1M_ ROM", override(S::Sram, std::nullopt), SaveMemory::Flash128K,
-            false, false, Verdict::SectionDisagrees);
+            false, false, BuildVerdict::SectionDisagrees);
         row("FLASH512 for a FLASH1M_ ROM", override(S::Flash512, std::nullopt),
-            SaveMemory::Flash128K, false, false, Verdict::SectionDisagrees);
+            SaveMemory::Flash128K, false, false, BuildVerdict::SectionDisagrees);
         row("a hardware line without the clock for a SIIRTC_V ROM", override(S::Sram, 2),
-            SaveMemory::Sram, true, false, Verdict::SectionDisagrees);
+            SaveMemory::Sram, true, false, BuildVerdict::SectionDisagrees);
         row("no override for a FLASH1M_ ROM: flash 64K", none, SaveMemory::Flash128K, false, false,
-            Verdict::SectionIgnored);
+            BuildVerdict::SectionIgnored);
         row("an override without a savetype for a FLASH1M_ ROM", override(std::nullopt, 1),
-            SaveMemory::Flash128K, true, false, Verdict::SectionIgnored);
+            SaveMemory::Flash128K, true, false, BuildVerdict::SectionIgnored);
         row("no hardware line for a SIIRTC_V ROM: no clock", override(S::Sram, std::nullopt),
-            SaveMemory::Sram, true, false, Verdict::SectionIgnored);
+            SaveMemory::Sram, true, false, BuildVerdict::SectionIgnored);
         row("EEPROM with the tilt bit for an EEPROM ROM", override(S::Eeprom, 16),
-            SaveMemory::Eeprom, false, false, Verdict::Ok);
+            SaveMemory::Eeprom, false, false, BuildVerdict::Ok);
         row("EEPROM512 for an EEPROM ROM", override(S::Eeprom512, std::nullopt), SaveMemory::Eeprom,
-            false, false, Verdict::Ok);
+            false, false, BuildVerdict::Ok);
         row("no save library, no override", none, SaveMemory::None, false, false,
-            Verdict::NoSaveLibrary);
+            BuildVerdict::NoLibraryName);
         row("no save library, NONE", override(S::None, std::nullopt), SaveMemory::None, false,
-            false, Verdict::NoSaveLibrary);
+            false, BuildVerdict::NoLibraryName);
         row("no save library, SRAM set", override(S::Sram, std::nullopt), SaveMemory::None, false,
-            false, Verdict::Ok);
-        row("several save libraries", override(S::Eeprom, std::nullopt), SaveMemory::Eeprom, false,
-            true, Verdict::SeveralSaveLibraries);
+            false, BuildVerdict::Ok);
+        // Several libraries are a note of the check, as for the emulator builds, not a verdict.
+        row("several save libraries, the override serves the detected one",
+            override(S::Eeprom, std::nullopt), SaveMemory::Eeprom, false, true, BuildVerdict::Ok);
     }
 
     void verdict()
@@ -113,10 +114,10 @@ private slots:
         QFETCH(int, named);
         QFETCH(bool, clock);
         QFETCH(bool, several);
-        QFETCH(Verdict, expected);
+        QFETCH(BuildVerdict, expected);
         const RomScan scan = scanNaming(SaveMemory(named), clock, several);
         QCOMPARE(judgeMgba(values, scan, false), expected);
-        QCOMPARE(judgeMgba(values, scan, true), Verdict::CodeWithSeveralNeeds);
+        QCOMPARE(judgeMgba(values, scan, true), BuildVerdict::CodeWithSeveralNeeds);
     }
 
     void saveChanges_data()
@@ -152,7 +153,8 @@ private slots:
 
     void panel()
     {
-        EmulatorOutcome flashClock;
+        BuildOutcome flashClock;
+        flashClock.typeFrom = BuildOutcome::TypeFrom::Section;
         flashClock.saveMemory = SaveMemory::Flash128K;
         flashClock.realTimeClock = true;
         const RomScan rom = scanNaming(SaveMemory::Flash128K, true);
