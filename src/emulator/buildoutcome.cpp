@@ -302,6 +302,17 @@ SectionValues valuesOfSettings(const GameSettings &settings)
     return values;
 }
 
+namespace {
+
+// A build on which some line of a section can take effect (mGBA reads none of them).
+bool appliesAnyKey(const Build &build)
+{
+    return build.sectionSaveType.value || build.sectionFlashSize.value != Applies::Never
+           || build.sectionClock.value != Applies::Never;
+}
+
+} // namespace
+
 BuildSuggestion buildSuggestion(const Build &build, const RomScan &scan,
                                 const BuildSurroundings &surroundings, FlashSize currentSize)
 {
@@ -337,7 +348,7 @@ BuildSuggestion buildSuggestion(const Build &build, const RomScan &scan,
             givesWhatRomNeeds(buildOutcome(build, scan, candidate, withBlank), needs);
     }
     for (const Build &other : builds())
-        if (&other != &build && other.savePlace == build.savePlace
+        if (&other != &build && other.savePlace == build.savePlace && appliesAnyKey(other)
             && givesWhatRomNeeds(buildOutcome(other, scan, candidate, surroundings), needs))
             suggestion.buildsWhereSectionWorks.push_back(other.name);
 

@@ -111,6 +111,28 @@ constexpr Build table[] = {
         .saveFileDecidesSize = {true, fromSource},
         .destroysMgbaClockSave = {true, fromSource},
     },
+    {
+        .shortName = "mgba",
+        .name = "mGBA 0.10",
+        .versionShownBy = "the emulator's Help > About",
+        // It does not read the settings file at all: no line of a section takes effect. Where
+        // its own override (config.ini) says nothing, the game gets what it first uses, flash
+        // 64K for any flash, and no clock.
+        .reading = vbamWxReading,
+        .readingRun = {},
+        .sectionSaveType = {false},
+        .measuredSaveTypes = 0,
+        .sectionFlashSize = {Applies::Never},
+        .sectionClock = {Applies::Never},
+        .automatic = {Automatic::FirstUse},
+        // Its list of the games it knows comes before config.ini.
+        .ownGameList = true,
+        .savePlace = SaveFilePlace::BesideRom,
+        // A save file of its own is what it writes; it reads its 16 clock bytes.
+        .saveFileDecidesSize = {false},
+        .destroysMgbaClockSave = {false},
+        .mgbaFirst = true,
+    },
 };
 
 } // namespace

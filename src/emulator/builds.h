@@ -63,6 +63,8 @@ struct Build {
     // An mGBA save of flash with its 16 clock bytes is not read: the game gets an empty flash 64K
     // that replaces the file when it first saves. Measured for 131072 + 16 bytes only.
     Rule<bool> destroysMgbaClockSave;
+    // The build is mGBA, which keeps its own overrides: the panel speaks of them first.
+    bool mgbaFirst = false;
 };
 
 // Every build, the default first.

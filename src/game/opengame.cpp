@@ -206,9 +206,11 @@ EmulatorView OpenGame::emulatorView(const GameRecord &record, const GameSettings
             m_mgbaSaveToo ? m_mgba.valuesAfterSave(record.code, shown) : m_mgbaValues;
         const mgba::MgbaPanelText mgbaText =
             mgba::mgbaPanelText(values, *m_scan, m_view.outcome(*m_scan, after, record.code));
+        // Where mGBA is the build chosen, its lines come first.
+        auto at = m_view.build().mgbaFirst ? view.lines.begin() : view.lines.end();
         for (const std::string *line : {&mgbaText.mgba, &mgbaText.disagreement})
             if (!line->empty())
-                view.lines.push_back(*line);
+                at = std::next(view.lines.insert(at, *line));
         if (m_mgbaSaveToo)
             view.lines.push_back("Save writes mGBA's file too. mGBA's Qt window writes its whole "
                                  "configuration when it quits: close it before you save.");

@@ -205,6 +205,37 @@ private slots:
         QVERIFY(after.contains("close it before you save"));
         QCOMPARE(fixtures::readFile(config), QByteArray("[override.ZZZE]\nsavetype=FLASH512\n"));
     }
+
+    // Emulator > mGBA 0.10: kept in the store, and the panel speaks of mGBA first; another
+    // build puts its own lines first again.
+    void choosingMgbaPutsItsLinesFirst()
+    {
+        fixtures::Workspace work;
+        fixtures::writeFile(work.ini(), "");
+        ScriptedUserInterface ui;
+        frmMain window(ui);
+        const QString config = work.path("config.ini");
+        fixtures::writeFile(config, "[override.ZZZE]\nsavetype=FLASH512\n");
+        ui.answer(config);
+        action(window, "mnuMgbaFile")->trigger();
+        work.openGame(window, ui, "ZZZE");
+        const auto firstLine = [&window] {
+            return window.fraEmulator->txtEmulator->toPlainText().section(QLatin1Char('\n'), 0, 0);
+        };
+        QVERIFY2(firstLine().startsWith("For VBA-M 2.1.6"), qPrintable(firstLine()));
+
+        action(window, "mnuEmulator_mgba")->trigger();
+        QVERIFY(action(window, "mnuEmulator_mgba")->isChecked());
+        QCOMPARE(stored("Settings/Emulator"), QStringLiteral("mgba"));
+        QVERIFY2(firstLine().startsWith("mGBA 0.10 will give the game Flash 64K, no clock, from "
+                                        "its override in config.ini."),
+                 qPrintable(firstLine()));
+        const QString panel = window.fraEmulator->txtEmulator->toPlainText();
+        QVERIFY2(panel.contains("For mGBA 0.10"), qPrintable(panel));
+
+        action(window, "mnuEmulator_vbam-next")->trigger();
+        QVERIFY2(firstLine().startsWith("For VBA-M after 2.2.3"), qPrintable(firstLine()));
+    }
 };
 
 TAMSEL_TEST_MAIN(TestMgbaFile)

@@ -426,12 +426,12 @@ private slots:
             builds << build->objectName() + QLatin1Char('=') + build->text()
                           + (build->isChecked() ? QStringLiteral(" (checked)") : QString());
         }
-        QCOMPARE(builds,
-                 (QStringList{"mnuEmulator_vbam-2.2=VBA-M 2.1.6 – 2.2.3 (checked)",
-                              "mnuEmulator_vbam-next=VBA-M after 2.2.3",
-                              "mnuEmulator_vbam-sdl=VBA-M SDL",
-                              "mnuEmulator_vba-1.8=VisualBoyAdvance 1.8 (Linux)",
-                              "mnuEmulator_vba-1.8-windows=VisualBoyAdvance 1.8 (Windows)"}));
+        QCOMPARE(builds, (QStringList{"mnuEmulator_vbam-2.2=VBA-M 2.1.6 – 2.2.3 (checked)",
+                                      "mnuEmulator_vbam-next=VBA-M after 2.2.3",
+                                      "mnuEmulator_vbam-sdl=VBA-M SDL",
+                                      "mnuEmulator_vba-1.8=VisualBoyAdvance 1.8 (Linux)",
+                                      "mnuEmulator_vba-1.8-windows=VisualBoyAdvance 1.8 (Windows)",
+                                      "mnuEmulator_mgba=mGBA 0.10"}));
         const QList<QAction *> help = menus[2]->menu()->actions();
         QCOMPARE(help.size(), 1);
         QCOMPARE(help[0]->objectName(), QStringLiteral("mnuHelpAbout"));

@@ -134,6 +134,22 @@ private slots:
             << "Flash 64K (default), clock off (default), as first used"
             << ""
             << "rtcEnabled=1 flashSize=131072 saveType=3";
+        // mGBA reads no line of the settings file: without its own override the game gets what
+        // it first uses, flash 64K and no clock, whatever the section says.
+        QTest::newRow("mGBA, the section not read")
+            << "mgba"
+            << "hack"
+            << "section_ignored"
+            << "Flash 64K (default), clock off (default), as first used"
+            << ""
+            << "applies none of a section's save settings";
+        QTest::newRow("mGBA, its own save with the clock")
+            << "mgba"
+            << "mgba"
+            << "no_section"
+            << "Flash 64K (default), clock off (default), as first used"
+            << "131088 bytes"
+            << "";
         QTest::newRow("1.8 on Windows") << "vba-1.8-windows"
                                         << "hack"
                                         << "ok"
@@ -191,8 +207,8 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         const QString help = QString::fromUtf8(run.out).simplified();
         QVERIFY2(help.contains("--emulator <NAME> With --check: the emulator build to judge for, "
-                               "one of vbam-2.2, vbam-next, vbam-sdl, vba-1.8, vba-1.8-windows "
-                               "(default: the one chosen in the window, or vbam-2.2)."),
+                               "one of vbam-2.2, vbam-next, vbam-sdl, vba-1.8, vba-1.8-windows, "
+                               "mgba (default: the one chosen in the window, or vbam-2.2)."),
                  qPrintable(help));
     }
 

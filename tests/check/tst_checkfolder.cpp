@@ -359,8 +359,8 @@ private slots:
                                                     << "tamsel: --emulator goes with --check.";
         QTest::newRow("an unknown emulator")
             << QStringList{"--check", "FOLDER", "--emulator", "vbam"} << 2
-            << "tamsel: --emulator is vbam-2.2, vbam-next, vbam-sdl, vba-1.8 or "
-               "vba-1.8-windows, not 'vbam'.";
+            << "tamsel: --emulator is vbam-2.2, vbam-next, vbam-sdl, vba-1.8, vba-1.8-windows or "
+               "mgba, not 'vbam'.";
         QTest::newRow("--emulator twice")
             << QStringList{"--check", "FOLDER", "--emulator", "vba-1.8", "--emulator", "vba-1.8"}
             << 2 << "tamsel: --emulator is given more than once.";

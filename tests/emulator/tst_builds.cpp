@@ -233,7 +233,7 @@ private slots:
             QCOMPARE(findBuild(build.shortName), &build);
         }
         QCOMPARE(names, (std::set<std::string_view>{"vbam-2.2", "vbam-next", "vbam-sdl", "vba-1.8",
-                                                    "vba-1.8-windows"}));
+                                                    "vba-1.8-windows", "mgba"}));
         QCOMPARE(findBuild("vbam"), nullptr);
         QCOMPARE(findBuild("VBAM-2.2"), nullptr);
         QCOMPARE(findBuild("vbam-2.2")->name, std::string_view("VBA-M 2.1.6 – 2.2.3"));
