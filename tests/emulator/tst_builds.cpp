@@ -369,6 +369,10 @@ private slots:
         row("auto, size of no use for SRAM", "rtc=0 size=131072 type=0", "SRAM_V113", "ok");
         row("auto, detection matches", "rtc=1 size=131072 type=0", "FLASH1M_V103 SIIRTC_V001",
             "ok");
+        row("nothing named: no library name, the clock asked aside", "rtc=1 type=0", "",
+            "no_library_name");
+        row("ignored with several named", "rtc=1 type=0", "FLASH_V126 EEPROM_V124",
+            "section_ignored");
         row("disagrees before several", "rtc=0 type=1", "SRAM_V113 EEPROM_V124",
             "section_disagrees");
         row("several needs first", "rtc=0 type=1", "SRAM_V113", "one_code_several_needs", true);
