@@ -1,5 +1,4 @@
 #include "mgbafile.h"
-#include "/tmp/steptimer.h"
 
 #include "files/bytetext.h"
 #include "files/errors.h"
