@@ -2,6 +2,8 @@
 
 #include "files/errors.h"
 #include "files/wholefile.h"
+#include "mgbafile/configfile.h"
+#include "mgbafile/mgbafile.h"
 #include "savefile/savefile.h"
 #include "settingsfile/apply.h"
 
@@ -64,6 +66,16 @@ ApplyPlan applyPlan(const std::vector<CheckRow> &rows)
              QStringLiteral("%1 %2: %3 (an empty 128K save file)")
                  .arg(row.code, row.title, QDir::toNativeSeparators(row.saveFilePath))});
     }
+    std::set<std::string> overridden;
+    for (const CheckRow &row : rows) {
+        if (!row.mgba || !row.mgba->suggested
+            || row.mgba->verdict == BuildVerdict::CodeWithSeveralNeeds
+            || !mgba::mgbaCanName(row.gameCode) || !overridden.insert(row.gameCode).second)
+            continue;
+        plan.overrides.push_back({row.gameCode, *row.mgba->suggested,
+                                  QStringLiteral("%1 %2: mGBA's override %3")
+                                      .arg(row.code, row.title, row.mgba->suggestion)});
+    }
     return plan;
 }
 
@@ -106,15 +118,15 @@ std::vector<CheckRow> judgeAgainst(std::vector<CheckedRom> &roms,
     return checkRows(roms, build, surroundings);
 }
 
-std::optional<std::vector<CheckRow>> applySuggestions(const QString &path,
-                                                      std::optional<std::string> settings,
-                                                      std::vector<CheckedRom> &roms,
-                                                      const Build &build,
-                                                      const BuildSurroundings &surroundings)
+std::optional<std::vector<CheckRow>>
+applySuggestions(const QString &path, std::optional<std::string> settings,
+                 std::vector<CheckedRom> &roms, const Build &build,
+                 const BuildSurroundings &surroundings, const QString &mgbaPath)
 {
     const QString shownPath = QDir::toNativeSeparators(path);
     std::vector<CheckRow> rows = judgeAgainst(roms, settings, build, surroundings);
     ApplyPlan plan;
+    bool settingsWritten = false;
     for (int attempt = 1;; ++attempt) {
         plan = applyPlan(rows);
         std::vector<SectionWrite> writes;
@@ -145,6 +157,7 @@ std::optional<std::vector<CheckRow>> applySuggestions(const QString &path,
             continue;
         }
         if (result.outcome == ApplyResult::Outcome::Written) {
+            settingsWritten = true;
             for (const SuggestedSection &section : plan.sections)
                 say(section.shown);
             if (result.failure)
@@ -156,13 +169,32 @@ std::optional<std::vector<CheckRow>> applySuggestions(const QString &path,
                 return std::nullopt;
             }
             settings = std::move(written.bytes);
-        } else if (plan.saveFiles.empty()) {
+        } else if (plan.saveFiles.empty() && (mgbaPath.isEmpty() || plan.overrides.empty())) {
             say(QStringLiteral("tamsel: nothing to apply: no ROM has a suggestion that would "
                                "change the settings file %1 or make a save file, so nothing was "
                                "written.")
                     .arg(shownPath));
         }
         break;
+    }
+    if (!mgbaPath.isEmpty() && !plan.overrides.empty()) {
+        std::vector<mgba::MgbaFile::GameOverride> games;
+        for (const SuggestedOverride &game : plan.overrides)
+            games.push_back({game.gameCode, game.settings});
+        mgba::MgbaFile file;
+        if (const auto failure = file.save(mgbaPath, games)) {
+            say(settingsWritten ? QStringLiteral("tamsel: the settings file %1 was written; "
+                                                 "mGBA's file was not: %2")
+                                      .arg(shownPath, failure->message())
+                                : QStringLiteral("tamsel: ") + failure->message());
+        } else {
+            for (const SuggestedOverride &game : plan.overrides)
+                say(game.shown);
+        }
+        const ReadResult again = readWholeFile(mgbaPath);
+        for (CheckedRom &rom : roms)
+            if (rom.rom.scan && rom.mgba)
+                rom.mgba = mgba::lookupOverride(again.bytes, rom.rom.identity->code);
     }
     if (!plan.saveFiles.empty()) {
         const SaveFilesMade made = makeSaveFiles(plan.saveFiles);

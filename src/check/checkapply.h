@@ -30,10 +30,18 @@ struct NewSaveFile {
 
 // What an apply of the rows' suggestions writes: the sections in one save of the settings file,
 // then each save file, once a path, never for a code that ROMs with different needs share.
+// A game's override in mGBA's file, where its file is chosen.
+struct SuggestedOverride {
+    std::string gameCode;
+    GameSettings settings;
+    QString shown; // "AXVE POKEMON RUBY: mGBA's override savetype=FLASH1M hardware=..."
+};
+
 struct ApplyPlan {
     std::vector<SuggestedSection> sections;
     std::vector<NewSaveFile> saveFiles;
-    bool empty() const { return sections.empty() && saveFiles.empty(); }
+    std::vector<SuggestedOverride> overrides;
+    bool empty() const { return sections.empty() && saveFiles.empty() && overrides.empty(); }
 };
 ApplyPlan applyPlan(const std::vector<CheckRow> &rows);
 
@@ -64,10 +72,11 @@ std::vector<CheckRow> judgeAgainst(std::vector<CheckedRom> &roms,
 // it is read and judged again and tried once more. Gives the rows as judged after it, or
 // nothing when the file could not be read or written, or changed again (said on standard
 // error, naming the file).
-std::optional<std::vector<CheckRow>> applySuggestions(const QString &path,
-                                                      std::optional<std::string> settings,
-                                                      std::vector<CheckedRom> &roms,
-                                                      const Build &build,
-                                                      const BuildSurroundings &surroundings);
+// `mgbaPath`: mGBA's file, where it is chosen; its overrides are written after the settings file,
+// in one replace of it.
+std::optional<std::vector<CheckRow>>
+applySuggestions(const QString &path, std::optional<std::string> settings,
+                 std::vector<CheckedRom> &roms, const Build &build,
+                 const BuildSurroundings &surroundings, const QString &mgbaPath = {});
 
 } // namespace tamsel

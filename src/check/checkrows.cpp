@@ -1,5 +1,6 @@
 #include "checkrows.h"
 
+#include "emulator/recommendation.h"
 #include "files/bytetext.h"
 #include "mgbafile/mgbaview.h"
 #include "settingsfile/format.h"
@@ -164,8 +165,10 @@ std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms, const Build
             view.applies =
                 QString::fromStdString(mgba::mgbaOutcomeSummary(mgba::mgbaOutcome(values, scan)));
             view.verdict = mgba::judgeMgba(values, scan, needsDiffer(sharing));
-            if (view.verdict != BuildVerdict::Ok)
+            if (view.verdict != BuildVerdict::Ok) {
                 view.suggestion = bytesAsText(mgba::mgbaSuggestion(identity.code, scan.detection));
+                view.suggested = romRecommendation(scan.detection, FlashSize::None).settings;
+            }
             row.mgba = view;
         }
         rows.push_back(std::move(row));

@@ -44,7 +44,8 @@ struct CheckRow {
     struct Mgba {
         QString applies;
         BuildVerdict verdict = BuildVerdict::Ok;
-        QString suggestion; // the override lines
+        QString suggestion;                    // the override lines
+        std::optional<GameSettings> suggested; // the settings behind them
     };
     std::optional<Mgba> mgba;
     std::optional<GameSettings> suggested; // the settings behind the suggestion

@@ -223,6 +223,48 @@ private slots:
         QCOMPARE(QFileInfo(folder + "/hack.sav").lastModified(), made);
     }
 
+    // With mGBA's file: after the settings file, one replace of mGBA's file with every game's
+    // override, its other lines kept; when that replace fails, the message says the settings
+    // file was written.
+    void writesMgbasFileAfterTheSettingsFile()
+    {
+        const QString folder = romFolder("mgba");
+        const QString ini = m_dir.filePath("mgba.ini");
+        writeFile(ini, lfSettings);
+        const QString config = m_dir.filePath("config.ini");
+        const QByteArray ports = "[ports.qt]\nshowLibrary=1\n";
+        writeFile(config, ports);
+        const QStringList args{"--check", folder,   "--apply", "--settings",
+                               ini,       "--mgba", config,    "--format=json"};
+        const Run run = fixtures::runWithoutDisplay(program(), args);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QByteArray("AXVE POKEMON RUBY: rtcEnabled=1 flashSize=131072 saveType=3\n"
+                                     "AXPE POKEMON SAPP: rtcEnabled=0 saveType=2\n"
+                                     "AXVE POKEMON RUBY: mGBA's override savetype=FLASH1M "
+                                     "hardware=1\n"
+                                     "BPEE POKEMON EMER: mGBA's override savetype=FLASH1M "
+                                     "hardware=1\n"));
+        QCOMPARE(readFile(ini), lfApplied);
+        QCOMPARE(readFile(config), ports
+                                       + "[override.AXVE]\nsavetype=FLASH1M\nhardware=1\n"
+                                         "[override.BPEE]\nsavetype=FLASH1M\nhardware=1\n");
+        for (const QJsonObject &row : rowsByName(run.out))
+            QCOMPARE(row.value("mgba_verdict").toString(), QStringLiteral("ok"));
+
+        // mGBA's file cannot be made: its folder is not there.
+        writeFile(ini, lfSettings);
+        const QString nowhere = m_dir.filePath("no such folder/config.ini");
+        const Run failed = fixtures::runWithoutDisplay(
+            program(), {"--check", folder, "--apply", "--settings", ini, "--mgba", nowhere});
+        QVERIFY2(failed.err.contains("tamsel: the settings file "
+                                     + QDir::toNativeSeparators(ini).toLocal8Bit()
+                                     + " was written; mGBA's file was not: "),
+                 failed.err.constData());
+        QVERIFY(!failed.err.contains("mGBA's override"));
+        QCOMPARE(readFile(ini), lfApplied);
+        QVERIFY(!QFileInfo::exists(nowhere));
+    }
+
     // Changed since it was read (here: the bytes judged are not the file's): read and judged
     // again, and applied to the file as it now stands.
     void triesOnceMoreWhenTheFileChangedUnderIt()
