@@ -388,68 +388,94 @@ void frmCheck::applyToSelected()
 
 void frmCheck::applyRows(const std::vector<CheckRow> &chosen, bool judgedAgain)
 {
-    const std::vector<SuggestedSection> sections = suggestedSections(chosen);
-    if (sections.empty()) {
+    const ApplyPlan plan = applyPlan(chosen);
+    if (plan.empty()) {
         m_ui.showMessage(QStringLiteral("None of the selected games has a suggestion to apply."));
         return;
     }
     QStringList games;
-    for (const SuggestedSection &section : sections)
+    for (const SuggestedSection &section : plan.sections)
         games << section.shown;
+    for (const NewSaveFile &file : plan.saveFiles)
+        games << file.shown;
+    QStringList changes;
+    if (!plan.sections.empty())
+        changes << QStringLiteral("write %1 section%2 to the settings file %3")
+                       .arg(plan.sections.size())
+                       .arg(plan.sections.size() == 1 ? QString() : QStringLiteral("s"))
+                       .arg(native(m_settingsPath));
+    if (!plan.saveFiles.empty())
+        changes << QStringLiteral("make %1 empty 128K save file%2")
+                       .arg(plan.saveFiles.size())
+                       .arg(plan.saveFiles.size() == 1 ? QString() : QStringLiteral("s"));
     QString question;
     if (judgedAgain)
         question = QStringLiteral("The settings file changed since the games were checked; they "
                                   "were judged again from it.\n\n");
-    question +=
-        QStringLiteral("Write %1 section%2 to the settings file %3?\n\n%4\n\nThe file as it "
-                       "is now is kept as %5.")
-            .arg(sections.size())
-            .arg(sections.size() == 1 ? QString() : QStringLiteral("s"))
-            .arg(native(m_settingsPath), games.join(QLatin1Char('\n')),
-                 native(beforeApplyPath(m_settingsPath)));
+    QString what = changes.join(QStringLiteral(" and "));
+    what[0] = what[0].toUpper();
+    question += QStringLiteral("%1?\n\n%2").arg(what, games.join(QLatin1Char('\n')));
+    if (!plan.sections.empty())
+        question += QStringLiteral("\n\nThe settings file as it is now is kept as %1.")
+                        .arg(native(beforeApplyPath(m_settingsPath)));
     if (!m_ui.askYesNo(question))
         return;
 
-    std::vector<SectionWrite> writes;
-    for (const SuggestedSection &section : sections)
-        writes.push_back({section.gameCode, section.settings});
-    ApplyResult result = applySections({m_settingsPath, m_judged}, writes);
-    switch (result.outcome) {
-    case ApplyResult::Outcome::Written:
-        m_applied = std::move(result.applied);
-        cmdUndo->setEnabled(true);
-        if (result.failure)
+    if (!plan.sections.empty()) {
+        std::vector<SectionWrite> writes;
+        for (const SuggestedSection &section : plan.sections)
+            writes.push_back({section.gameCode, section.settings});
+        ApplyResult result = applySections({m_settingsPath, m_judged}, writes);
+        switch (result.outcome) {
+        case ApplyResult::Outcome::Written:
+            m_applied = std::move(result.applied);
+            cmdUndo->setEnabled(true);
+            if (result.failure)
+                m_ui.showMessage(result.failure->message());
+            break;
+        case ApplyResult::Outcome::Unchanged:
+            if (plan.saveFiles.empty()) {
+                m_ui.showMessage(QStringLiteral("The selected games' sections are already what "
+                                                "their ROMs need; the settings file was not "
+                                                "written."));
+                return;
+            }
+            break;
+        case ApplyResult::Outcome::Failed:
             m_ui.showMessage(result.failure->message());
-        settingsFileWritten();
-        break;
-    case ApplyResult::Outcome::Unchanged:
-        m_ui.showMessage(QStringLiteral("The selected games' sections are already what their "
-                                        "ROMs need; the settings file was not written."));
-        break;
-    case ApplyResult::Outcome::Failed:
-        m_ui.showMessage(result.failure->message());
-        break;
-    case ApplyResult::Outcome::Changed: {
-        if (judgedAgain || !judgeAgain()) {
-            if (judgedAgain)
-                m_ui.showMessage(QStringLiteral("The settings file %1 changed again; nothing was "
-                                                "written.")
-                                     .arg(native(m_settingsPath)));
+            return;
+        case ApplyResult::Outcome::Changed: {
+            if (judgedAgain || !judgeAgain()) {
+                if (judgedAgain)
+                    m_ui.showMessage(QStringLiteral("The settings file %1 changed again; nothing "
+                                                    "was written.")
+                                         .arg(native(m_settingsPath)));
+                return;
+            }
+            // The same games, as judged now.
+            std::set<QString> paths;
+            for (const CheckRow &row : chosen)
+                paths.insert(row.path);
+            std::vector<CheckRow> again;
+            for (const CheckRow &row : m_model.rows()) {
+                if (paths.count(row.path))
+                    again.push_back(row);
+            }
+            applyRows(again, true);
             return;
         }
-        // The same games, as judged now.
-        std::set<QString> paths;
-        for (const CheckRow &row : chosen)
-            paths.insert(row.path);
-        std::vector<CheckRow> again;
-        for (const CheckRow &row : m_model.rows()) {
-            if (paths.count(row.path))
-                again.push_back(row);
         }
-        applyRows(again, true);
-        break;
     }
+    if (!plan.saveFiles.empty()) {
+        const SaveFilesMade made = makeSaveFiles(plan.saveFiles);
+        QStringList failures;
+        for (const Failure &failure : made.failures)
+            failures << failure.message();
+        if (!failures.isEmpty())
+            m_ui.showMessage(failures.join(QLatin1Char('\n')));
+        lookAgainAtSaveFiles(m_roms);
     }
+    settingsFileWritten();
 }
 
 void frmCheck::settingsFileWritten()

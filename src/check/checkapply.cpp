@@ -2,6 +2,9 @@
 
 #include "files/errors.h"
 #include "files/wholefile.h"
+#include "mgbafile/configfile.h"
+#include "mgbafile/mgbafile.h"
+#include "savefile/savefile.h"
 #include "settingsfile/apply.h"
 
 #include <QDir>
@@ -49,6 +52,52 @@ std::vector<SuggestedSection> suggestedSections(const std::vector<CheckRow> &row
     return sections;
 }
 
+ApplyPlan applyPlan(const std::vector<CheckRow> &rows)
+{
+    ApplyPlan plan;
+    plan.sections = suggestedSections(rows);
+    std::set<QString> paths;
+    for (const CheckRow &row : rows) {
+        if (!row.emptySaveFileWorks || row.verdict == BuildVerdict::CodeWithSeveralNeeds
+            || !paths.insert(row.saveFilePath).second)
+            continue;
+        plan.saveFiles.push_back(
+            {row.saveFilePath,
+             QStringLiteral("%1 %2: %3 (an empty 128K save file)")
+                 .arg(row.code, row.title, QDir::toNativeSeparators(row.saveFilePath))});
+    }
+    std::set<std::string> overridden;
+    for (const CheckRow &row : rows) {
+        if (!row.mgba || !row.mgba->suggested
+            || row.mgba->verdict == BuildVerdict::CodeWithSeveralNeeds
+            || !mgba::mgbaCanName(row.gameCode) || !overridden.insert(row.gameCode).second)
+            continue;
+        plan.overrides.push_back({row.gameCode, *row.mgba->suggested,
+                                  QStringLiteral("%1 %2: mGBA's override %3")
+                                      .arg(row.code, row.title, row.mgba->suggestion)});
+    }
+    return plan;
+}
+
+SaveFilesMade makeSaveFiles(const std::vector<NewSaveFile> &saveFiles)
+{
+    SaveFilesMade result;
+    for (const NewSaveFile &file : saveFiles) {
+        if (std::optional<Failure> failure = makeEmpty128KSaveFile(file.path))
+            result.failures.push_back(std::move(*failure));
+        else
+            result.made.push_back(file);
+    }
+    return result;
+}
+
+void lookAgainAtSaveFiles(std::vector<CheckedRom> &roms)
+{
+    for (CheckedRom &rom : roms)
+        if (!rom.saveFile.path.isEmpty())
+            rom.saveFile = lookAtSaveFile(rom.saveFile.path);
+}
+
 void lookUpSection(CheckedRom &rom, std::string_view settings, const Build &build)
 {
     if (!rom.rom.scan)
@@ -69,33 +118,29 @@ std::vector<CheckRow> judgeAgainst(std::vector<CheckedRom> &roms,
     return checkRows(roms, build, surroundings);
 }
 
-std::optional<std::vector<CheckRow>> applySuggestions(const QString &path,
-                                                      std::optional<std::string> settings,
-                                                      std::vector<CheckedRom> &roms,
-                                                      const Build &build,
-                                                      const BuildSurroundings &surroundings)
+std::optional<std::vector<CheckRow>>
+applySuggestions(const QString &path, std::optional<std::string> settings,
+                 std::vector<CheckedRom> &roms, const Build &build,
+                 const BuildSurroundings &surroundings, const QString &mgbaPath)
 {
     const QString shownPath = QDir::toNativeSeparators(path);
     std::vector<CheckRow> rows = judgeAgainst(roms, settings, build, surroundings);
+    ApplyPlan plan;
+    bool settingsWritten = false;
     for (int attempt = 1;; ++attempt) {
-        const std::vector<SuggestedSection> suggested = suggestedSections(rows);
+        plan = applyPlan(rows);
         std::vector<SectionWrite> writes;
-        writes.reserve(suggested.size());
-        for (const SuggestedSection &section : suggested)
+        writes.reserve(plan.sections.size());
+        for (const SuggestedSection &section : plan.sections)
             writes.push_back({section.gameCode, section.settings});
         const ApplyResult result = writes.empty()
                                        ? ApplyResult{ApplyResult::Outcome::Unchanged, {}, {}, {}}
                                        : applySections({path, settings}, writes);
-        switch (result.outcome) {
-        case ApplyResult::Outcome::Unchanged:
-            say(QStringLiteral("tamsel: nothing to apply: no ROM has a suggestion that would "
-                               "change the settings file %1, so it was not written.")
-                    .arg(shownPath));
-            break;
-        case ApplyResult::Outcome::Failed:
+        if (result.outcome == ApplyResult::Outcome::Failed) {
             say(QStringLiteral("tamsel: ") + result.failure->message());
             return std::nullopt;
-        case ApplyResult::Outcome::Changed: {
+        }
+        if (result.outcome == ApplyResult::Outcome::Changed) {
             if (attempt == 2) {
                 say(QStringLiteral("tamsel: the settings file %1 changed while the "
                                    "suggestions were applied, twice over; nothing was written.")
@@ -111,8 +156,9 @@ std::optional<std::vector<CheckRow>> applySuggestions(const QString &path,
             rows = judgeAgainst(roms, settings, build, surroundings);
             continue;
         }
-        case ApplyResult::Outcome::Written: {
-            for (const SuggestedSection &section : suggested)
+        if (result.outcome == ApplyResult::Outcome::Written) {
+            settingsWritten = true;
+            for (const SuggestedSection &section : plan.sections)
                 say(section.shown);
             if (result.failure)
                 say(QStringLiteral("tamsel: ") + result.failure->message());
@@ -122,12 +168,43 @@ std::optional<std::vector<CheckRow>> applySuggestions(const QString &path,
                 say(QStringLiteral("tamsel: ") + written.failure->message());
                 return std::nullopt;
             }
-            rows = judgeAgainst(roms, written.bytes, build, surroundings);
-            break;
-        }
+            settings = std::move(written.bytes);
+        } else if (plan.saveFiles.empty() && (mgbaPath.isEmpty() || plan.overrides.empty())) {
+            say(QStringLiteral("tamsel: nothing to apply: no ROM has a suggestion that would "
+                               "change the settings file %1 or make a save file, so nothing was "
+                               "written.")
+                    .arg(shownPath));
         }
         break;
     }
+    if (!mgbaPath.isEmpty() && !plan.overrides.empty()) {
+        std::vector<mgba::MgbaFile::GameOverride> games;
+        for (const SuggestedOverride &game : plan.overrides)
+            games.push_back({game.gameCode, game.settings});
+        mgba::MgbaFile file;
+        if (const auto failure = file.save(mgbaPath, games)) {
+            say(settingsWritten ? QStringLiteral("tamsel: the settings file %1 was written; "
+                                                 "mGBA's file was not: %2")
+                                      .arg(shownPath, failure->message())
+                                : QStringLiteral("tamsel: ") + failure->message());
+        } else {
+            for (const SuggestedOverride &game : plan.overrides)
+                say(game.shown);
+        }
+        const ReadResult again = readWholeFile(mgbaPath);
+        for (CheckedRom &rom : roms)
+            if (rom.rom.scan && rom.mgba)
+                rom.mgba = mgba::lookupOverride(again.bytes, rom.rom.identity->code);
+    }
+    if (!plan.saveFiles.empty()) {
+        const SaveFilesMade made = makeSaveFiles(plan.saveFiles);
+        for (const NewSaveFile &file : made.made)
+            say(file.shown);
+        for (const Failure &failure : made.failures)
+            say(QStringLiteral("tamsel: ") + failure.message());
+        lookAgainAtSaveFiles(roms);
+    }
+    rows = judgeAgainst(roms, settings, build, surroundings);
     // A code shared by ROMs with other needs was left as it was: its rows say so.
     for (CheckRow &row : rows) {
         if (row.verdict == BuildVerdict::CodeWithSeveralNeeds)

@@ -22,6 +22,40 @@ struct SuggestedSection {
 // for a code that ROMs with different needs share (a section can suit only one of them).
 std::vector<SuggestedSection> suggestedSections(const std::vector<CheckRow> &rows);
 
+// An empty 128K save file the suggestions of a check make, as a new file.
+struct NewSaveFile {
+    QString path;
+    QString shown; // "AXVE POKEMON RUBY: /roms/ruby.sav (an empty 128K save file)"
+};
+
+// What an apply of the rows' suggestions writes: the sections in one save of the settings file,
+// then each save file, once a path, never for a code that ROMs with different needs share.
+// A game's override in mGBA's file, where its file is chosen.
+struct SuggestedOverride {
+    std::string gameCode;
+    GameSettings settings;
+    QString shown; // "AXVE POKEMON RUBY: mGBA's override savetype=FLASH1M hardware=..."
+};
+
+struct ApplyPlan {
+    std::vector<SuggestedSection> sections;
+    std::vector<NewSaveFile> saveFiles;
+    std::vector<SuggestedOverride> overrides;
+    bool empty() const { return sections.empty() && saveFiles.empty() && overrides.empty(); }
+};
+ApplyPlan applyPlan(const std::vector<CheckRow> &rows);
+
+// Makes each save file of the plan, never over a file that is there; one failure does not stop
+// the others. Gives those made and the failures.
+struct SaveFilesMade {
+    std::vector<NewSaveFile> made;
+    std::vector<Failure> failures;
+};
+SaveFilesMade makeSaveFiles(const std::vector<NewSaveFile> &saveFiles);
+
+// Looks again at each ROM's save file, where its place is known.
+void lookAgainAtSaveFiles(std::vector<CheckedRom> &roms);
+
 // Looks the ROM's game up in the settings file's bytes as the check does, for `build`.
 void lookUpSection(CheckedRom &rom, std::string_view settings, const Build &build);
 
@@ -32,15 +66,17 @@ std::vector<CheckRow> judgeAgainst(std::vector<CheckedRom> &roms,
                                    const BuildSurroundings &surroundings);
 
 // Writes the suggestions of the rows judged against `settings` into the settings file at
-// `path`, in one replace, without a question, and says on standard error what it wrote (one
-// line a section) or that there was nothing to write. When the file changed since it was read,
+// `path`, in one replace, then makes the save files of the plan, without a question, and says
+// on standard error what it wrote (one line a section or file) or that there was nothing to
+// write. When the file changed since it was read,
 // it is read and judged again and tried once more. Gives the rows as judged after it, or
 // nothing when the file could not be read or written, or changed again (said on standard
 // error, naming the file).
-std::optional<std::vector<CheckRow>> applySuggestions(const QString &path,
-                                                      std::optional<std::string> settings,
-                                                      std::vector<CheckedRom> &roms,
-                                                      const Build &build,
-                                                      const BuildSurroundings &surroundings);
+// `mgbaPath`: mGBA's file, where it is chosen; its overrides are written after the settings file,
+// in one replace of it.
+std::optional<std::vector<CheckRow>>
+applySuggestions(const QString &path, std::optional<std::string> settings,
+                 std::vector<CheckedRom> &roms, const Build &build,
+                 const BuildSurroundings &surroundings, const QString &mgbaPath = {});
 
 } // namespace tamsel

@@ -1,5 +1,6 @@
 #include "checkrows.h"
 
+#include "emulator/recommendation.h"
 #include "files/bytetext.h"
 #include "mgbafile/mgbaview.h"
 #include "settingsfile/format.h"
@@ -52,6 +53,20 @@ QString suggestionText(const std::string &code, const GameSettings &suggested)
     return settings.join(QLatin1Char(' '));
 }
 
+// The emulator's own options that give the game what it needs.
+QString ownOptionsText(const Detection &needs)
+{
+    QString text = QStringLiteral("Save type %1")
+                       .arg(QString::fromUtf8(saveTypeName(saveTypeOf(needs.saveMemory))));
+    if (isFlash(needs.saveMemory))
+        text += QStringLiteral(", Flash size %1")
+                    .arg(needs.saveMemory == SaveMemory::Flash128K ? QStringLiteral("128K")
+                                                                   : QStringLiteral("64K"));
+    return text
+           + QStringLiteral(" and the clock %1")
+                 .arg(needs.realTimeClock ? QStringLiteral("on") : QStringLiteral("off"));
+}
+
 CheckRow unreadableRow(const QString &path, const QString &why)
 {
     CheckRow row;
@@ -95,6 +110,7 @@ std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms, const Build
         if (checked.lookup.found())
             row.sectionLine = checked.lookup.line;
         row.gameCode = identity.code;
+        row.saveFilePath = checked.saveFile.path;
         row.saveFile = QString::fromStdString(saveFileSummary(checked.saveFile.state, outcome));
         row.applies = QString::fromStdString(buildOutcomeSummary(outcome));
         row.verdict = judgeBuild(outcome, scan, checked.asRead.section.values, needsDiffer(sharing),
@@ -108,6 +124,18 @@ std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms, const Build
             else if (!suggestion.reason.empty())
                 row.note = QStringLiteral("no section can give it: %1")
                                .arg(QString::fromStdString(suggestion.reason));
+            if (!suggestion.settings) {
+                row.emptySaveFileWorks =
+                    suggestion.empty128KSaveFileWorks && !checked.saveFile.path.isEmpty();
+                if (row.emptySaveFileWorks)
+                    row.note += QStringLiteral("; an empty 128K save file gives it, as there is "
+                                               "no save file yet");
+                else if (suggestion.ownOptionsWork)
+                    row.note += QStringLiteral("; only the emulator's own options for all games "
+                                               "give it (Options > Game Boy Advance > "
+                                               "Configure): %1")
+                                    .arg(ownOptionsText(romNeeds(scan).needs));
+            }
         }
         QStringList notes;
         if (row.verdict == BuildVerdict::CodeWithSeveralNeeds)
@@ -137,8 +165,10 @@ std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms, const Build
             view.applies =
                 QString::fromStdString(mgba::mgbaOutcomeSummary(mgba::mgbaOutcome(values, scan)));
             view.verdict = mgba::judgeMgba(values, scan, needsDiffer(sharing));
-            if (view.verdict != BuildVerdict::Ok)
+            if (view.verdict != BuildVerdict::Ok) {
                 view.suggestion = bytesAsText(mgba::mgbaSuggestion(identity.code, scan.detection));
+                view.suggested = romRecommendation(scan.detection, FlashSize::None).settings;
+            }
             row.mgba = view;
         }
         rows.push_back(std::move(row));

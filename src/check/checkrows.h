@@ -44,12 +44,16 @@ struct CheckRow {
     struct Mgba {
         QString applies;
         BuildVerdict verdict = BuildVerdict::Ok;
-        QString suggestion; // the override lines
+        QString suggestion;                    // the override lines
+        std::optional<GameSettings> suggested; // the settings behind them
     };
     std::optional<Mgba> mgba;
     std::optional<GameSettings> suggested; // the settings behind the suggestion
     std::string gameCode;                  // the header's four bytes as they stand
-    QString note;                          // why a file is unreadable, or which ROMs share the code
+    // No section gives it, and an empty 128K save file at saveFilePath, where none is yet, does.
+    bool emptySaveFileWorks = false;
+    QString saveFilePath; // where the build keeps the game's save; empty where not known
+    QString note;         // why a file is unreadable, or which ROMs share the code
 };
 
 // The rows of every file for `build`, judged together (ROMs that share a code are compared),

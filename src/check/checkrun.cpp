@@ -236,8 +236,8 @@ int runCheck(const CheckOptions &options)
         std::optional<std::string> judged;
         if (!settings.failure)
             judged = std::move(settings.bytes);
-        std::optional<std::vector<CheckRow>> applied =
-            applySuggestions(options.settingsFile, std::move(judged), roms, build, ownOptions);
+        std::optional<std::vector<CheckRow>> applied = applySuggestions(
+            options.settingsFile, std::move(judged), roms, build, ownOptions, options.mgbaConfig);
         if (!applied)
             return checkRefused;
         rows = std::move(*applied);

@@ -72,6 +72,32 @@ std::optional<Failure> MgbaFile::save(const QString &path, std::string_view game
     return std::nullopt;
 }
 
+std::optional<Failure> MgbaFile::save(const QString &path, const std::vector<GameOverride> &games)
+{
+    const QString failed = QStringLiteral("Could not save to mGBA's file");
+    ReadResult read = readWholeFile(path, std::move(m_readSpare));
+    const auto keepBuffer = qScopeGuard([&] { m_readSpare = std::move(read.bytes); });
+    if (read.failure && (!missing(read.failure) || m_seenFile == path))
+        return read.failure->said(failed);
+    std::string bytes = read.bytes;
+    for (const GameOverride &game : games) {
+        OverrideSaveResult result = saveOverride(bytes, game.gameCode, game.settings);
+        if (result.outcome == OverrideSaveResult::Outcome::Unnamed)
+            return Failure::of(failed, path,
+                               QStringLiteral("mGBA cannot name an override for the game code "
+                                              "\"%1\"")
+                                   .arg(bytesAsText(game.gameCode)));
+        bytes.swap(result.bytes);
+    }
+    if (const auto failure = replaceFile(path, bytes))
+        return failure->said(failed);
+    m_seenFile = path;
+    m_current.swap(bytes);
+    m_currentCode.reset();
+    m_prepared.ready = false;
+    return std::nullopt;
+}
+
 const MgbaFile::PreparedSave &MgbaFile::prepared(std::string_view gameCode,
                                                  const GameSettings &shown) const
 {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tamsel::mgba {
 
@@ -25,6 +26,12 @@ public:
     OverrideReport lookup(const QString &path, std::string_view gameCode);
     std::optional<Failure> save(const QString &path, std::string_view gameCode,
                                 const GameSettings &shown);
+    // The same for every game of `games` in one replace of the file: all or nothing.
+    struct GameOverride {
+        std::string gameCode;
+        GameSettings settings;
+    };
+    std::optional<Failure> save(const QString &path, const std::vector<GameOverride> &games);
 
     // On the file as the last command read or wrote it (none: no file): what mGBA would take
     // from the game's override after a save of `shown`, and whether that differs from what it

@@ -40,8 +40,13 @@ QString saveFilePath(SaveFilePlace place, const QString &romPath, const QString 
 
 SaveFileLook lookForSaveFile(SaveFilePlace place, const QString &romPath, const QString &home)
 {
+    return lookAtSaveFile(saveFilePath(place, romPath, home));
+}
+
+SaveFileLook lookAtSaveFile(const QString &path)
+{
     SaveFileLook look;
-    look.path = saveFilePath(place, romPath, home);
+    look.path = path;
     if (look.path.isEmpty())
         return look;
     const FileStatus status = fileStatus(look.path);

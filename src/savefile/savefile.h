@@ -20,6 +20,8 @@ struct SaveFileLook {
 };
 // One stat of the save file's path.
 SaveFileLook lookForSaveFile(SaveFilePlace place, const QString &romPath, const QString &home);
+// The same of a save file's path already known; an empty path is a place not known.
+SaveFileLook lookAtSaveFile(const QString &path);
 
 // Where "Make the save file readable by VBA-M" keeps the original: <name>.sav.mgba.
 QString keptMgbaSavePath(const QString &savePath);

@@ -192,6 +192,54 @@ private slots:
         QVERIFY(!QFile::exists(tamsel::beforeApplyPath(m_f->work.ini())));
     }
 
+    // With a build that reads no section: the confirmation names the save file to make and the
+    // game, a game only the emulator's own options serve is not offered, a declined question
+    // makes nothing, and the rows are judged again from the file made.
+    void theSaveFileApplyForABuildThatReadsNoSection()
+    {
+        m_f->window.findChild<QAction *>("mnuEmulator_vbam-2.2")->trigger();
+        m_folder = m_f->work.path("nosection");
+        put(m_folder + "/hack.gba", image("FLASHEEP", "ZHCK", "FLASH1M_V103 SIIRTC_V001"));
+        put(m_folder + "/own.gba", image("SRAM_GAME", "ZOWN", "EEPROM_V124"));
+        const QByteArray settings = "; mine\n";
+        writeFile(m_f->work.ini(), settings);
+        frmCheck &check = open();
+        const QString hackSave = m_folder + "/hack.sav";
+        QCOMPARE(verdictOf(check, "hack.gba"), QStringLiteral("no section"));
+        QCOMPARE(verdictOf(check, "own.gba"), QStringLiteral("no section"));
+
+        check.cmdSelectAttention->click();
+        QCOMPARE(check.tblRows->selectionModel()->selectedRows().size(), 2);
+        m_f->ui.answerQuestion(false);
+        check.cmdApply->click();
+        QCOMPARE(m_f->ui.questions.size(), 1);
+        const QString question = m_f->ui.questions[0];
+        QVERIFY2(question.startsWith("Make 1 empty 128K save file?")
+                     && question.contains("ZHCK FLASHEEP: " + QDir::toNativeSeparators(hackSave))
+                     && !question.contains("ZOWN") && !question.contains("settings file"),
+                 qPrintable(question));
+        QVERIFY(!QFile::exists(hackSave));
+
+        m_f->ui.answerQuestion(true);
+        check.cmdApply->click();
+        QCOMPARE(m_f->ui.questions.size(), 2);
+        QCOMPARE(m_f->ui.messages, QStringList());
+        QCOMPARE(readFile(hackSave), QByteArray(131072, '\xff'));
+        QVERIFY(!QFile::exists(m_folder + "/own.sav"));
+        QCOMPARE(readFile(m_f->work.ini()), settings);
+        QVERIFY(!QFile::exists(tamsel::beforeApplyPath(m_f->work.ini())));
+        QCOMPARE(verdictOf(check, "hack.gba"), QStringLiteral("ok"));
+        QCOMPARE(verdictOf(check, "own.gba"), QStringLiteral("no section"));
+        QVERIFY(!check.cmdUndo->isEnabled());
+
+        // Only the game its own options serve is left: nothing is offered for it.
+        check.cmdSelectAttention->click();
+        check.cmdApply->click();
+        QCOMPARE(m_f->ui.questions.size(), 2);
+        QCOMPARE(m_f->ui.messages,
+                 QStringList{"None of the selected games has a suggestion to apply."});
+    }
+
     // Another program wrote the file after the check: judged again, asked again, and what is
     // written is what the file as it now stands needs.
     void theFileChangedBetweenTheCheckAndTheApply()

@@ -172,6 +172,99 @@ private slots:
         QVERIFY(help.out.contains("Writes no file"));
     }
 
+    // A build that reads no section: an empty 128K save file, as a new file, for each game only
+    // that is missing for; a game only the emulator's own options serve is told so and given
+    // nothing; one with a save file already there, or a code two ROMs with other needs share,
+    // gets no file. The settings file is left alone.
+    void makesTheEmptySaveFilesForABuildThatReadsNoSection()
+    {
+        const QString folder = m_dir.filePath("nosection");
+        const QByteArray pokemon = "FLASH1M_V103 SIIRTC_V001";
+        put(folder + "/hack.gba", image("FLASHEEP", "ZHCK", pokemon));
+        put(folder + "/own.gba", image("SRAM_GAME", "ZOWN", "EEPROM_V124"));
+        put(folder + "/small.gba", image("FLASHEEP", "ZSML", pokemon));
+        const QByteArray smallSave(65536, '\x5a');
+        put(folder + "/small.sav", smallSave);
+        put(folder + "/twin.gba", image("FLASHEEP", "ZTWN", pokemon));
+        put(folder + "/twin2.gba", image("SRAM GAME", "ZTWN", "SRAM_V113"));
+        const QString ini = m_dir.filePath("nosection.ini");
+        const QByteArray settings = "[ZHCK]\nsaveType=3\n";
+        writeFile(ini, settings);
+        const QStringList args{"--check", folder,       "--apply",  "--settings",
+                               ini,       "--emulator", "vbam-2.2", "--format=json"};
+        const Run run = fixtures::runWithoutDisplay(program(), args);
+        QCOMPARE(run.exitCode, 1);
+        const QString hackSave = QDir::toNativeSeparators(folder + "/hack.sav");
+        QCOMPARE(QString::fromLocal8Bit(run.err),
+                 "ZHCK FLASHEEP: " + hackSave + " (an empty 128K save file)\n");
+        QCOMPARE(readFile(folder + "/hack.sav"), QByteArray(131072, '\xff'));
+        QCOMPARE(readFile(folder + "/small.sav"), smallSave);
+        QVERIFY(!QFile::exists(folder + "/twin.sav") && !QFile::exists(folder + "/twin2.sav"));
+        QVERIFY(!QFile::exists(folder + "/own.sav"));
+        QCOMPARE(readFile(ini), settings);
+        QVERIFY(!QFile::exists(beforeApplyPath(ini)));
+
+        const auto rows = rowsByName(run.out);
+        QCOMPARE(rows.value("hack.gba").value("verdict").toString(), "ok");
+        QCOMPARE(rows.value("small.gba").value("verdict").toString(), "no_section");
+        const QString ownNote = rows.value("own.gba").value("note").toString();
+        QVERIFY2(ownNote.contains("only the emulator's own options for all games give it")
+                     && ownNote.contains("Save type EEPROM"),
+                 qPrintable(ownNote));
+        QCOMPARE(rows.value("own.gba").value("verdict").toString(), "no_section");
+        for (const QString name : {"twin.gba", "twin2.gba"})
+            QCOMPARE(rows.value(name).value("verdict").toString(), "one_code_several_needs");
+
+        // The file made is not made again, nor written over.
+        const QDateTime made = QFileInfo(folder + "/hack.sav").lastModified();
+        const Run again = fixtures::runWithoutDisplay(program(), args);
+        QCOMPARE(again.exitCode, 1);
+        QVERIFY2(again.err.startsWith("tamsel: nothing to apply"), again.err.constData());
+        QCOMPARE(QFileInfo(folder + "/hack.sav").lastModified(), made);
+    }
+
+    // With mGBA's file: after the settings file, one replace of mGBA's file with every game's
+    // override, its other lines kept; when that replace fails, the message says the settings
+    // file was written.
+    void writesMgbasFileAfterTheSettingsFile()
+    {
+        const QString folder = romFolder("mgba");
+        const QString ini = m_dir.filePath("mgba.ini");
+        writeFile(ini, lfSettings);
+        const QString config = m_dir.filePath("config.ini");
+        const QByteArray ports = "[ports.qt]\nshowLibrary=1\n";
+        writeFile(config, ports);
+        const QStringList args{"--check", folder,   "--apply", "--settings",
+                               ini,       "--mgba", config,    "--format=json"};
+        const Run run = fixtures::runWithoutDisplay(program(), args);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QByteArray("AXVE POKEMON RUBY: rtcEnabled=1 flashSize=131072 saveType=3\n"
+                                     "AXPE POKEMON SAPP: rtcEnabled=0 saveType=2\n"
+                                     "AXVE POKEMON RUBY: mGBA's override savetype=FLASH1M "
+                                     "hardware=1\n"
+                                     "BPEE POKEMON EMER: mGBA's override savetype=FLASH1M "
+                                     "hardware=1\n"));
+        QCOMPARE(readFile(ini), lfApplied);
+        QCOMPARE(readFile(config), ports
+                                       + "[override.AXVE]\nsavetype=FLASH1M\nhardware=1\n"
+                                         "[override.BPEE]\nsavetype=FLASH1M\nhardware=1\n");
+        for (const QJsonObject &row : rowsByName(run.out))
+            QCOMPARE(row.value("mgba_verdict").toString(), QStringLiteral("ok"));
+
+        // mGBA's file cannot be made: its folder is not there.
+        writeFile(ini, lfSettings);
+        const QString nowhere = m_dir.filePath("no such folder/config.ini");
+        const Run failed = fixtures::runWithoutDisplay(
+            program(), {"--check", folder, "--apply", "--settings", ini, "--mgba", nowhere});
+        QVERIFY2(failed.err.contains("tamsel: the settings file "
+                                     + QDir::toNativeSeparators(ini).toLocal8Bit()
+                                     + " was written; mGBA's file was not: "),
+                 failed.err.constData());
+        QVERIFY(!failed.err.contains("mGBA's override"));
+        QCOMPARE(readFile(ini), lfApplied);
+        QVERIFY(!QFileInfo::exists(nowhere));
+    }
+
     // Changed since it was read (here: the bytes judged are not the file's): read and judged
     // again, and applied to the file as it now stands.
     void triesOnceMoreWhenTheFileChangedUnderIt()
