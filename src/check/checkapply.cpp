@@ -121,8 +121,13 @@ std::vector<CheckRow> judgeAgainst(std::vector<CheckedRom> &roms,
 std::optional<std::vector<CheckRow>>
 applySuggestions(const QString &path, std::optional<std::string> settings,
                  std::vector<CheckedRom> &roms, const Build &build,
-                 const BuildSurroundings &surroundings, const QString &mgbaPath)
+                 const BuildSurroundings &surroundings, const QString &mgbaPath,
+                 bool *writeFailed)
 {
+    const auto failedToWrite = [writeFailed] {
+        if (writeFailed)
+            *writeFailed = true;
+    };
     const QString shownPath = QDir::toNativeSeparators(path);
     std::vector<CheckRow> rows = judgeAgainst(roms, settings, build, surroundings);
     ApplyPlan plan;
@@ -183,6 +188,7 @@ applySuggestions(const QString &path, std::optional<std::string> settings,
             games.push_back({game.gameCode, game.settings});
         mgba::MgbaFile file;
         if (const auto failure = file.save(mgbaPath, games)) {
+            failedToWrite();
             say(settingsWritten ? QStringLiteral("tamsel: the settings file %1 was written; "
                                                  "mGBA's file was not: %2")
                                       .arg(shownPath, failure->message())
@@ -200,8 +206,10 @@ applySuggestions(const QString &path, std::optional<std::string> settings,
         const SaveFilesMade made = makeSaveFiles(plan.saveFiles);
         for (const NewSaveFile &file : made.made)
             say(file.shown);
-        for (const Failure &failure : made.failures)
+        for (const Failure &failure : made.failures) {
+            failedToWrite();
             say(QStringLiteral("tamsel: ") + failure.message());
+        }
         lookAgainAtSaveFiles(roms);
     }
     rows = judgeAgainst(roms, settings, build, surroundings);

@@ -73,10 +73,12 @@ std::vector<CheckRow> judgeAgainst(std::vector<CheckedRom> &roms,
 // nothing when the file could not be read or written, or changed again (said on standard
 // error, naming the file).
 // `mgbaPath`: mGBA's file, where it is chosen; its overrides are written after the settings file,
-// in one replace of it.
+// in one replace of it. `writeFailed`, when given, is set when mGBA's file or a save file could
+// not be written after the settings file was (the rows are still given, and the failure said).
 std::optional<std::vector<CheckRow>>
 applySuggestions(const QString &path, std::optional<std::string> settings,
                  std::vector<CheckedRom> &roms, const Build &build,
-                 const BuildSurroundings &surroundings, const QString &mgbaPath = {});
+                 const BuildSurroundings &surroundings, const QString &mgbaPath = {},
+                 bool *writeFailed = nullptr);
 
 } // namespace tamsel

@@ -232,12 +232,14 @@ int runCheck(const CheckOptions &options)
                    mgbaConfig ? std::optional<std::string_view>(mgbaConfig->bytes) : std::nullopt);
     std::move(folders.begin(), folders.end(), std::back_inserter(roms));
     std::vector<CheckRow> rows;
+    bool writeFailed = false;
     if (options.apply) {
         std::optional<std::string> judged;
         if (!settings.failure)
             judged = std::move(settings.bytes);
-        std::optional<std::vector<CheckRow>> applied = applySuggestions(
-            options.settingsFile, std::move(judged), roms, build, ownOptions, options.mgbaConfig);
+        std::optional<std::vector<CheckRow>> applied =
+            applySuggestions(options.settingsFile, std::move(judged), roms, build, ownOptions,
+                             options.mgbaConfig, &writeFailed);
         if (!applied)
             return checkRefused;
         rows = std::move(*applied);
@@ -253,6 +255,9 @@ int runCheck(const CheckOptions &options)
                                .arg(QString::fromLocal8Bit(std::strerror(errno))));
         return checkRefused;
     }
+    // A file that could not be written counts as a failed apply, whatever the rows say.
+    if (writeFailed)
+        return checkRefused;
     const bool allOk = std::all_of(rows.begin(), rows.end(), [](const CheckRow &row) {
         return row.verdict == BuildVerdict::Ok;
     });

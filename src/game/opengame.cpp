@@ -8,6 +8,7 @@
 #include "mgbafile/mgbaoutcome.h"
 #include "mgbafile/mgbaview.h"
 #include "rom/zipitlibrary.h"
+#include "settingsfile/lookup.h"
 
 #include <QDir>
 #include <QFile>
@@ -190,12 +191,15 @@ EmulatorView OpenGame::emulatorView(const GameRecord &record, const GameSettings
 {
     if (!m_scan)
         return EmulatorView{};
-    // No section: the file as it stands (a build may read a header the lookup does not).
-    std::string buffer;
+    // No section: the file as it stands (a build may read a header the lookup does not). The
+    // file a save would write is built once, in room kept from one call to the next, and the
+    // program's own reading of the section is taken from it.
     const std::string_view after =
-        record.found ? m_file.bytesAfterSave(record.code, shown, buffer) : m_file.bytes();
-    const std::optional<SectionValues> own =
-        record.found ? std::optional(m_file.valuesAfterSave(record.code, shown)) : std::nullopt;
+        record.found ? m_file.bytesAfterSave(record.code, shown, m_afterSave) : m_file.bytes();
+    std::optional<SectionValues> own;
+    if (record.found)
+        own = after.data() == m_file.bytes().data() ? m_file.valuesAfterSave(record.code, shown)
+                                                    : lookupSection(after, record.code).values;
     const BuildPanelText text = m_view.panel(*m_scan, after, record.code, own, shown,
                                              m_showsPreviousGame, !record.inipath.isEmpty());
     EmulatorView view{text.lines(), text.suggestion.settings.has_value(), text.offerReadableByVbam,

@@ -137,6 +137,7 @@ private:
     };
 
     SettingsFile m_file;
+    mutable std::string m_afterSave; // the file a save would write, for the panel
     BuildView m_view;
     QString m_romPath; // the image or the archive opened, which names the save file
     QString m_mgbaConfig;

@@ -261,6 +261,9 @@ private slots:
                                      + " was written; mGBA's file was not: "),
                  failed.err.constData());
         QVERIFY(!failed.err.contains("mGBA's override"));
+        // The report still comes, but a file not written is no success.
+        QCOMPARE(failed.exitCode, 2);
+        QVERIFY(!failed.out.isEmpty());
         QCOMPARE(readFile(ini), lfApplied);
         QVERIFY(!QFileInfo::exists(nowhere));
     }
