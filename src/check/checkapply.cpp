@@ -121,8 +121,7 @@ std::vector<CheckRow> judgeAgainst(std::vector<CheckedRom> &roms,
 std::optional<std::vector<CheckRow>>
 applySuggestions(const QString &path, std::optional<std::string> settings,
                  std::vector<CheckedRom> &roms, const Build &build,
-                 const BuildSurroundings &surroundings, const QString &mgbaPath,
-                 bool *writeFailed)
+                 const BuildSurroundings &surroundings, const QString &mgbaPath, bool *writeFailed)
 {
     const auto failedToWrite = [writeFailed] {
         if (writeFailed)
