@@ -182,6 +182,9 @@ std::string emulatorLine(const BuildPanelInput &input, const BuildOutcome &outco
         else
             text += " No vbam.ini was read beside the settings file, so its own options are "
                     "taken as shipped (Automatic, 64K, clock off).";
+    } else if (optionsCount) {
+        text += " Tamsel does not read this build's own options for all games and takes them as "
+                "shipped (Automatic, 64K, clock off).";
     }
     if (outcome.ownListMayApply)
         text += " It also has its own list of about a hundred games' settings, which may hold "
