@@ -128,7 +128,8 @@ constexpr Build table[] = {
         // Its list of the games it knows comes before config.ini.
         .ownGameList = true,
         .savePlace = SaveFilePlace::BesideRom,
-        // A save file of its own is what it writes; it reads its 16 clock bytes.
+        // The override decides the size: with FLASH1M a 64 KiB save file beside the ROM came out
+        // 131072 bytes (mgba-sdl 0.10.1); it reads its own 16 clock bytes.
         .saveFileDecidesSize = {false},
         .destroysMgbaClockSave = {false},
         .mgbaFirst = true,
