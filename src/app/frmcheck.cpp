@@ -1,6 +1,7 @@
 #include "frmcheck.h"
 
 #include "check/checkapply.h"
+#include "check/checkrun.h"
 #include "check/folderwalk.h"
 #include "check/reportformats.h"
 #include "files/errors.h"
@@ -72,7 +73,7 @@ int CheckRowsModel::rowCount(const QModelIndex &parent) const
 
 int CheckRowsModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(reportColumns().size());
+    return parent.isValid() ? 0 : int(reportColumns(m_withMgba).size());
 }
 
 QVariant CheckRowsModel::data(const QModelIndex &index, int role) const
@@ -81,11 +82,14 @@ QVariant CheckRowsModel::data(const QModelIndex &index, int role) const
         return {};
     const CheckRow &row = m_rows[std::size_t(index.row())];
     if (role == AttentionRole)
-        return row.verdict != BuildVerdict::Ok;
-    const QString column = reportColumns().value(index.column());
+        return needsAttention(row);
+    const QString column = reportColumns(m_withMgba).value(index.column());
     if (role == SortRole) {
+        // Worst first as the report has it; an unreadable ROM has no view of mGBA's.
         if (column == QLatin1String("verdict"))
-            return int(row.verdict);
+            return verdictRank(row);
+        if (column == QLatin1String("mgba_verdict"))
+            return int(row.mgba ? row.mgba->verdict : row.verdict);
         if (column == QLatin1String("section"))
             return row.sectionLine.value_or(0);
     }
@@ -100,7 +104,7 @@ QVariant CheckRowsModel::headerData(int section, Qt::Orientation orientation, in
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    return reportColumns().value(section);
+    return reportColumns(m_withMgba).value(section);
 }
 
 void CheckRowsModel::append(CheckRow row)
@@ -126,6 +130,8 @@ frmCheck::frmCheck(frmMain &main, UserInterface &ui, const QString &folder,
 {
     setObjectName(QStringLiteral("frmCheck"));
     m_build = &userstore::readEmulator();
+    m_mgbaPath = userstore::readMgbaConfig();
+    m_model.setWithMgba(!m_mgbaPath.isEmpty());
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Check Folder - %1").arg(native(folder)));
     createControls();
@@ -214,6 +220,20 @@ void frmCheck::start()
     }
     m_judged = settings.failure ? std::nullopt : std::optional(settings.bytes);
     m_judgedBytes = settings.bytes;
+    if (m_model.withMgba()) {
+        // A file that is not there holds no override; one that cannot be read is refused, as
+        // the command line refuses it.
+        ReadResult mgbaConfig = readWholeFile(m_mgbaPath);
+        if (mgbaConfig.failure && mgbaConfig.failure->number != error::fileNotFound) {
+            m_ui.showMessage(mgbaConfig.failure
+                                 ->said(QStringLiteral("Could not read mGBA's file"),
+                                        QStringLiteral("No folder was checked."))
+                                 .message());
+            close();
+            return;
+        }
+        m_mgbaBytes = std::move(mgbaConfig.bytes);
+    }
 
     const FolderWalk walk = walkFolder(QFile::encodeName(m_folder).toStdString());
     if (!walk.failure.empty()) {
@@ -222,19 +242,10 @@ void frmCheck::start()
         close();
         return;
     }
-    for (const FoundFile &found : walk.files) {
-        if (found.problem.empty()) {
-            m_paths.push_back(found.path);
-            continue;
-        }
-        CheckedRom folder;
-        folder.path = found.path;
-        folder.rom.failure = Failure::of(QStringLiteral("Could not list the folder"),
-                                         QFile::decodeName(found.path.c_str()),
-                                         QStringLiteral("the folder could not be listed: %1")
-                                             .arg(QString::fromLocal8Bit(found.problem.c_str())));
+    FilesToCheck found = filesToCheck(walk);
+    m_paths = std::move(found.paths);
+    for (CheckedRom &folder : found.unlisted)
         addRow(std::move(folder));
-    }
     prgReading->setRange(0, int(m_paths.size()));
     prgReading->setValue(0);
 
@@ -255,13 +266,15 @@ void frmCheck::start()
     m_workersLeft = threads;
     cmdCancel->setEnabled(true);
     for (std::size_t t = 0; t < threads; ++t) {
-        m_workers.emplace_back([this, zipit, zipitFailure] {
+        m_workers.emplace_back([this, zipit, zipitFailure, withMgba = m_model.withMgba()] {
             RomReader reader(zipit, zipitFailure);
             for (std::size_t i = m_next++; i < m_paths.size() && !m_cancelled; i = m_next++) {
                 CheckedRom checked;
                 checked.path = m_paths[i];
                 checked.rom = reader.read(FilePath::ofBytes(QByteArray::fromStdString(m_paths[i])));
                 lookUpSection(checked, m_judgedBytes, *m_build);
+                if (withMgba)
+                    lookUpOverride(checked, m_mgbaBytes);
                 if (checked.rom.scan)
                     checked.saveFile = lookForSaveFile(
                         m_build->savePlace, QFile::decodeName(checked.path.c_str()), m_home);
@@ -315,8 +328,7 @@ void frmCheck::finishReading()
     cmdCancel->setEnabled(false);
     m_model.setRows(judgeAgainst(m_roms, m_judged, *m_build, m_surroundings));
     const auto attention =
-        std::count_if(m_model.rows().begin(), m_model.rows().end(),
-                      [](const CheckRow &row) { return row.verdict != BuildVerdict::Ok; });
+        std::count_if(m_model.rows().begin(), m_model.rows().end(), needsAttention);
     lblStatus->setText(QStringLiteral("%1 ROMs read%2; %3 need attention.")
                            .arg(m_roms.size())
                            .arg(m_cancelled ? QStringLiteral(" (cancelled)") : QString())
@@ -369,8 +381,21 @@ bool frmCheck::judgeAgain()
     }
     m_judged = settings.failure ? std::nullopt : std::optional(settings.bytes);
     m_judgedBytes = settings.bytes;
+    readMgbaAgain();
     m_model.setRows(judgeAgainst(m_roms, m_judged, *m_build, m_surroundings));
     return true;
+}
+
+void frmCheck::readMgbaAgain()
+{
+    if (!m_model.withMgba())
+        return;
+    ReadResult mgbaConfig = readWholeFile(m_mgbaPath);
+    if (mgbaConfig.failure && mgbaConfig.failure->number != error::fileNotFound)
+        return;
+    m_mgbaBytes = std::move(mgbaConfig.bytes);
+    for (CheckedRom &rom : m_roms)
+        lookUpOverride(rom, m_mgbaBytes);
 }
 
 void frmCheck::applyToSelected()
@@ -396,6 +421,8 @@ void frmCheck::applyRows(const std::vector<CheckRow> &chosen, bool judgedAgain)
     QStringList games;
     for (const SuggestedSection &section : plan.sections)
         games << section.shown;
+    for (const SuggestedOverride &game : plan.overrides)
+        games << game.shown;
     for (const NewSaveFile &file : plan.saveFiles)
         games << file.shown;
     QStringList changes;
@@ -404,6 +431,11 @@ void frmCheck::applyRows(const std::vector<CheckRow> &chosen, bool judgedAgain)
                        .arg(plan.sections.size())
                        .arg(plan.sections.size() == 1 ? QString() : QStringLiteral("s"))
                        .arg(native(m_settingsPath));
+    if (!plan.overrides.empty())
+        changes << QStringLiteral("write %1 override%2 to mGBA's file %3")
+                       .arg(plan.overrides.size())
+                       .arg(plan.overrides.size() == 1 ? QString() : QStringLiteral("s"))
+                       .arg(native(m_mgbaPath));
     if (!plan.saveFiles.empty())
         changes << QStringLiteral("make %1 empty 128K save file%2")
                        .arg(plan.saveFiles.size())
@@ -418,9 +450,13 @@ void frmCheck::applyRows(const std::vector<CheckRow> &chosen, bool judgedAgain)
     if (!plan.sections.empty())
         question += QStringLiteral("\n\nThe settings file as it is now is kept as %1.")
                         .arg(native(beforeApplyPath(m_settingsPath)));
+    if (!plan.overrides.empty())
+        question += QStringLiteral("\n\nmGBA's file is written after the settings file, and "
+                                   "\"Undo the last apply\" leaves it as written.");
     if (!m_ui.askYesNo(question))
         return;
 
+    bool settingsWritten = false;
     if (!plan.sections.empty()) {
         std::vector<SectionWrite> writes;
         for (const SuggestedSection &section : plan.sections)
@@ -428,13 +464,14 @@ void frmCheck::applyRows(const std::vector<CheckRow> &chosen, bool judgedAgain)
         ApplyResult result = applySections({m_settingsPath, m_judged}, writes);
         switch (result.outcome) {
         case ApplyResult::Outcome::Written:
+            settingsWritten = true;
             m_applied = std::move(result.applied);
             cmdUndo->setEnabled(true);
             if (result.failure)
                 m_ui.showMessage(result.failure->message());
             break;
         case ApplyResult::Outcome::Unchanged:
-            if (plan.saveFiles.empty()) {
+            if (plan.saveFiles.empty() && plan.overrides.empty()) {
                 m_ui.showMessage(QStringLiteral("The selected games' sections are already what "
                                                 "their ROMs need; the settings file was not "
                                                 "written."));
@@ -464,6 +501,14 @@ void frmCheck::applyRows(const std::vector<CheckRow> &chosen, bool judgedAgain)
             applyRows(again, true);
             return;
         }
+        }
+    }
+    if (!plan.overrides.empty()) {
+        if (const auto failure = writeOverrides(m_mgbaPath, plan.overrides)) {
+            QString message =
+                settingsWritten ? mgbaFileNotWritten(m_settingsPath, *failure) : failure->message();
+            message[0] = message[0].toUpper();
+            m_ui.showMessage(message);
         }
     }
     if (!plan.saveFiles.empty()) {

@@ -37,10 +37,14 @@ class CheckRowsModel : public QAbstractTableModel {
 public:
     // What a row sorts by: the verdict's rank, the section's line, or the text shown.
     static constexpr int SortRole = Qt::UserRole;
-    // Whether the row's game needs attention: any verdict but ok.
+    // Whether the row's game needs attention: any verdict but ok, mGBA's too.
     static constexpr int AttentionRole = Qt::UserRole + 1;
 
     using QAbstractTableModel::QAbstractTableModel;
+
+    // With mGBA's columns, where its file is chosen; set before the first row.
+    void setWithMgba(bool withMgba) { m_withMgba = withMgba; }
+    bool withMgba() const { return m_withMgba; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -53,11 +57,12 @@ public:
 
 private:
     std::vector<CheckRow> m_rows;
+    bool m_withMgba = false;
 };
 
 // The folder check in a window over the main one: a row a ROM as the ROMs are read (on every
 // core, off the user-interface thread), the games that need attention, and the apply of their
-// suggestions to the settings file, with its undo.
+// suggestions to the settings file, with its undo, and to mGBA's file where it is chosen.
 class frmCheck : public QWidget {
     Q_OBJECT
 
@@ -98,8 +103,11 @@ private:
     void workerDone();
     void finishReading();
     void stopAndJoin();
-    // Reads the settings file again and judges every row read against it.
+    // Reads the settings file (and mGBA's) again and judges every row read against it.
     bool judgeAgain();
+    // Looks every game up again in mGBA's file as it stands; where it cannot be read, the rows
+    // keep what it said before.
+    void readMgbaAgain();
     void applyRows(const std::vector<CheckRow> &chosen, bool judgedAgain);
     void settingsFileWritten();
     void openRow(const QModelIndex &index);
@@ -110,6 +118,8 @@ private:
     QString m_settingsPath;
     std::optional<std::string> m_judged; // the settings file the rows were judged against
     std::string m_judgedBytes;           // the same, for the readers' lookups
+    QString m_mgbaPath;                  // mGBA's file, where it is chosen
+    std::string m_mgbaBytes;             // as the readers look the games up in it
 
     CheckRowsModel m_model;
     QSortFilterProxyModel *m_proxy = nullptr;

@@ -91,11 +91,36 @@ SaveFilesMade makeSaveFiles(const std::vector<NewSaveFile> &saveFiles)
     return result;
 }
 
+std::optional<Failure> writeOverrides(const QString &path,
+                                      const std::vector<SuggestedOverride> &overrides)
+{
+    std::vector<mgba::MgbaFile::GameOverride> games;
+    games.reserve(overrides.size());
+    for (const SuggestedOverride &game : overrides)
+        games.push_back({game.gameCode, game.settings});
+    mgba::MgbaFile file;
+    return file.save(path, games);
+}
+
+QString mgbaFileNotWritten(const QString &settingsPath, const Failure &failure)
+{
+    Failure said = failure;
+    said.outcome = QStringLiteral("That file is as it was.");
+    return QStringLiteral("the settings file %1 was written; mGBA's file was not: %2")
+        .arg(QDir::toNativeSeparators(settingsPath), said.message());
+}
+
 void lookAgainAtSaveFiles(std::vector<CheckedRom> &roms)
 {
     for (CheckedRom &rom : roms)
         if (!rom.saveFile.path.isEmpty())
             rom.saveFile = lookAtSaveFile(rom.saveFile.path);
+}
+
+void lookUpOverride(CheckedRom &rom, std::string_view mgbaConfig)
+{
+    if (rom.rom.scan)
+        rom.mgba = mgba::lookupOverride(mgbaConfig, rom.rom.identity->code);
 }
 
 void lookUpSection(CheckedRom &rom, std::string_view settings, const Build &build)
@@ -182,24 +207,18 @@ applySuggestions(const QString &path, std::optional<std::string> settings,
         break;
     }
     if (!mgbaPath.isEmpty() && !plan.overrides.empty()) {
-        std::vector<mgba::MgbaFile::GameOverride> games;
-        for (const SuggestedOverride &game : plan.overrides)
-            games.push_back({game.gameCode, game.settings});
-        mgba::MgbaFile file;
-        if (const auto failure = file.save(mgbaPath, games)) {
+        if (const auto failure = writeOverrides(mgbaPath, plan.overrides)) {
             failedToWrite();
-            say(settingsWritten ? QStringLiteral("tamsel: the settings file %1 was written; "
-                                                 "mGBA's file was not: %2")
-                                      .arg(shownPath, failure->message())
-                                : QStringLiteral("tamsel: ") + failure->message());
+            say(QStringLiteral("tamsel: ")
+                + (settingsWritten ? mgbaFileNotWritten(path, *failure) : failure->message()));
         } else {
             for (const SuggestedOverride &game : plan.overrides)
                 say(game.shown);
         }
         const ReadResult again = readWholeFile(mgbaPath);
         for (CheckedRom &rom : roms)
-            if (rom.rom.scan && rom.mgba)
-                rom.mgba = mgba::lookupOverride(again.bytes, rom.rom.identity->code);
+            if (rom.mgba)
+                lookUpOverride(rom, again.bytes);
     }
     if (!plan.saveFiles.empty()) {
         const SaveFilesMade made = makeSaveFiles(plan.saveFiles);

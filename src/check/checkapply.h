@@ -53,11 +53,23 @@ struct SaveFilesMade {
 };
 SaveFilesMade makeSaveFiles(const std::vector<NewSaveFile> &saveFiles);
 
+// Writes every override of the plan into mGBA's file at `path`, in one replace of it: all or
+// nothing.
+std::optional<Failure> writeOverrides(const QString &path,
+                                      const std::vector<SuggestedOverride> &overrides);
+
+// What to say when mGBA's file could not be written after the settings file at `settingsPath`
+// was: which file was written, which was not, and why.
+QString mgbaFileNotWritten(const QString &settingsPath, const Failure &failure);
+
 // Looks again at each ROM's save file, where its place is known.
 void lookAgainAtSaveFiles(std::vector<CheckedRom> &roms);
 
 // Looks the ROM's game up in the settings file's bytes as the check does, for `build`.
 void lookUpSection(CheckedRom &rom, std::string_view settings, const Build &build);
+
+// Looks the ROM's game up in mGBA's config.ini bytes.
+void lookUpOverride(CheckedRom &rom, std::string_view mgbaConfig);
 
 // The rows of `roms` judged for `build` against the settings file's bytes (none: there is no
 // such file), their sections looked up again.

@@ -78,6 +78,17 @@ CheckRow unreadableRow(const QString &path, const QString &why)
 
 } // namespace
 
+int verdictRank(const CheckRow &row)
+{
+    const int mgbaRank = int(row.mgba ? row.mgba->verdict : BuildVerdict::Ok);
+    return int(row.verdict) * (int(BuildVerdict::Ok) + 1) + mgbaRank;
+}
+
+bool needsAttention(const CheckRow &row)
+{
+    return row.verdict != BuildVerdict::Ok || (row.mgba && row.mgba->verdict != BuildVerdict::Ok);
+}
+
 std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms, const Build &build,
                                 const BuildSurroundings &options)
 {
@@ -174,8 +185,8 @@ std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms, const Build
         rows.push_back(std::move(row));
     }
     std::stable_sort(rows.begin(), rows.end(), [](const CheckRow &a, const CheckRow &b) {
-        if (a.verdict != b.verdict)
-            return a.verdict < b.verdict;
+        if (const int byVerdict = verdictRank(a) - verdictRank(b))
+            return byVerdict < 0;
         if (const int byTitle = a.title.compare(b.title, Qt::CaseInsensitive))
             return byTitle < 0;
         return a.path < b.path;

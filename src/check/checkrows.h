@@ -56,8 +56,15 @@ struct CheckRow {
     QString note;         // why a file is unreadable, or which ROMs share the code
 };
 
+// A row's place in the worst-first order: by the settings file's verdict, then, where mGBA's
+// file is given, by mGBA's. Lower is worse.
+int verdictRank(const CheckRow &row);
+
+// Whether the row's game needs attention: the settings file's verdict or mGBA's is not ok.
+bool needsAttention(const CheckRow &row);
+
 // The rows of every file for `build`, judged together (ROMs that share a code are compared),
-// sorted by verdict, then title, then path. `options`: the build's own options for all games.
+// sorted by verdictRank, then title, then path. `options`: the build's own options for all games.
 std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms, const Build &build,
                                 const BuildSurroundings &options);
 

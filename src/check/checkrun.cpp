@@ -6,7 +6,6 @@
 #include "files/fileendings.h"
 #include "files/wholefile.h"
 #include "folderwalk.h"
-#include "mgbafile/configfile.h"
 #include "rom/romreader.h"
 #include "rom/zipitlibrary.h"
 
@@ -109,6 +108,25 @@ private:
 
 } // namespace
 
+FilesToCheck filesToCheck(const FolderWalk &walk)
+{
+    FilesToCheck split;
+    for (const FoundFile &found : walk.files) {
+        if (found.problem.empty()) {
+            split.paths.push_back(found.path);
+            continue;
+        }
+        CheckedRom folder;
+        folder.path = found.path;
+        folder.rom.failure = Failure::of(QStringLiteral("Could not list the folder"),
+                                         QFile::decodeName(found.path.c_str()),
+                                         QStringLiteral("the folder could not be listed: %1")
+                                             .arg(QString::fromLocal8Bit(found.problem.c_str())));
+        split.unlisted.push_back(std::move(folder));
+    }
+    return split;
+}
+
 std::vector<CheckedRom> checkFiles(const std::vector<std::string> &paths, std::string_view settings,
                                    unsigned threads, const Build &build, const QString &home,
                                    std::optional<std::string_view> mgbaConfig)
@@ -129,14 +147,11 @@ std::vector<CheckedRom> checkFiles(const std::vector<std::string> &paths, std::s
             checked.path = paths[i];
             checked.rom = reader.read(FilePath::ofBytes(QByteArray::fromStdString(paths[i])));
             if (checked.rom.scan) {
-                const std::string &code = checked.rom.identity->code;
-                checked.lookup = lookupSection(settings, code);
-                checked.asRead = sectionAsRead(build, settings, code);
-                checked.pastLineLimit = checked.asRead.section.values && !checked.lookup.found();
+                lookUpSection(checked, settings, build);
                 checked.saveFile =
                     lookForSaveFile(build.savePlace, QFile::decodeName(paths[i].c_str()), home);
                 if (mgbaConfig)
-                    checked.mgba = mgba::lookupOverride(*mgbaConfig, code);
+                    lookUpOverride(checked, *mgbaConfig);
             }
             progress.finished();
         }
@@ -194,21 +209,9 @@ int runCheck(const CheckOptions &options)
         }
     }
 
-    std::vector<std::string> paths;
-    std::vector<CheckedRom> folders;
-    for (const FoundFile &found : walk.files) {
-        if (found.problem.empty()) {
-            paths.push_back(found.path);
-            continue;
-        }
-        CheckedRom folder;
-        folder.path = found.path;
-        folder.rom.failure = Failure::of(QStringLiteral("Could not list the folder"),
-                                         QFile::decodeName(found.path.c_str()),
-                                         QStringLiteral("the folder could not be listed: %1")
-                                             .arg(QString::fromLocal8Bit(found.problem.c_str())));
-        folders.push_back(std::move(folder));
-    }
+    FilesToCheck toCheck = filesToCheck(walk);
+    const std::vector<std::string> &paths = toCheck.paths;
+    std::vector<CheckedRom> &folders = toCheck.unlisted;
     if (paths.empty() && folders.empty()) {
         sayOnStandardError(
             QStringLiteral("there is no .gba or .zip file in %1.").arg(nativePath(options.folder)));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "checkrows.h"
+#include "folderwalk.h"
 #include "reportformats.h"
 
 #include <QString>
@@ -26,6 +27,14 @@ inline constexpr int checkAllOk = 0;    // every ROM is ok, or there is none
 inline constexpr int checkNotAllOk = 1; // some ROM is not
 inline constexpr int checkRefused = 2;  // bad usage, a settings file that cannot be read, or
                                         // a report that cannot be written
+
+// What a walk found, split: the files to read, and for each folder that could not be listed the
+// file whose row says why.
+struct FilesToCheck {
+    std::vector<std::string> paths;
+    std::vector<CheckedRom> unlisted;
+};
+FilesToCheck filesToCheck(const FolderWalk &walk);
 
 // Reads each file (a ROM image, or an archive holding one) on `threads` threads, looks its
 // game up in the settings file's bytes, and in mGBA's config.ini when given, and looks once for

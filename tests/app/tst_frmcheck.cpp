@@ -1,7 +1,8 @@
 // File > Check Folder through the real main window, its folder dialog scripted: the rows as the
 // ROMs are read, sorting and the filter, a double-click that opens the game, the apply of the
 // selected games' suggestions with its confirmation and undo, a settings file changed between
-// the check and the apply, cancel, and closing the window while it reads.
+// the check and the apply, cancel, and closing the window while it reads; with mGBA's file
+// chosen, its columns, and the apply that writes it after the settings file.
 #include "../check/checkroms.h"
 #include "check/reportformats.h"
 #include "fixtures.h"
@@ -37,16 +38,45 @@ const QByteArray lfApplied = "; my own notes\n\n# Sapphire next\n"
                              "[AXVE]\nrtcEnabled=1\nflashSize=131072\nsaveType=3\nuseBios=1\n"
                              "[AXPE]\nrtcEnabled=0\nsaveType=2\n";
 
-QString verdictOf(frmCheck &check, const QString &fileName)
+// mGBA's own kind of file: key bindings, Sapphire's override with EEPROM and an idle loop,
+// Ruby's right; Emerald has none, so mGBA gives it flash 64K and no clock.
+const QByteArray mgbaOwn = "[gba.input.QT_K]\nkeyA=88\nkeyB=90\n\n"
+                           "[override.AXPE]\nsavetype=EEPROM\nidleLoop=0x80002c4\n\n"
+                           "[override.AXVE]\nsavetype=FLASH1M\nhardware=1\n"
+                           "[ports.qt]\nshowLibrary=0\n";
+// With mGBA's file, Sapphire comes first as mGBA gets it wrong too, and so does its section.
+const QByteArray lfAppliedSapphireFirst =
+    "; my own notes\n\n# Sapphire next\n[BPEE]\nrtcEnabled=1\nflashSize=131072\nsaveType=3\n"
+    "[AXPE]\nrtcEnabled=0\nsaveType=2\n"
+    "[AXVE]\nrtcEnabled=1\nflashSize=131072\nsaveType=3\nuseBios=1\n";
+// Every line of it outside Sapphire's override.
+const QByteArray mgbaOwnOutside = "[gba.input.QT_K]\nkeyA=88\nkeyB=90\n\n\n"
+                                  "[override.AXVE]\nsavetype=FLASH1M\nhardware=1\n"
+                                  "[ports.qt]\nshowLibrary=0\n";
+
+QString cellOf(frmCheck &check, const QString &fileName, const char *column)
 {
     const CheckRowsModel &model = check.model();
+    const int index = int(tamsel::reportColumns(model.withMgba()).indexOf(QLatin1String(column)));
     for (int r = 0; r < model.rowCount(); ++r) {
         if (model.index(r, 0).data().toString().endsWith(QLatin1Char('/') + fileName))
-            return model.index(r, int(tamsel::reportColumns().indexOf(QStringLiteral("verdict"))))
-                .data()
-                .toString();
+            return index < 0 ? QStringLiteral("(no column)")
+                             : model.index(r, index).data().toString();
     }
     return QStringLiteral("(no row)");
+}
+
+QString verdictOf(frmCheck &check, const QString &fileName)
+{
+    return cellOf(check, fileName, "verdict");
+}
+
+QStringList headers(frmCheck &check)
+{
+    QStringList names;
+    for (int c = 0; c < check.proxy().columnCount(); ++c)
+        names << check.proxy().headerData(c, Qt::Horizontal).toString();
+    return names;
 }
 
 // The proxy's rows, top to bottom, by file name.
@@ -75,6 +105,13 @@ class TestCheckWindow : public QObject {
         put(m_folder + "/emerald.gba", image("POKEMON EMER", "BPEE", "FLASH1M_V103 SIIRTC_V001"));
         writeFile(m_f->work.ini(), settings);
         return open();
+    }
+
+    // File > mGBA's File..., its dialog scripted.
+    void chooseMgbaFile(const QString &config)
+    {
+        m_f->ui.answer(config);
+        m_f->window.findChild<QAction *>("mnuMgbaFile")->trigger();
     }
 
     frmCheck &open()
@@ -287,6 +324,119 @@ private slots:
         m_f->window.findChild<QAction *>("mnuFileExit")->trigger();
         QTRY_VERIFY(!check);
         QVERIFY(!m_f->window.isVisible());
+    }
+
+    // mGBA's columns only with its file chosen; then they count for the order worst first and
+    // for the games that need attention: Sapphire, which mGBA gets wrong too, comes before
+    // Ruby, and Emerald, right in the settings file, needs attention for mGBA.
+    void mgbasColumnsWithItsFileChosen()
+    {
+        frmCheck &plain = checkFolder();
+        QCOMPARE(headers(plain), tamsel::reportColumns(false));
+        QVERIFY(!headers(plain).contains("mgba_verdict"));
+        QCOMPARE(shownNames(plain), (QStringList{"ruby.gba", "sapphire.gba", "emerald.gba"}));
+        plain.chkAttention->setChecked(true);
+        QCOMPARE(shownNames(plain), (QStringList{"ruby.gba", "sapphire.gba"}));
+        plain.close();
+        QTRY_VERIFY(!m_f->window.findChild<frmCheck *>("frmCheck"));
+
+        const QString config = m_f->work.path("config.ini");
+        writeFile(config, mgbaOwn);
+        chooseMgbaFile(config);
+        frmCheck &check = open();
+        QCOMPARE(headers(check), tamsel::reportColumns(true));
+        QCOMPARE(cellOf(check, "sapphire.gba", "mgba_applies"),
+                 QStringLiteral("EEPROM, clock off"));
+        QCOMPARE(cellOf(check, "sapphire.gba", "mgba_verdict"),
+                 QStringLiteral("section disagrees with the ROM"));
+        QCOMPARE(cellOf(check, "sapphire.gba", "mgba_suggestion"), QStringLiteral("savetype=SRAM"));
+        QCOMPARE(cellOf(check, "ruby.gba", "mgba_verdict"), QStringLiteral("ok"));
+        QCOMPARE(cellOf(check, "emerald.gba", "verdict"), QStringLiteral("ok"));
+        QCOMPARE(cellOf(check, "emerald.gba", "mgba_suggestion"),
+                 QStringLiteral("savetype=FLASH1M hardware=1"));
+        QCOMPARE(shownNames(check), (QStringList{"sapphire.gba", "ruby.gba", "emerald.gba"}));
+        check.chkAttention->setChecked(true);
+        QCOMPARE(shownNames(check), (QStringList{"sapphire.gba", "ruby.gba", "emerald.gba"}));
+        QVERIFY2(check.lblStatus->text().contains("3 need attention"),
+                 qPrintable(check.lblStatus->text()));
+        // Sorted by mGBA's verdict alone, the games mGBA gets right come last.
+        check.tblRows->sortByColumn(
+            int(tamsel::reportColumns(true).indexOf(QStringLiteral("mgba_verdict"))),
+            Qt::DescendingOrder);
+        QCOMPARE(shownNames(check).first(), QStringLiteral("ruby.gba"));
+    }
+
+    // One confirmation counts both files' changes; declined, neither is written. Then the
+    // settings file's one replace, and mGBA's file's one replace with every selected game's
+    // override, its other lines byte for byte; the rows are judged again from both.
+    void anApplyWritesBothFiles()
+    {
+        const QString config = m_f->work.path("config.ini");
+        writeFile(config, mgbaOwn);
+        chooseMgbaFile(config);
+        frmCheck &check = checkFolder();
+        check.cmdSelectAttention->click();
+        QCOMPARE(check.tblRows->selectionModel()->selectedRows().size(), 3);
+        m_f->ui.answerQuestion(false);
+        check.cmdApply->click();
+        QCOMPARE(m_f->ui.questions.size(), 1);
+        const QString question = m_f->ui.questions[0];
+        QVERIFY2(question.contains("2 sections to the settings file")
+                     && question.contains("2 overrides to mGBA's file "
+                                          + QDir::toNativeSeparators(config))
+                     && question.contains("AXPE POKEMON SAPP: mGBA's override savetype=SRAM")
+                     && question.contains("BPEE POKEMON EMER: mGBA's override savetype=FLASH1M "
+                                          "hardware=1")
+                     && !question.contains("AXVE POKEMON RUBY: mGBA's"),
+                 qPrintable(question));
+        QCOMPARE(readFile(m_f->work.ini()), lfSettings);
+        QCOMPARE(readFile(config), mgbaOwn);
+
+        m_f->ui.answerQuestion(true);
+        check.cmdApply->click();
+        QCOMPARE(m_f->ui.messages, QStringList());
+        QCOMPARE(readFile(m_f->work.ini()), lfAppliedSapphireFirst);
+        const QByteArray written = readFile(config);
+        QCOMPARE(written, mgbaOwnOutside
+                              + "[override.AXPE]\nsavetype=SRAM\nidleLoop=0x80002c4\n"
+                                "[override.BPEE]\nsavetype=FLASH1M\nhardware=1\n");
+        for (const QString name : {"ruby.gba", "sapphire.gba", "emerald.gba"}) {
+            QCOMPARE(verdictOf(check, name), QStringLiteral("ok"));
+            QCOMPARE(cellOf(check, name, "mgba_verdict"), QStringLiteral("ok"));
+        }
+        // The undo takes back the settings file only.
+        check.cmdUndo->click();
+        QCOMPARE(readFile(m_f->work.ini()), lfSettings);
+        QCOMPARE(readFile(config), written);
+    }
+
+    // mGBA's folder turned into a file after the check: the settings file is written, and the
+    // one message says so, names mGBA's file and why it was not written.
+    void mgbasFileFailingAfterTheSettingsFile()
+    {
+        const QString folder = m_f->work.path("mgba");
+        const QString config = folder + "/config.ini";
+        QVERIFY(QDir().mkpath(folder));
+        writeFile(config, mgbaOwn);
+        chooseMgbaFile(config);
+        frmCheck &check = checkFolder();
+        QVERIFY(QDir(folder).removeRecursively());
+        writeFile(folder, "not a folder\n");
+        check.cmdSelectAttention->click();
+        m_f->ui.answerQuestion(true);
+        check.cmdApply->click();
+        QCOMPARE(readFile(m_f->work.ini()), lfAppliedSapphireFirst);
+        QCOMPARE(readFile(folder), QByteArray("not a folder\n"));
+        QCOMPARE(m_f->ui.messages.size(), 1);
+        const QString message = m_f->ui.messages[0];
+        QVERIFY2(message.startsWith("The settings file " + QDir::toNativeSeparators(m_f->work.ini())
+                                    + " was written; mGBA's file was not: ")
+                     && message.contains(QDir::toNativeSeparators(config) + ": ")
+                     && !message.contains("Nothing was changed"),
+                 qPrintable(message));
+        QCOMPARE(verdictOf(check, "sapphire.gba"), QStringLiteral("ok"));
+        QVERIFY(cellOf(check, "emerald.gba", "mgba_verdict") != QStringLiteral("ok"));
+        QVERIFY(check.cmdUndo->isEnabled());
     }
 
     // A settings file that cannot be read: one message naming it, and no window to apply from.
