@@ -525,6 +525,33 @@ private slots:
         QVERIFY(folderGiven.out.isEmpty());
     }
 
+    // Among rows of one verdict the games mGBA gets wrong come first; the exit status stays the
+    // settings file's.
+    void mgbasVerdictOrdersRowsOfOneVerdict()
+    {
+        const QString folder = freshFolder(QStringLiteral("mgbaorder"));
+        put(folder + QStringLiteral("/a.gba"), image("A GAME", "ZZZA", "SRAM_V113"));
+        put(folder + QStringLiteral("/b.gba"), image("B GAME", "ZZZB", "SRAM_V113"));
+        const QString ini = path(QStringLiteral("mgbaorder.ini"));
+        fixtures::writeFile(ini, "");
+        const QString config = path(QStringLiteral("mgbaorder-config.ini"));
+        fixtures::writeFile(config, "[override.ZZZB]\nsavetype=EEPROM\n");
+        const QStringList plain = {QStringLiteral("--check"), folder, QStringLiteral("--settings"),
+                                   ini, QStringLiteral("--format=csv")};
+        const auto names = [](const Run &run) {
+            QStringList shown;
+            for (const QStringList &row : parseCsv(run.out).mid(1))
+                shown << QFileInfo(row.value(0)).fileName();
+            return shown;
+        };
+        const Run without = runProgram(plain);
+        QCOMPARE(names(without), (QStringList{"a.gba", "b.gba"}));
+        const Run with = runProgram(plain + QStringList{QStringLiteral("--mgba"), config});
+        QCOMPARE(names(with), (QStringList{"b.gba", "a.gba"}));
+        QCOMPARE(without.exitCode, 0);
+        QCOMPARE(with.exitCode, 0);
+    }
+
     // Every ROM below the folder, at any depth and in either letter case; a link leads on only
     // inside the folder; a file reached two ways is read once; a link back up does not loop.
     void walksTheFolderWithoutLeavingIt()
