@@ -13,8 +13,17 @@ void BuildView::look(const Build &build, const QString &romPath, const QString &
     m_ownOptions = build.readsOwnOptions.value ? findOwnOptions(settingsPath) : OwnOptionsFound{};
 }
 
+BuildSectionReading BuildView::asRead(std::string_view fileAfterSave, std::size_t linesBefore,
+                                      std::string_view gameCode) const
+{
+    BuildSectionReading reading = sectionAsRead(*m_build, fileAfterSave, gameCode);
+    if (reading.section.values)
+        reading.section.line += linesBefore;
+    return reading;
+}
+
 BuildPanelText BuildView::panel(const RomScan &scan, std::string_view fileAfterSave,
-                                std::string_view gameCode,
+                                std::size_t linesBefore, std::string_view gameCode,
                                 const std::optional<SectionValues> &ownReading,
                                 const GameSettings &shown, bool showsPreviousGame,
                                 bool settingsFileChosen) const
@@ -22,10 +31,10 @@ BuildPanelText BuildView::panel(const RomScan &scan, std::string_view fileAfterS
     BuildPanelInput input;
     input.build = m_build;
     input.scan = &scan;
-    const BuildSectionReading asRead = sectionAsRead(*m_build, fileAfterSave, gameCode);
-    input.section = asRead.section.values;
-    input.sectionCopies = asRead.section.copies;
-    input.readingRestsOnSource = asRead.restsOnSource;
+    const BuildSectionReading reading = asRead(fileAfterSave, linesBefore, gameCode);
+    input.section = reading.section.values;
+    input.sectionCopies = reading.section.copies;
+    input.readingRestsOnSource = reading.restsOnSource;
     input.ownReading = ownReading;
     input.settingsFileChosen = settingsFileChosen;
     input.shown = shown;
@@ -38,9 +47,9 @@ BuildPanelText BuildView::panel(const RomScan &scan, std::string_view fileAfterS
 }
 
 BuildOutcome BuildView::outcome(const RomScan &scan, std::string_view fileAfterSave,
-                                std::string_view gameCode) const
+                                std::size_t linesBefore, std::string_view gameCode) const
 {
-    return buildOutcome(*m_build, scan, sectionAsRead(*m_build, fileAfterSave, gameCode),
+    return buildOutcome(*m_build, scan, asRead(fileAfterSave, linesBefore, gameCode),
                         surroundings());
 }
 

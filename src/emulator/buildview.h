@@ -26,18 +26,21 @@ public:
     const OwnOptionsFound &ownOptions() const { return m_ownOptions; }
 
     // The panel's lines. `fileAfterSave`: the settings file as a save of what is shown would
-    // leave it; `ownReading`: the game's section in it by the window's own reading (none when
-    // there is none); `settingsFileChosen`: a settings file is in use.
+    // leave it, from the line after `linesBefore` lines on; `ownReading`: the game's section in it
+    // by the window's own reading (none when there is none); `settingsFileChosen`: a settings file
+    // is in use.
     BuildPanelText panel(const RomScan &scan, std::string_view fileAfterSave,
-                         std::string_view gameCode, const std::optional<SectionValues> &ownReading,
-                         const GameSettings &shown, bool showsPreviousGame,
-                         bool settingsFileChosen) const;
+                         std::size_t linesBefore, std::string_view gameCode,
+                         const std::optional<SectionValues> &ownReading, const GameSettings &shown,
+                         bool showsPreviousGame, bool settingsFileChosen) const;
 
     // What the build gives the game with the settings file as `fileAfterSave` leaves it.
     BuildOutcome outcome(const RomScan &scan, std::string_view fileAfterSave,
-                         std::string_view gameCode) const;
+                         std::size_t linesBefore, std::string_view gameCode) const;
 
 private:
+    BuildSectionReading asRead(std::string_view fileAfterSave, std::size_t linesBefore,
+                               std::string_view gameCode) const;
     BuildSurroundings surroundings() const;
 
     const Build *m_build = &defaultBuild();

@@ -8,7 +8,6 @@
 #include "mgbafile/mgbaoutcome.h"
 #include "mgbafile/mgbaview.h"
 #include "rom/zipitlibrary.h"
-#include "settingsfile/lookup.h"
 
 #include <QDir>
 #include <QFile>
@@ -191,25 +190,26 @@ EmulatorView OpenGame::emulatorView(const GameRecord &record, const GameSettings
 {
     if (!m_scan)
         return EmulatorView{};
-    // No section: the file as it stands (a build may read a header the lookup does not). The
-    // file a save would write is built once, in room kept from one call to the next, and the
-    // program's own reading of the section is taken from it.
-    const std::string_view after =
-        record.found ? m_file.bytesAfterSave(record.code, shown, m_afterSave) : m_file.bytes();
+    // No section: the file as it stands (a build may read a header the lookup does not). Else
+    // the file a save would write, as far as it holds the game's section for the chosen build
+    // and the program's own reading, built in room kept from one call to the next.
+    FileAfterSave after{m_file.bytes(), 0, {}};
     std::optional<SectionValues> own;
-    if (record.found)
-        own = after.data() == m_file.bytes().data() ? m_file.valuesAfterSave(record.code, shown)
-                                                    : lookupSection(after, record.code).values;
-    const BuildPanelText text = m_view.panel(*m_scan, after, record.code, own, shown,
-                                             m_showsPreviousGame, !record.inipath.isEmpty());
+    if (record.found) {
+        after = m_file.afterSave(record.code, shown, m_view.build().reading, m_afterSave);
+        own = after.ownValues;
+    }
+    const BuildPanelText text =
+        m_view.panel(*m_scan, after.bytes, after.linesBefore, record.code, own, shown,
+                     m_showsPreviousGame, !record.inipath.isEmpty());
     EmulatorView view{text.lines(), text.suggestion.settings.has_value(), text.offerReadableByVbam,
                       text.offerEmpty128K};
     if (!m_mgbaConfig.isEmpty()) {
         // What mGBA will take: the override a save would write, or the one there now.
         const mgba::OverrideValues values =
             m_mgbaSaveToo ? m_mgba.valuesAfterSave(record.code, shown) : m_mgbaValues;
-        const mgba::MgbaPanelText mgbaText =
-            mgba::mgbaPanelText(values, *m_scan, m_view.outcome(*m_scan, after, record.code));
+        const mgba::MgbaPanelText mgbaText = mgba::mgbaPanelText(
+            values, *m_scan, m_view.outcome(*m_scan, after.bytes, after.linesBefore, record.code));
         // Where mGBA is the build chosen, its lines come first.
         auto at = m_view.build().mgbaFirst ? view.lines.begin() : view.lines.end();
         for (const std::string *line : {&mgbaText.mgba, &mgbaText.disagreement})
@@ -271,8 +271,8 @@ std::optional<GameSettings> OpenGame::useRomSettings(const GameRecord &record,
 {
     if (!m_scan)
         return std::nullopt;
-    const BuildPanelText text = m_view.panel(*m_scan, std::string(), record.code, std::nullopt,
-                                             shown, m_showsPreviousGame, true);
+    const BuildPanelText text = m_view.panel(*m_scan, std::string_view(), 0, record.code,
+                                             std::nullopt, shown, m_showsPreviousGame, true);
     if (text.suggestion.settings)
         m_showsPreviousGame = false;
     return text.suggestion.settings;

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -111,6 +110,12 @@ SectionValues readCopies(std::span<const std::string_view> copies, std::string_v
     return values;
 }
 
+bool isBuildHeader(std::string_view line, std::string_view gameCode, const ReadingRules &rules)
+{
+    const std::optional<std::string_view> code = headerCode(readPart(line, rules));
+    return code && sameText(*code, gameCode, rules.header);
+}
+
 BuildSection readAsBuild(std::string_view fileBytes, std::string_view gameCode,
                          const ReadingRules &rules)
 {
@@ -119,50 +124,19 @@ BuildSection readAsBuild(std::string_view fileBytes, std::string_view gameCode,
         std::size_t line;
     };
     std::vector<Copy> found;
-    const char *const base = fileBytes.data();
-    const char *const end = base + fileBytes.size();
-    const char *copyStart = nullptr; // of the copy being walked, if any
-    const auto close = [&](const char *stop) {
-        if (copyStart)
-            found.back().bytes = std::string_view(copyStart, std::size_t(stop - copyStart));
-        copyStart = nullptr;
-    };
-    // Only a line whose first character other than a blank is "[" starts a section, so the file
-    // is searched for that byte; the lines before each copy are counted once.
-    std::size_t linesBefore = 0;
-    const char *countedTo = base;
-    const char *p = base;
-    while (p < end) {
-        const auto *bracket = static_cast<const char *>(std::memchr(p, '[', std::size_t(end - p)));
-        if (!bracket)
-            break;
-        p = bracket + 1;
-        // Most "[" start another game's header: unless a copy is open, whose end it may be, one
-        // that is not followed by the code and "]" is passed over.
-        const std::size_t room = std::size_t(end - p);
-        if (!copyStart
-            && (room < gameCode.size() + 1 || p[gameCode.size()] != ']'
-                || !sameText(std::string_view(p, gameCode.size()), gameCode, rules.header)))
+    // Every header of the game by any reading is a candidate; a copy runs to the next line that
+    // starts a section. The lines before each copy are counted once.
+    std::size_t linesBefore = 0, countedTo = 0;
+    for (const HeaderCandidate &candidate : findHeaderCandidates(fileBytes, gameCode)) {
+        if (!isBuildHeader(fileBytes.substr(candidate.begin, candidate.end - candidate.begin),
+                           gameCode, rules))
             continue;
-        const char *lineStart = bracket;
-        while (lineStart > base && isBlank(lineStart[-1]))
-            --lineStart;
-        const char *const lineEnd = findLineEnd(bracket, end);
-        p = lineEnd;
-        if (lineStart > base && lineStart[-1] != '\n' && lineStart[-1] != '\r')
-            continue;
-        close(lineStart);
-        const std::string_view line(lineStart, std::size_t(lineEnd - lineStart));
-        const std::optional<std::string_view> code = headerCode(readPart(line, rules));
-        if (code && sameText(*code, gameCode, rules.header)) {
-            linesBefore +=
-                countLines(std::string_view(countedTo, std::size_t(lineStart - countedTo)));
-            countedTo = lineStart;
-            copyStart = lineStart;
-            found.push_back({{}, linesBefore + 1});
-        }
+        linesBefore += countLines(fileBytes.substr(countedTo, candidate.begin - countedTo));
+        countedTo = candidate.begin;
+        const std::size_t end = nextSectionStart(fileBytes, candidate.end);
+        found.push_back(
+            {fileBytes.substr(candidate.begin, end - candidate.begin), linesBefore + 1});
     }
-    close(end);
 
     BuildSection section;
     section.copies = found.size();

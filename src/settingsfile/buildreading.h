@@ -102,6 +102,9 @@ struct BuildSection {
 BuildSection readAsBuild(std::string_view fileBytes, std::string_view gameCode,
                          const ReadingRules &rules);
 
+// A header of the game's section by `rules`.
+bool isBuildHeader(std::string_view line, std::string_view gameCode, const ReadingRules &rules);
+
 // The values of the copies given (each its header line first, then its lines) by `rules`, which
 // copies count already chosen: every copy given is read, in order.
 SectionValues readCopies(std::span<const std::string_view> copies, std::string_view gameCode,

@@ -10,8 +10,13 @@ namespace tamsel {
 
 LookupResult lookupSection(std::string_view bytes, std::string_view gameCode)
 {
+    return lookupSection(bytes, gameCode, findSectionCopies(bytes, gameCode));
+}
+
+LookupResult lookupSection(std::string_view bytes, std::string_view gameCode,
+                           const SectionCopies &found)
+{
     LookupResult result;
-    const SectionCopies found = findSectionCopies(bytes, gameCode);
     if (!found.firstShown) {
         const std::size_t lines = countLines(bytes);
         result.linesExamined = int(std::min<std::size_t>(lines, maxLineNumber));

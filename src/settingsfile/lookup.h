@@ -1,6 +1,7 @@
 #pragma once
 
 #include "format.h"
+#include "sections.h"
 #include "sectionvalues.h"
 
 #include <string_view>
@@ -25,5 +26,8 @@ struct LookupResult {
 // The game's section as the window shows it: the first copy whose header stands within the
 // line limit, read by key.
 LookupResult lookupSection(std::string_view bytes, std::string_view gameCode);
+// The same, of the game's copies found in `bytes` already.
+LookupResult lookupSection(std::string_view bytes, std::string_view gameCode,
+                           const SectionCopies &found);
 
 } // namespace tamsel

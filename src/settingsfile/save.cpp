@@ -132,10 +132,16 @@ bool build(std::string &out, std::string_view fileBytes, std::span<const Section
 SaveResult saveSection(std::string_view fileBytes, std::string_view gameCode,
                        const GameSettings &shown, std::string buffer)
 {
+    return saveSection(fileBytes, gameCode, shown, findSectionCopies(fileBytes, gameCode),
+                       std::move(buffer));
+}
+
+SaveResult saveSection(std::string_view fileBytes, std::string_view gameCode,
+                       const GameSettings &shown, const SectionCopies &found, std::string buffer)
+{
     SaveResult result;
     result.bytes = std::move(buffer);
     const SectionWrite write{gameCode, shown};
-    const SectionCopies found = findSectionCopies(fileBytes, gameCode);
     const OldCopies old{found.copies, found.firstShown};
     result.replaced = !found.copies.empty();
     if (!build(result.bytes, fileBytes, found.copies, {&write, 1}, {&old, 1}, {&result.sectline, 1},
@@ -144,6 +150,26 @@ SaveResult saveSection(std::string_view fileBytes, std::string_view gameCode,
         result.sectline = 0;
     }
     return result;
+}
+
+std::optional<AppendedSection> sectionSaveAppends(std::string_view fileBytes, std::size_t fileLines,
+                                                  std::string_view gameCode,
+                                                  const GameSettings &shown,
+                                                  const SectionCopies &found, std::string buffer)
+{
+    const OutsideCopies outside = outsideCopies(fileBytes, found.copies);
+    std::size_t inCopies = 0;
+    for (const SectionCopy &copy : found.copies)
+        inCopies += copy.lines;
+    const std::size_t lines = fileLines - inCopies - outside.joinedEndings;
+    if (lines >= std::size_t(maxLineNumber))
+        return std::nullopt;
+    const SectionWrite write{gameCode, shown};
+    const OldCopies old{found.copies, found.firstShown};
+    ComposedSettings composed(outside.ending);
+    buffer.clear();
+    appendSection(buffer, fileBytes, write, old, outside.ending, composed);
+    return AppendedSection{std::move(buffer), lines};
 }
 
 SectionsSaveResult saveSections(std::string_view fileBytes, std::span<const SectionWrite> writes,

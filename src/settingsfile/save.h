@@ -1,7 +1,9 @@
 #pragma once
 
 #include "format.h"
+#include "sections.h"
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +29,21 @@ struct SaveResult {
 // line with its own ending. The new file is built in `buffer`, whose room is used again.
 SaveResult saveSection(std::string_view fileBytes, std::string_view gameCode,
                        const GameSettings &shown, std::string buffer = {});
+// The same, the game's copies in `fileBytes` found already.
+SaveResult saveSection(std::string_view fileBytes, std::string_view gameCode,
+                       const GameSettings &shown, const SectionCopies &found, std::string buffer);
+
+// The section saveSection appends, built alone (in `buffer`) for a file of `fileLines` lines
+// whose game's copies are `found`, and the lines that stand before it in the file saveSection
+// builds. None where that
+// save would put the header past the line limit.
+struct AppendedSection {
+    std::string bytes;
+    std::size_t linesBefore = 0;
+};
+std::optional<AppendedSection>
+sectionSaveAppends(std::string_view fileBytes, std::size_t fileLines, std::string_view gameCode,
+                   const GameSettings &shown, const SectionCopies &found, std::string buffer = {});
 
 // One game's section to write, as a save of the window showing `settings` would.
 struct SectionWrite {

@@ -65,4 +65,49 @@ std::string_view appendOutsideCopies(std::string &out, std::string_view bytes,
     return ending;
 }
 
+OutsideCopies outsideCopies(std::string_view bytes, std::span<const SectionCopy> copies)
+{
+    OutsideCopies result;
+    // The first line's ending of the kept bytes as they read back, found piece by piece: a CR
+    // that ends a piece takes its meaning from the next piece's first byte.
+    enum class Seek { Ending, AfterCr, Done } seek = Seek::Ending;
+    char last = 0;
+    bool kept = false;
+    const auto keep = [&](std::string_view piece) {
+        if (piece.empty())
+            return;
+        if (kept && last == '\r' && piece.front() == '\n')
+            ++result.joinedEndings;
+        if (seek == Seek::AfterCr) {
+            result.ending = piece.front() == '\n' ? "\r\n" : "\r";
+            seek = Seek::Done;
+        } else if (seek == Seek::Ending) {
+            const char *const end = piece.data() + piece.size();
+            const char *const stop = findLineEnd(piece.data(), end);
+            if (stop != end && *stop == '\n') {
+                result.ending = "\n";
+                seek = Seek::Done;
+            } else if (stop != end && stop + 1 < end) {
+                result.ending = stop[1] == '\n' ? "\r\n" : "\r";
+                seek = Seek::Done;
+            } else if (stop != end) {
+                seek = Seek::AfterCr;
+            }
+        }
+        last = piece.back();
+        kept = true;
+    };
+    std::size_t from = 0;
+    for (const SectionCopy &copy : copies) {
+        keep(bytes.substr(from, copy.begin - from));
+        from = copy.end;
+    }
+    keep(bytes.substr(from));
+    if (seek == Seek::AfterCr)
+        result.ending = "\r";
+    if (result.ending.empty())
+        result.ending = "\r\n";
+    return result;
+}
+
 } // namespace tamsel

@@ -22,6 +22,14 @@ std::string_view appendOutsideCopies(std::string &out, std::string_view bytes,
                                      LineBreaks breaks = LineBreaks::CrOrLf,
                                      std::size_t *joinedEndings = nullptr);
 
+// What appendOutsideCopies gives for a settings file (CR or LF endings), without building the
+// kept bytes: the ending the composed lines take, and the endings joined.
+struct OutsideCopies {
+    std::string_view ending;
+    std::size_t joinedEndings = 0;
+};
+OutsideCopies outsideCopies(std::string_view bytes, std::span<const SectionCopy> copies);
+
 inline std::string_view appendOutsideCopies(std::string &out, std::string_view bytes,
                                             const SectionCopies &copies,
                                             LineBreaks breaks = LineBreaks::CrOrLf)

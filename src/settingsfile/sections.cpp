@@ -93,9 +93,9 @@ void markFirstShown(SectionCopies &found, std::size_t linesBefore)
 
 } // namespace
 
-SectionCopies findSectionCopies(std::string_view bytes, std::string_view code)
+std::vector<HeaderCandidate> findHeaderCandidates(std::string_view bytes, std::string_view code)
 {
-    SectionCopies found;
+    std::vector<HeaderCandidate> found;
     const char *const base = bytes.data();
     const char *const end = base + bytes.size();
     const char *p = base;
@@ -116,17 +116,47 @@ SectionCopies findSectionCopies(std::string_view bytes, std::string_view code)
         if (!lineStart)
             continue;
         const char *lineEnd = findLineEnd(bracket, end);
-        if (!isHeaderOf(
-                std::string_view(base + *lineStart, std::size_t(lineEnd - base) - *lineStart),
-                code))
+        found.push_back({*lineStart, std::size_t(lineEnd - base)});
+        p = lineEnd;
+    }
+    return found;
+}
+
+SectionCopies copiesOf(std::string_view bytes, std::string_view code,
+                       std::span<const HeaderCandidate> candidates)
+{
+    SectionCopies found;
+    // A candidate starts a section: none stands within a copy before it.
+    for (const HeaderCandidate &candidate : candidates) {
+        if (!isHeaderOf(bytes.substr(candidate.begin, candidate.end - candidate.begin), code))
             continue;
         std::size_t next = 0;
-        found.copies.push_back(copyFrom(bytes, *lineStart, next));
-        p = base + next;
+        found.copies.push_back(copyFrom(bytes, candidate.begin, next));
     }
     if (!found.copies.empty())
         markFirstShown(found, countLines(bytes.substr(0, found.copies.front().begin)));
     return found;
+}
+
+SectionCopies findSectionCopies(std::string_view bytes, std::string_view code)
+{
+    return copiesOf(bytes, code, findHeaderCandidates(bytes, code));
+}
+
+std::size_t nextSectionStart(std::string_view bytes, std::size_t from)
+{
+    const char *const base = bytes.data();
+    const char *const end = base + bytes.size();
+    const char *p = base + from;
+    while (p < end) {
+        const auto *bracket = static_cast<const char *>(std::memchr(p, '[', std::size_t(end - p)));
+        if (!bracket)
+            break;
+        if (const std::optional<std::size_t> lineStart = headerLineStart(bytes, bracket))
+            return *lineStart;
+        p = findLineEnd(bracket, end);
+    }
+    return bytes.size();
 }
 
 namespace {

@@ -41,6 +41,25 @@ struct SectionCopies {
 
 SectionCopies findSectionCopies(std::string_view bytes, std::string_view code);
 
+// A line that may head a copy of the game's section by any reading of the file: "[", the code
+// letter case aside and "]" at its start, blanks before it aside. Byte offsets; `end` is where
+// its ending starts.
+struct HeaderCandidate {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+// Every such line, in file order, found by a search for "[" rather than a walk line by line.
+std::vector<HeaderCandidate> findHeaderCandidates(std::string_view bytes, std::string_view code);
+
+// The copies among those lines that head one by the program's own reading.
+SectionCopies copiesOf(std::string_view bytes, std::string_view code,
+                       std::span<const HeaderCandidate> candidates);
+
+// Where the first line at or after `from` (a line start) that starts a section starts; the end
+// of the bytes when none does.
+std::size_t nextSectionStart(std::string_view bytes, std::size_t from);
+
 // Game codes, letter case aside, looked up once a header while the file is searched.
 class CodeIndex {
 public:

@@ -5,9 +5,12 @@
 #include "files/replace.h"
 #include "files/wholefile.h"
 #include "save.h"
+#include "sections.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
+
+#include <algorithm>
 
 namespace tamsel {
 
@@ -65,9 +68,10 @@ LookupReport SettingsFile::lookup(const QString &path, std::string_view gameCode
         forget();
         report.failure = read.failure;
     } else {
-        report.result = lookupSection(read.bytes, gameCode);
-        remember(path);
         m_current.swap(read.bytes);
+        m_found.reset();
+        report.result = lookupSection(m_current, gameCode, found(gameCode).copies);
+        remember(path);
     }
     m_readSpare = std::move(read.bytes);
     return report;
@@ -90,7 +94,9 @@ SavedSection SettingsFile::save(const QString &path, std::string_view gameCode,
         report.failure = read.failure->said(saveFailed);
         return report;
     }
-    result = saveSection(read.bytes, gameCode, shown, std::move(m_buildSpare));
+    const std::vector<HeaderCandidate> candidates = findHeaderCandidates(read.bytes, gameCode);
+    result = saveSection(read.bytes, gameCode, shown, copiesOf(read.bytes, gameCode, candidates),
+                         std::move(m_buildSpare));
     if (result.outcome == SaveResult::Outcome::TooManyLines) {
         report.failure = Failure::of(saveFailed, path, pastLastLine("game's section"));
         return report;
@@ -104,8 +110,17 @@ SavedSection SettingsFile::save(const QString &path, std::string_view gameCode,
     // The section written is the last in the file, the only copy: read on its own, it gives
     // what a lookup of the whole file would.
     const std::string_view written = std::string_view(result.bytes).substr(result.sectionBegin);
-    m_saved = Saved{std::string(gameCode), shown, lookupSection(written, gameCode).values};
+    std::vector<std::string> leftIn;
+    for (const HeaderCandidate &candidate : candidates) {
+        const std::string_view line =
+            std::string_view(read.bytes).substr(candidate.begin, candidate.end - candidate.begin);
+        if (!isHeaderOf(line, gameCode))
+            leftIn.emplace_back(line);
+    }
+    m_saved = Saved{std::string(gameCode), shown,           lookupSection(written, gameCode).values,
+                    result.sectionBegin,   result.sectline, std::move(leftIn)};
     m_current.swap(result.bytes);
+    m_found.reset();
     return report;
 }
 
@@ -168,6 +183,7 @@ ImportedSection SettingsFile::importSection(const QString &path, const QString &
         report.gameSectline = lookup.line;
     remember(path);
     m_current = std::move(result.bytes);
+    m_found.reset();
     return report;
 }
 
@@ -181,13 +197,78 @@ SectionValues SettingsFile::valuesAfterSave(std::string_view gameCode,
     return lookupSection(after.bytes, gameCode).values;
 }
 
-std::string_view SettingsFile::bytesAfterSave(std::string_view gameCode, const GameSettings &shown,
-                                              std::string &buffer) const
+const SettingsFile::Found &SettingsFile::found(std::string_view gameCode) const
 {
-    if (m_saved && m_saved->gameCode == gameCode && m_saved->shown == shown)
-        return m_current; // a save of the same settings changes nothing
-    buffer = saveSection(m_current, gameCode, shown, std::move(buffer)).bytes;
-    return buffer;
+    if (!m_found || m_found->gameCode != gameCode) {
+        Found found{std::string(gameCode), findHeaderCandidates(m_current, gameCode), {}, {}};
+        found.copies = copiesOf(m_current, gameCode, found.candidates);
+        m_found = std::move(found);
+    }
+    return *m_found;
+}
+
+std::size_t SettingsFile::lines(const Found &found) const
+{
+    if (!found.lines) {
+        // The lines before the first copy are known when it is within the line limit.
+        const SectionCopies &copies = found.copies;
+        found.lines =
+            copies.firstShown
+                ? std::size_t(copies.firstLine - 1)
+                      + countLines(std::string_view(m_current).substr(copies.copies.front().begin))
+                : countLines(m_current);
+    }
+    return *found.lines;
+}
+
+FileAfterSave SettingsFile::afterSave(std::string_view gameCode, const GameSettings &shown,
+                                      const ReadingRules &rules, std::string &buffer) const
+{
+    const bool savedNow = m_saved && m_saved->gameCode == gameCode && m_saved->shown == shown;
+    if (savedNow
+        && std::none_of(
+            m_saved->leftIn.begin(), m_saved->leftIn.end(),
+            [&](const std::string &line) { return isBuildHeader(line, gameCode, rules); }))
+        // A save of the same settings changes nothing, and the section it wrote is the first
+        // header of the game either reading takes.
+        return FileAfterSave{std::string_view(m_current).substr(m_saved->sectionBegin),
+                             std::size_t(m_saved->sectline - 1), m_saved->values};
+    const Found &file = found(gameCode);
+    const std::vector<HeaderCandidate> &candidates = file.candidates;
+    const auto lineOf = [&](const HeaderCandidate &candidate) {
+        return std::string_view(m_current).substr(candidate.begin, candidate.end - candidate.begin);
+    };
+    if (savedNow) {
+        // The file as it stands, from the first header of the game either reading takes.
+        std::size_t start = m_current.size();
+        for (const HeaderCandidate &candidate : candidates)
+            if (isHeaderOf(lineOf(candidate), gameCode)
+                || isBuildHeader(lineOf(candidate), gameCode, rules)) {
+                start = candidate.begin;
+                break;
+            }
+        return FileAfterSave{std::string_view(m_current).substr(start),
+                             countLines(std::string_view(m_current).substr(0, start)),
+                             m_saved->values};
+    }
+    // The save takes out every copy the program's reading finds and appends one: where the
+    // other reading takes no header the save leaves in, that one is all either finds.
+    bool leftIn = false;
+    for (const HeaderCandidate &candidate : candidates)
+        leftIn = leftIn
+                 || (!isHeaderOf(lineOf(candidate), gameCode)
+                     && isBuildHeader(lineOf(candidate), gameCode, rules));
+    if (!leftIn) {
+        std::optional<AppendedSection> appended = sectionSaveAppends(
+            m_current, lines(file), gameCode, shown, file.copies, std::move(buffer));
+        if (appended) {
+            buffer = std::move(appended->bytes);
+            return FileAfterSave{buffer, appended->linesBefore,
+                                 lookupSection(buffer, gameCode).values};
+        }
+    }
+    buffer = saveSection(m_current, gameCode, shown, file.copies, std::move(buffer)).bytes;
+    return FileAfterSave{buffer, 0, lookupSection(buffer, gameCode).values};
 }
 
 } // namespace tamsel

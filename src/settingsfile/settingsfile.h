@@ -1,8 +1,10 @@
 #pragma once
 
+#include "buildreading.h"
 #include "files/failure.h"
 #include "format.h"
 #include "lookup.h"
+#include "sections.h"
 #include "sectionvalues.h"
 
 #include <QString>
@@ -10,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tamsel {
 
@@ -28,6 +31,15 @@ struct ImportedSection {
     // The line of the first header of the looked-up game in the file as written; none when
     // it has no section there.
     std::optional<int> gameSectline;
+};
+
+// The settings file as a save would leave it, from the first line on that could head the game's
+// section for the reading asked of it or the program's own: what stands before holds nothing
+// of the game for either.
+struct FileAfterSave {
+    std::string_view bytes;
+    std::size_t linesBefore = 0; // the lines before `bytes` in that file
+    SectionValues ownValues;     // what the emulator takes from the game's section there
 };
 
 // The settings file the window works on, and what the program knows of it between commands:
@@ -57,10 +69,11 @@ public:
     // What the emulator would take from the game's section after a save of `shown`, with the
     // lines a save keeps, on the file as the last command read or wrote it.
     SectionValues valuesAfterSave(std::string_view gameCode, const GameSettings &shown) const;
-    // The whole file after such a save, for a reading other than the program's own: the file
-    // itself when that save changes nothing, else built in `buffer`.
-    std::string_view bytesAfterSave(std::string_view gameCode, const GameSettings &shown,
-                                    std::string &buffer) const;
+    // The file after such a save, for a reading by `rules` too. Where every header of the game
+    // that reading takes is one the save replaces, that is the section the save appends alone,
+    // and the whole file is not built: else the whole file, built in `buffer`.
+    FileAfterSave afterSave(std::string_view gameCode, const GameSettings &shown,
+                            const ReadingRules &rules, std::string &buffer) const;
     // The file as the last command read or wrote it.
     std::string_view bytes() const { return m_current; }
 
@@ -80,8 +93,25 @@ private:
         std::string gameCode;
         GameSettings shown;
         SectionValues values;
+        std::size_t sectionBegin = 0; // where its header starts in the file
+        int sectline = 0;
+        // The lines the save left in that another reading may take for a header of the game.
+        std::vector<std::string> leftIn;
     };
     std::optional<Saved> m_saved;
+
+    // What the file as it stands holds of one game: the lines that may head its section, its
+    // copies among them and, once asked for, the file's lines. Found by the command that read or
+    // wrote the file, or at the first question about that game after it.
+    struct Found {
+        std::string gameCode;
+        std::vector<HeaderCandidate> candidates;
+        SectionCopies copies;
+        mutable std::optional<std::size_t> lines;
+    };
+    const Found &found(std::string_view gameCode) const;
+    std::size_t lines(const Found &found) const;
+    mutable std::optional<Found> m_found; // of m_current
 
     // Room for reading and building the file, used again from command to command.
     std::string m_current; // the file as the last command read or wrote it
