@@ -9,7 +9,11 @@
 #include "emulator/buildoutcome.h"
 #include "emulator/builds.h"
 #include "settingsfile/lookup.h"
+#include "settingsfile/save.h"
+#include "settingsfile/settingsfile.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <set>
@@ -217,12 +221,125 @@ BuildSurroundings withSaveFile(std::int64_t bytes)
     return surroundings;
 }
 
+// Whether the panel's reading of the file after a save may stand on the saved section alone.
+enum class AfterSave {
+    Alone, // every header of the game the build takes is one Save replaces
+    Whole, // the build takes a header Save leaves in, or the save would fail
+};
+
+void compareReadings(const BuildSectionReading &got, const BuildSectionReading &expected)
+{
+    QCOMPARE(got.section.values, expected.section.values);
+    QCOMPARE(got.section.copies, expected.section.copies);
+    QCOMPARE(got.section.line, expected.section.line);
+    QCOMPARE(got.restsOnSource, expected.restsOnSource);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(AfterSave)
 
 class TestBuilds : public QObject {
     Q_OBJECT
 
 private slots:
+    // The file a save would write, read from the saved section on (or whole where it must be),
+    // gives each build what the whole file gives it, before the save and right after it.
+    void readsTheFileAfterASaveAsTheWholeFile_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<GameSettings>("shown");
+        QTest::addColumn<AfterSave>("others");
+        QTest::addColumn<AfterSave>("semicolonBuilds"); // the builds where ";" ends a line
+        const GameSettings flash{true, FlashSize::K128, SaveType::Flash};
+        const GameSettings cleared{false, FlashSize::None, SaveType::None};
+        QTest::newRow("one copy, CR LF")
+            << QByteArray("[AAAA]\r\nx=1\r\n\r\n[ZZZE]\r\nsaveType=2\r\n"
+                          "useBios=1\r\n; next\r\n[BBBB]\r\ny=2\r\n")
+            << flash << AfterSave::Alone << AfterSave::Alone;
+        QTest::newRow("cleared keeps the old size and type lines")
+            << QByteArray("; games\n[ZZZE]\nflashSize=65536\nsaveType=9\n[AAAA]\n") << cleared
+            << AfterSave::Alone << AfterSave::Alone;
+        QTest::newRow("two copies, the last unended")
+            << QByteArray("[ZZZE]\nrtcEnabled=0\n[AAAA]\nq=1\n[ZZZE]\nmirroringEnabled=1") << flash
+            << AfterSave::Alone << AfterSave::Alone;
+        QTest::newRow("lowercase header: Save replaces it, a build that counts case never read it")
+            << QByteArray("[AAAA]\r\n[zzze]\r\nflashSize=65536\r\n[ZZZE]\r\nsaveType=1\r\n")
+            << flash << AfterSave::Alone << AfterSave::Alone;
+        QTest::newRow("header a \";\" ends for some builds: Save leaves it in")
+            << QByteArray("[ZZZE];x]\nsaveType=1\n[AAAA]\nk=1\n[ZZZE]\nsaveType=3\n") << flash
+            << AfterSave::Alone << AfterSave::Whole;
+        QTest::newRow("only a header a \";\" ends")
+            << QByteArray("[AAAA]\n[ZZZE] ;]\nsaveType=2\n") << cleared << AfterSave::Alone
+            << AfterSave::Whole;
+        QTest::newRow("header with a comment")
+            << QByteArray("[ZZZE] ; Ruby\r\nsaveType=3\r\n[AAAA]\r\n") << flash << AfterSave::Alone
+            << AfterSave::Alone;
+        QTest::newRow("blanks around, a key in other letter case")
+            << QByteArray("x=1\n  [ZZZE]  \nSAVETYPE=2\n") << cleared << AfterSave::Alone
+            << AfterSave::Alone;
+        QTest::newRow("lone CR before the copy, LF after: one line fewer")
+            << QByteArray("x\r[ZZZE]\nk=1\n\n[AAAA]\n") << flash << AfterSave::Alone
+            << AfterSave::Alone;
+        QTest::newRow("lone CR endings") << QByteArray("a=1\r[ZZZE]\rsaveType=1\r[AAAA]\r") << flash
+                                         << AfterSave::Alone << AfterSave::Alone;
+        QTest::newRow("no copy yet, last line unended")
+            << QByteArray("[AAAA]\nk=1") << flash << AfterSave::Alone << AfterSave::Alone;
+        QTest::newRow("a \"[\" inside a line")
+            << QByteArray("k=[ZZZE]\n[ZZZE]x\n[ZZZE]\nsaveType=4\n") << cleared << AfterSave::Alone
+            << AfterSave::Alone;
+        QTest::newRow("the section would start past the line limit")
+            << QByteArray(32767, '\n') + "[ZZZE]\nsaveType=1\n"
+            << flash << AfterSave::Whole << AfterSave::Whole;
+    }
+
+    void readsTheFileAfterASaveAsTheWholeFile()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(GameSettings, shown);
+        QFETCH(AfterSave, others);
+        QFETCH(AfterSave, semicolonBuilds);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("vba-over.ini"));
+        const std::string_view code = "ZZZE";
+        for (const bool savedFirst : {false, true}) {
+            for (const Build &build : builds()) {
+                const QString context = QStringLiteral("%1, %2").arg(
+                    QString::fromUtf8(build.shortName.data(), qsizetype(build.shortName.size())),
+                    savedFirst ? QStringLiteral("right after a save")
+                               : QStringLiteral("before a save"));
+                QFile out(path);
+                QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                out.write(file);
+                out.close();
+                SettingsFile settings;
+                QVERIFY(!settings.lookup(path, code).failure);
+                if (savedFirst && settings.save(path, code, shown).failure)
+                    continue; // past the limit: nothing saved, the row before the save holds
+                std::string whole = savedFirst ? std::string(settings.bytes())
+                                               : saveSection(settings.bytes(), code, shown).bytes;
+                std::string buffer;
+                const FileAfterSave after = settings.afterSave(code, shown, build.reading, buffer);
+
+                BuildSectionReading got = sectionAsRead(build, after.bytes, code);
+                if (got.section.values)
+                    got.section.line += after.linesBefore;
+                compareReadings(got, sectionAsRead(build, whole, code));
+                QVERIFY2(after.ownValues == lookupSection(whole, code).values, qPrintable(context));
+
+                // Before a save, the section is built alone or the whole file; right after one,
+                // the file is there already and is read from its first header of the game.
+                const AfterSave expected =
+                    build.reading.semicolonEndsLine ? semicolonBuilds : others;
+                const bool alone = after.bytes.size() < whole.size();
+                if (!savedFirst)
+                    QVERIFY2(alone == (expected == AfterSave::Alone), qPrintable(context));
+                if (alone)
+                    QVERIFY2(std::string_view(whole).ends_with(after.bytes), qPrintable(context));
+            }
+        }
+    }
+
     void rowsAndNames()
     {
         QCOMPARE(defaultBuild().shortName, std::string_view("vbam-2.2"));
