@@ -586,26 +586,14 @@ void frmMain::mnusave_Click()
 void frmMain::writeset()
 {
     inipath = userstore::locationOrDefault();
-    const GameSettings shown = shownSettings();
-    // mGBA's override too, unless it says otherwise than Save would make it and the user
-    // keeps it.
-    bool alsoMgba = mnuSaveForMgba->isChecked();
-    if (alsoMgba && failed(m_game.readMgba(record())))
-        return;
-    if (alsoMgba && m_game.mgbaOverrideChanges(record(), shown))
-        alsoMgba = m_ui.askYesNo(
-            QStringLiteral("mGBA's override for this game in %1 gives %2; Save would make it %3. "
-                           "Write mGBA's file too? No saves the settings file only.")
-                .arg(QDir::toNativeSeparators(userstore::readMgbaConfig()),
-                     QString::fromStdString(m_game.mgbaNow()),
-                     QString::fromStdString(m_game.mgbaAfterSave(record(), shown))));
-    const GameCommand saved = m_game.save(record(), shown);
-    if (failed(saved.message))
-        return;
-    keep(saved.record);
-    if (alsoMgba)
-        failed(m_game.saveMgba(record(), shown));
-    showEmulatorPanel();
+    const SaveCommand saved =
+        m_game.saveAll(record(), shownSettings(),
+                       [this](const QString &question) { return m_ui.askYesNo(question); });
+    if (saved.settingsSaved)
+        keep(saved.record);
+    failed(saved.message);
+    if (saved.settingsSaved)
+        showEmulatorPanel();
 }
 
 // ---- File > Export Settings / Import Settings -------------------------------------------

@@ -152,6 +152,37 @@ GameCommand OpenGame::save(GameRecord record, const GameSettings &shown)
     return GameCommand{std::move(record), QString()};
 }
 
+SaveCommand OpenGame::saveAll(GameRecord record, const GameSettings &shown,
+                              const std::function<bool(const QString &question)> &ask)
+{
+    SaveCommand command;
+    // mGBA's override too, unless it says otherwise than Save would make it and the user keeps
+    // it; a file that cannot be read stops the save before anything is written.
+    bool alsoMgba = m_mgbaSaveToo;
+    if (alsoMgba) {
+        command.message = readMgba(record);
+        if (!command.message.isEmpty()) {
+            command.record = std::move(record);
+            return command;
+        }
+    }
+    if (alsoMgba && mgbaOverrideChanges(record, shown))
+        alsoMgba = ask(
+            QStringLiteral("mGBA's override for this game in %1 gives %2; Save would make it %3. "
+                           "Write mGBA's file too? No saves the settings file only.")
+                .arg(QDir::toNativeSeparators(m_mgbaConfig), QString::fromStdString(mgbaNow()),
+                     QString::fromStdString(mgbaAfterSave(record, shown))));
+    GameCommand saved = save(std::move(record), shown);
+    command.record = std::move(saved.record);
+    command.message = std::move(saved.message);
+    if (!command.message.isEmpty())
+        return command;
+    command.settingsSaved = true;
+    if (alsoMgba)
+        command.message = saveMgba(command.record, shown);
+    return command;
+}
+
 QString OpenGame::exportSection(const GameRecord &record, const QString &configPath)
 {
     if (record.inipath.isEmpty())

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +54,14 @@ struct GameCommand {
     QString message;
 };
 
+// What File > Save did: the settings file written or not, and the message, if any, of what it
+// could not do (mGBA's file not written after the settings file was, say).
+struct SaveCommand {
+    GameRecord record;
+    QString message;
+    bool settingsSaved = false;
+};
+
 // What the emulator will make of the settings shown, for the panel that says so.
 struct EmulatorView {
     std::vector<std::string> lines;  // none until a ROM has been scanned
@@ -87,6 +96,11 @@ public:
     GameLookup lookup(GameRecord record);
     // Writes the settings shown as the game's section, last in the file.
     GameCommand save(GameRecord record, const GameSettings &shown);
+    // File > Save: the settings file, then, with Save writing mGBA's file too, the game's
+    // override there. Where mGBA's override says otherwise than the save would make it, `ask`
+    // is asked whether to write mGBA's file too; No saves the settings file only.
+    SaveCommand saveAll(GameRecord record, const GameSettings &shown,
+                        const std::function<bool(const QString &question)> &ask);
     // Copies the game's section into a config file.
     QString exportSection(const GameRecord &record, const QString &configPath);
     // Puts a config file's section into the settings file.
@@ -112,8 +126,8 @@ public:
     // Reads the game's override from mGBA's file again; the message names the file when it
     // cannot be read.
     QString readMgba(const GameRecord &record);
-    // Whether a save of `shown` changes what mGBA takes from the game's override: the window
-    // asks before it writes mGBA's file too. The override as mGBA reads it now, and after.
+    // Whether a save of `shown` changes what mGBA takes from the game's override: Save asks
+    // before it writes mGBA's file too. The override as mGBA reads it now, and after.
     bool mgbaOverrideChanges(const GameRecord &record, const GameSettings &shown) const;
     std::string mgbaNow() const;
     std::string mgbaAfterSave(const GameRecord &record, const GameSettings &shown) const;

@@ -342,6 +342,68 @@ private slots:
         QCOMPARE(game.save(r, shown).message, QString());
         QVERIFY(!game.showsPreviousGame());
     }
+
+    // Save with mGBA's file too: mGBA's override is read first, and one that cannot be read
+    // stops the save before either file is written; the question is asked only where the
+    // override says otherwise, and its answer decides whether mGBA's file is written after the
+    // settings file.
+    void savesForMgbaTooInOneCommand_data()
+    {
+        QTest::addColumn<bool>("configReadable");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("settingsWritten");
+        QTest::addColumn<bool>("mgbaWritten");
+        QTest::newRow("mGBA's file unreadable") << false << true << false << false;
+        QTest::newRow("asked, yes") << true << true << true << true;
+        QTest::newRow("asked, no") << true << false << true << false;
+    }
+    void savesForMgbaTooInOneCommand()
+    {
+        QFETCH(bool, configReadable);
+        QFETCH(bool, answer);
+        QFETCH(bool, settingsWritten);
+        QFETCH(bool, mgbaWritten);
+        const QByteArray before = "[AAAA]\r\nsaveType=1\r\n";
+        fixtures::writeFile(ini(), before);
+        const QString config = path(QStringLiteral("config.ini"));
+        const QByteArray override = "[override.AXVE]\nsavetype=SRAM\n";
+        QDir(config).removeRecursively();
+        QFile::remove(config);
+        if (configReadable)
+            fixtures::writeFile(config, override);
+        else
+            QVERIFY(QDir().mkpath(config)); // a folder where the file should be
+
+        OpenGame game(ZipitLibrary::defaultCandidates());
+        game.useMgbaFile(config, true);
+        QVERIFY(open(game, writeRom(QStringLiteral("ruby.gba"), flashRom("AXVE"))));
+        const GameSettings shown{true, FlashSize::K128, SaveType::Flash};
+        QStringList questions;
+        const SaveCommand saved = game.saveAll(record(), shown, [&](const QString &question) {
+            questions << question;
+            return answer;
+        });
+
+        QCOMPARE(saved.settingsSaved, settingsWritten);
+        if (settingsWritten)
+            QCOMPARE(saved.record.sectline, 3); // after [AAAA]'s two lines
+        else
+            QVERIFY(saved.record == record()); // as handed in
+        QCOMPARE(saved.message.isEmpty(), configReadable);
+        if (!configReadable)
+            QVERIFY2(saved.message.contains(QDir::toNativeSeparators(config)),
+                     qPrintable(saved.message));
+        QCOMPARE(questions.size(), configReadable ? 1 : 0);
+        if (configReadable)
+            QVERIFY2(questions.first().contains(QDir::toNativeSeparators(config))
+                         && questions.first().contains("gives SRAM"),
+                     qPrintable(questions.first()));
+        QCOMPARE(fixtures::readFile(ini()) != before, settingsWritten);
+        if (configReadable)
+            QCOMPARE(fixtures::readFile(config) != override, mgbaWritten);
+        QDir(config).removeRecursively();
+        QFile::remove(config);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestOpenGame)
