@@ -90,10 +90,19 @@ QString q(const std::string &text)
     return QString::fromStdString(text);
 }
 
+// Opens the game of `code` as File > Open does, from a small ROM image of it (written once a
+// code) that names the same libraries as the large one.
 void openGame(const std::string &code)
 {
-    setup->window->Label1->setText(q(romTitle));
-    setup->window->Label2->setText(QString::fromLatin1(code.data(), qsizetype(code.size())));
+    const std::string path = setup->root + "/game-" + code + ".gba";
+    if (!fs::exists(path)) {
+        constexpr std::size_t size = 256u << 10;
+        std::string rom = benchfixtures::makeRomImage(size, romTitle, code);
+        rom.replace(size / 3 & ~std::size_t(3), 12, "FLASH1M_V103");
+        rom.replace(size / 2 & ~std::size_t(3), 11, "SIIRTC_V001");
+        benchfixtures::writeFile(path, rom);
+    }
+    setup->window->openRom(q(path));
 }
 
 void restoreSettings()

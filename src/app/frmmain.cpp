@@ -366,12 +366,13 @@ void frmMain::mnuSaveForMgba_Click()
 
 bool frmMain::gameOpen() const
 {
-    return Label1->text() != noGameTitle;
+    return m_game.identity().has_value();
 }
 
+// Before any game, the code is the caption the window shows in its place.
 std::string frmMain::gameCode() const
 {
-    return toBytes(Label2->text());
+    return m_game.identity() ? m_game.identity()->code : toBytes(noGameCode);
 }
 
 void frmMain::showIdentity(const RomIdentity &identity)
