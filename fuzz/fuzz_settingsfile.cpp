@@ -26,6 +26,7 @@
 #include "settingsfile/lines.h"
 #include "settingsfile/lookup.h"
 #include "settingsfile/save.h"
+#include "settingsfile/sections.h"
 
 #include <algorithm>
 
@@ -97,6 +98,14 @@ void checkSave(std::string_view file, std::string_view code, const GameSettings 
     const std::string kept = reference::outside(ls, cs, ending);
     const SaveResult result = saveSection(file, code, shown);
     FUZZ_CHECK(result.replaced == !cs.empty());
+    // The section a save appends, built alone, is the end of the file the save builds.
+    const std::optional<AppendedSection> alone =
+        sectionSaveAppends(file, countLines(file), code, shown, findSectionCopies(file, code));
+    FUZZ_CHECK(alone.has_value() == (result.outcome == SaveResult::Outcome::Written));
+    if (alone) {
+        FUZZ_CHECK(std::string_view(result.bytes).substr(result.sectionBegin) == alone->bytes);
+        FUZZ_CHECK(alone->linesBefore + 1 == std::size_t(result.sectline));
+    }
     if (countLines(kept) >= std::size_t(maxLineNumber)) {
         FUZZ_CHECK(result.outcome == SaveResult::Outcome::TooManyLines);
         FUZZ_CHECK(result.bytes.empty());

@@ -56,8 +56,8 @@ std::vector<HeaderCandidate> findHeaderCandidates(std::string_view bytes, std::s
 SectionCopies copiesOf(std::string_view bytes, std::string_view code,
                        std::span<const HeaderCandidate> candidates);
 
-// Where the first line at or after `from` (a line start) that starts a section starts; the end
-// of the bytes when none does.
+// Where the first line from `from` on (a line start, or where a line's ending starts) that
+// starts a section starts; the end of the bytes when none does.
 std::size_t nextSectionStart(std::string_view bytes, std::size_t from);
 
 // Game codes, letter case aside, looked up once a header while the file is searched.
