@@ -78,6 +78,19 @@ bool isFirstWord(const char *p)
            || word == firstWords[3];
 }
 
+// The libraries' full names, looked for at the offsets the emulator does not read as well. Each
+// has "_V" 4 to 8 bytes after its start, a pair almost no other bytes hold.
+constexpr struct {
+    std::string_view text;
+    LibraryKind kind;
+} fullNames[] = {
+    {"EEPROM_V", LibraryKind::Eeprom},     {"SRAM_V", LibraryKind::Sram},
+    {"SRAM_F_V", LibraryKind::Sram},       {"FLASH_V", LibraryKind::Flash},
+    {"FLASH512_V", LibraryKind::Flash512}, {"FLASH1M_V", LibraryKind::Flash1M},
+    {"SIIRTC_V", LibraryKind::Clock},
+};
+constexpr std::size_t versionMarkFirst = 4, versionMarkLast = 8;
+
 std::size_t roundUpToWord(std::size_t n)
 {
     return (n + 3) & ~std::size_t(3);
@@ -159,6 +172,25 @@ void RomScanner::found(LibraryKind kind, std::uint64_t offset, std::string_view 
     detectNext(m_scan.detection, m_plainFlash, kind);
 }
 
+// A full name starting at `at`, which is not 4-byte aligned; read no further than `size`.
+void RomScanner::lookUnaligned(const char *data, std::size_t size, std::size_t at,
+                               std::uint64_t baseOffset)
+{
+    const char first = data[at];
+    if (first != 'E' && first != 'S' && first != 'F')
+        return;
+    const std::size_t available = std::min(size - at, maxNameLength);
+    for (const auto &entry : fullNames) {
+        if (available >= entry.text.size()
+            && std::memcmp(data + at, entry.text.data(), entry.text.size()) == 0) {
+            if (m_scan.unalignedNames.size() < maxListedNames)
+                m_scan.unalignedNames.push_back(
+                    {entry.kind, std::uint32_t(baseOffset + at), nameAt(data + at, available)});
+            return;
+        }
+    }
+}
+
 // Looks at the aligned positions first, first + 4, ... below `stop` of `data`, whose byte 0
 // lies at `baseOffset` in the image; names are read no further than `size`.
 void RomScanner::scanPositions(const char *data, std::size_t size, std::size_t first,
@@ -166,10 +198,15 @@ void RomScanner::scanPositions(const char *data, std::size_t size, std::size_t f
 {
     stop = std::min(stop, size >= 4 ? size - 3 : 0);
     std::size_t p = first;
+    // The aligned position `at`, and the three after it.
     auto look = [&](std::size_t at) {
-        const std::size_t available = std::min(size - at, maxNameLength);
-        if (const auto kind = kindAt(data + at, available))
-            found(*kind, baseOffset + at, std::string_view(data + at, available));
+        if (isFirstWord(data + at)) {
+            const std::size_t available = std::min(size - at, maxNameLength);
+            if (const auto kind = kindAt(data + at, available))
+                found(*kind, baseOffset + at, std::string_view(data + at, available));
+        }
+        for (std::size_t off = at + 1; off < at + 4; ++off)
+            lookUnaligned(data, size, off, baseOffset);
     };
 #if defined(__SSE2__)
     // Sixteen words at a time against the four first words; almost every block has none.
@@ -182,20 +219,34 @@ void RomScanner::scanPositions(const char *data, std::size_t size, std::size_t f
         return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(block, w0), _mm_cmpeq_epi32(block, w1)),
                             _mm_or_si128(_mm_cmpeq_epi32(block, w2), _mm_cmpeq_epi32(block, w3)));
     };
-    for (; p + 64 <= stop; p += 64) {
+    // "_V" starting at any of the sixteen bytes from `at`.
+    const __m128i underscore = _mm_set1_epi8('_');
+    const __m128i letterV = _mm_set1_epi8('V');
+    auto versionMarks = [&](const char *at) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at + 1));
+        return _mm_and_si128(_mm_cmpeq_epi8(here, underscore), _mm_cmpeq_epi8(next, letterV));
+    };
+    // The marks' last vector starts 56 bytes on and reads 17 bytes.
+    static_assert(versionMarkFirst >= 4 && 63 + versionMarkLast <= 56 + 15);
+    constexpr std::size_t blockReads = 56 + 17;
+    for (; p + 64 <= stop && p + blockReads <= size; p += 64) {
         const char *at = data + p;
-        const __m128i any = _mm_or_si128(_mm_or_si128(hits(at), hits(at + 16)),
-                                         _mm_or_si128(hits(at + 32), hits(at + 48)));
-        if (_mm_movemask_epi8(any) == 0)
+        const __m128i names = _mm_or_si128(_mm_or_si128(hits(at), hits(at + 16)),
+                                           _mm_or_si128(hits(at + 32), hits(at + 48)));
+        // A full name starting in these 64 bytes has its "_V" within 4 to 71 bytes of `at`.
+        const __m128i marks =
+            _mm_or_si128(_mm_or_si128(_mm_or_si128(versionMarks(at + 4), versionMarks(at + 20)),
+                                      _mm_or_si128(versionMarks(at + 36), versionMarks(at + 52))),
+                         versionMarks(at + 56));
+        if (_mm_movemask_epi8(_mm_or_si128(names, marks)) == 0)
             continue;
         for (std::size_t q = p; q < p + 64; q += 4)
-            if (isFirstWord(data + q))
-                look(q);
+            look(q);
     }
 #endif
     for (; p < stop; p += 4)
-        if (isFirstWord(data + p))
-            look(p);
+        look(p);
 }
 
 void RomScanner::feed(std::string_view piece)

@@ -59,6 +59,10 @@ struct RomScan {
     std::vector<LibraryKind> kinds;
     Detection detection;
     std::size_t bytesScanned = 0; // up to the last whole word of the first 32 MiB
+    // The libraries' full names (EEPROM_V, SRAM_V, SRAM_F_V, FLASH_V, FLASH512_V, FLASH1M_V,
+    // SIIRTC_V) at offsets that are not 4-byte aligned, which the emulator does not read, in
+    // offset order; the first maxListedNames of them. The detection does not see them.
+    std::vector<LibraryName> unalignedNames;
 };
 inline constexpr std::size_t maxListedNames = 64;
 
@@ -80,6 +84,8 @@ private:
     void scanPositions(const char *data, std::size_t size, std::size_t first, std::size_t stop,
                        std::uint64_t baseOffset);
     void found(LibraryKind kind, std::uint64_t offset, std::string_view rest);
+    void lookUnaligned(const char *data, std::size_t size, std::size_t at,
+                       std::uint64_t baseOffset);
 
     RomScan m_scan;
     std::uint64_t m_received = 0;

@@ -142,7 +142,7 @@ private slots:
     void noNameMeansNoSaveMemoryAndNoButton()
     {
         open("AXVE", romWith("AXVE", {}));
-        verifySays(QStringLiteral("It names no save library at the offsets the emulator reads."));
+        verifySays(QStringLiteral("It names no save library."));
         verifySays(QStringLiteral("It will give the game no save memory"));
         QVERIFY(!button()->isEnabled());
         verifySays(QStringLiteral("this window has no option for no save memory"));
@@ -153,7 +153,8 @@ private slots:
     {
         open("AXVE", romWith("AXVE", {{0x4001, "FLASH1M_V103"}}));
         QVERIFY2(!panel().contains(QStringLiteral("FLASH1M_V103")), qPrintable(panel()));
-        verifySays(QStringLiteral("It names no save library at the offsets the emulator reads."));
+        verifySays(QStringLiteral("It has no save library name at the offsets the emulator reads; "
+                                  "one stands at an offset that is not a multiple of 4"));
     }
 
     // Save type Auto.: the emulator detects, so the clock and the size shown are not used; the

@@ -66,6 +66,8 @@ Panel panelOf(const PanelCase &c)
 
 } // namespace
 
+Q_DECLARE_METATYPE(QList<fixtures::PlacedName>)
+
 class TestBuildPanel : public QObject {
     Q_OBJECT
 
@@ -139,6 +141,126 @@ private slots:
         QCOMPARE(panel.text.noRecommendation.empty(), offered);
     }
 
+    // What the ROM names: a save library's name off the offsets the emulator reads is not one it
+    // finds, and the panel says that rather than that the ROM names none. The same for every
+    // build.
+    void romSentences_data()
+    {
+        QTest::addColumn<QByteArray>("title");
+        QTest::addColumn<QList<fixtures::PlacedName>>("names");
+        QTest::addColumn<QString>("rom");
+        QTest::addColumn<QString>("offBecause"); // why "Use the ROM's settings" is off
+        const QString noneAnywhere = "It names no save library.";
+        const QString offTheOffsets =
+            "It has no save library name at the offsets the emulator reads; one stands at an "
+            "offset that is not a multiple of 4, which it does not read.";
+        const QString noLibrary = "\"Use the ROM's settings\" is off: the ROM names no save "
+                                  "library, and this window has no option for no save memory.";
+        const QString notAtTheOffsets =
+            "\"Use the ROM's settings\" is off: the ROM has no save library name at the offsets "
+            "the emulator reads, and this window has no option for no save memory.";
+        QTest::newRow("no name anywhere")
+            << QByteArray("SAVE WRITER") << QList<fixtures::PlacedName>{} << noneAnywhere
+            << noLibrary;
+        QTest::newRow("FLASH1M_ one byte on")
+            << QByteArray("SAVE WRITER") << QList<fixtures::PlacedName>{{"FLASH1M_V103", 0x1001}}
+            << offTheOffsets << notAtTheOffsets;
+        QTest::newRow("SRAM_F_ three bytes on, the clock aligned")
+            << QByteArray("SAVE WRITER")
+            << QList<fixtures::PlacedName>{{"SIIRTC_V001", 0x1000}, {"SRAM_F_V102", 0x1023}}
+            << "The ROM holds SIIRTC_V001 (real-time clock). " + offTheOffsets << notAtTheOffsets;
+        QTest::newRow("only the clock off the offsets")
+            << QByteArray("SAVE WRITER") << QList<fixtures::PlacedName>{{"SIIRTC_V001", 0x1002}}
+            << noneAnywhere << noLibrary;
+        QTest::newRow("a FLASH title, nothing else")
+            << QByteArray("FLASHEEP") << QList<fixtures::PlacedName>{}
+            << "The ROM holds the title FLASHEEP (read as a FLASH name). " + noneAnywhere
+            << noLibrary;
+        QTest::newRow("an aligned name and one off the offsets")
+            << QByteArray("SAVE WRITER")
+            << QList<fixtures::PlacedName>{{"FLASH1M_V103", 0x1000}, {"SRAM_V113", 0x1021}}
+            << "The ROM holds FLASH1M_V103 (Flash 128K)."
+            << "";
+    }
+    void romSentences()
+    {
+        QFETCH(QByteArray, title);
+        QFETCH(QList<fixtures::PlacedName>, names);
+        QFETCH(QString, rom);
+        QFETCH(QString, offBecause);
+        for (const Build &build : builds()) {
+            PanelCase c;
+            c.build = build.shortName.data();
+            c.title = title;
+            c.names = names;
+            const Panel panel = panelOf(c);
+            QCOMPARE(QString::fromStdString(panel.text.rom), rom);
+            QVERIFY2(panel.lines.contains(rom), build.shortName.data());
+            if (offBecause.isEmpty())
+                continue;
+            QCOMPARE(QString::fromStdString(panel.text.noRecommendation), offBecause);
+            QVERIFY(!panel.text.suggestion.settings);
+        }
+    }
+
+    // Which of the three sentences on the build's own options for all games the panel says:
+    // read from the vbam.ini beside the settings file, taken as shipped where there is none, or
+    // not read by Tamsel at all; none where the section alone decides. Every build has a row.
+    void ownOptionsSentencePerBuild_data()
+    {
+        QTest::addColumn<QString>("build");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("vbamIni"); // a vbam.ini with Flash, 128K and the clock on
+        QTest::addColumn<int>("sentence"); // 0: none; else the sentence's number below
+        const QByteArray pokemon = savedPokemon;
+        const QByteArray sizeAlone = "[ZZZE]\nflashSize=131072\n";
+        QSet<QString> covered;
+        auto row = [&](const char *name, const char *build, const QByteArray &file, bool ini,
+                       int sentence) {
+            QTest::newRow(name) << QString::fromLatin1(build) << file << ini << sentence;
+            covered << QString::fromLatin1(build);
+        };
+        row("vbam-2.2, no vbam.ini", "vbam-2.2", pokemon, false, 2);
+        row("vbam-2.2, a vbam.ini", "vbam-2.2", pokemon, true, 1);
+        row("vbam-next, the section decides", "vbam-next", pokemon, false, 0);
+        row("vbam-next, no section", "vbam-next", {}, false, 2);
+        row("vbam-next, no section, a vbam.ini", "vbam-next", {}, true, 1);
+        row("vbam-sdl, a vbam.ini beside is not its own", "vbam-sdl", pokemon, true, 3);
+        row("vbam-sdl, the size alone", "vbam-sdl", sizeAlone, false, 3);
+        row("vba-1.8, the section decides", "vba-1.8", pokemon, false, 0);
+        row("vba-1.8, the size alone, a vbam.ini", "vba-1.8", sizeAlone, true, 3);
+        row("vba-1.8-windows, the section decides", "vba-1.8-windows", pokemon, false, 0);
+        row("vba-1.8-windows, no section", "vba-1.8-windows", {}, false, 3);
+        row("mgba, a vbam.ini", "mgba", pokemon, true, 3);
+        for (const Build &build : builds())
+            QVERIFY2(covered.contains(QString::fromUtf8(build.shortName.data(),
+                                                        qsizetype(build.shortName.size()))),
+                     "a build without a row");
+    }
+    void ownOptionsSentencePerBuild()
+    {
+        QFETCH(QString, build);
+        QFETCH(QByteArray, file);
+        QFETCH(bool, vbamIni);
+        QFETCH(int, sentence);
+        const QStringList sentences = {
+            "Its own options come from the vbam.ini beside the settings file.",
+            "No vbam.ini was read beside the settings file, so its own options are taken as "
+            "shipped (Automatic, 64K, clock off).",
+            "Tamsel does not read this build's own options for all games and takes them as "
+            "shipped (Automatic, 64K, clock off).",
+        };
+        PanelCase c;
+        const QByteArray name = build.toLatin1();
+        c.build = name.constData();
+        c.title = "SAVE WRITER";
+        c.file = file;
+        if (vbamIni)
+            c.ownOptions = OwnOptions{3, true, true};
+        const QString emulator = QString::fromStdString(panelOf(c).text.emulator);
+        for (int i = 1; i <= sentences.size(); ++i)
+            QVERIFY2(emulator.contains(sentences[i - 1]) == (i == sentence), qPrintable(emulator));
+    }
     void saveFileSentences_data()
     {
         QTest::addColumn<QString>("build");

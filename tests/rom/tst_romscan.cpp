@@ -47,6 +47,16 @@ QStringList listed(const RomScan &scan)
     return list;
 }
 
+QStringList listedUnaligned(const RomScan &scan)
+{
+    QStringList list;
+    for (const LibraryName &name : scan.unalignedNames)
+        list << QStringLiteral("%1:%2")
+                    .arg(name.offset, 0, 16)
+                    .arg(QString::fromStdString(name.name));
+    return list;
+}
+
 QString described(const Detection &detection)
 {
     static const char *memories[] = {"none",      "EEPROM",     "SRAM",
@@ -90,6 +100,40 @@ Detection referenceDetection(const QByteArray &image)
     return detection;
 }
 
+// The full names at every offset that is not a multiple of 4, as a plain loop: "offset:prefix"
+// (the name up to its "_V"), for images of any content.
+QStringList referenceUnaligned(const QByteArray &image)
+{
+    static const char *fullNames[] = {"EEPROM_V",   "SRAM_V",    "SRAM_F_V", "FLASH_V",
+                                      "FLASH512_V", "FLASH1M_V", "SIIRTC_V"};
+    QStringList list;
+    const qsizetype end = qMin<qsizetype>(image.size(), qsizetype(romScanLimit)) & ~qsizetype(3);
+    for (qsizetype p = 0; p < end; ++p) {
+        if (p % 4 == 0)
+            continue;
+        for (const char *name : fullNames)
+            if (p + qsizetype(std::strlen(name)) <= end
+                && std::memcmp(image.constData() + p, name, std::strlen(name)) == 0) {
+                list << QStringLiteral("%1:%2").arg(p, 0, 16).arg(QLatin1String(name));
+                break;
+            }
+    }
+    return list;
+}
+
+// The same, of a scan's list cut to each name's "_V".
+QStringList prefixesUnaligned(const RomScan &scan)
+{
+    QStringList list;
+    for (const LibraryName &name : scan.unalignedNames) {
+        const std::size_t mark = name.name.find("_V");
+        list << QStringLiteral("%1:%2")
+                    .arg(name.offset, 0, 16)
+                    .arg(QString::fromStdString(name.name.substr(0, mark + 2)));
+    }
+    return list;
+}
+
 RomScan scanInPieces(const QByteArray &image, const QList<int> &cuts)
 {
     RomScanner scanner;
@@ -105,6 +149,7 @@ RomScan scanInPieces(const QByteArray &image, const QList<int> &cuts)
 void compareScans(const RomScan &got, const RomScan &expected)
 {
     QCOMPARE(listed(got), listed(expected));
+    QCOMPARE(listedUnaligned(got), listedUnaligned(expected));
     QCOMPARE(got.nameCount, expected.nameCount);
     QCOMPARE(described(got.detection), described(expected.detection));
     QVERIFY(got.kinds == expected.kinds);
@@ -225,8 +270,91 @@ private slots:
         QCOMPARE(listed(scan), names);
         QCOMPARE(described(scan.detection), detection);
         QCOMPARE(described(referenceDetection(image)), detection);
+        QCOMPARE(prefixesUnaligned(scan), referenceUnaligned(image));
         QCOMPARE(scan.nameCount, std::size_t(names.size()));
         QCOMPARE(scan.bytesScanned, std::size_t(size) & ~std::size_t(3));
+    }
+
+    // The full names at offsets the emulator does not read are noted beside the detection,
+    // which does not see them.
+    void notesNamesOffTheAlignedOffsets_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QList<Placed>>("placed");
+        QTest::addColumn<QStringList>("unaligned");
+        QTest::addColumn<QString>("detection");
+
+        const struct {
+            const char *text;
+            const char *detection; // aligned
+        } libraries[] = {
+            {"EEPROM_V124", "EEPROM"},      {"SRAM_V113", "SRAM"},
+            {"SRAM_F_V102", "SRAM"},        {"FLASH_V126", "flash 64K"},
+            {"FLASH512_V131", "flash 64K"}, {"FLASH1M_V103", "flash 128K"},
+            {"SIIRTC_V001", "none, clock"},
+        };
+        for (const auto &library : libraries) {
+            QTest::addRow("%s aligned", library.text) << 512 << QList<Placed>{{0x100, library.text}}
+                                                      << QStringList{} << library.detection;
+            for (int shift = 1; shift < 4; ++shift)
+                QTest::addRow("%s at +%d", library.text, shift)
+                    << 512 << QList<Placed>{{0x100 + shift, library.text}}
+                    << QStringList{QStringLiteral("%1:%2")
+                                       .arg(0x100 + shift, 0, 16)
+                                       .arg(library.text)}
+                    << "none";
+        }
+        QTest::newRow("beside an aligned name")
+            << 512 << QList<Placed>{{0x40, "SRAM_V113"}, {0x4A, "FLASH1M_V103"}}
+            << QStringList{"4a:FLASH1M_V103"} << "SRAM";
+        QTest::newRow("inside a run that starts aligned")
+            << 512 << QList<Placed>{{0x80, "XSRAM_V113"}} << QStringList{"81:SRAM_V113"} << "none";
+        QTest::newRow("no version digits")
+            << 512 << QList<Placed>{{0x81, "FLASH_V\xff"}} << QStringList{"81:FLASH_V"} << "none";
+        QTest::newRow("near misses")
+            << 512
+            << QList<Placed>{{0x41, "FLASH"},       {0x61, "FLASHROM_V1"}, {0x81, "SRAM_X113"},
+                             {0xA1, "EEPROM_\x01"}, {0xC1, "eeprom_v124"}, {0xE1, "SIIRTC_"},
+                             {0x101, "_V_V_V"}}
+            << QStringList{} << "none";
+        QTest::newRow("at offset 1")
+            << 64 << QList<Placed>{{1, "SRAM_V113"}} << QStringList{"1:SRAM_V113"} << "none";
+        QTest::newRow("ends in the last whole word")
+            << 0x203 << QList<Placed>{{0x1FA, "SRAM_V"}} << QStringList{"1fa:SRAM_V"} << "none";
+        QTest::newRow("needs a byte past the last whole word")
+            << 0x203 << QList<Placed>{{0x1FB, "SRAM_V"}} << QStringList{} << "none";
+    }
+    void notesNamesOffTheAlignedOffsets()
+    {
+        QFETCH(int, size);
+        QFETCH(QList<Placed>, placed);
+        QFETCH(QStringList, unaligned);
+        QFETCH(QString, detection);
+        const QByteArray image = imageWith(size, placed);
+        const RomScan scan = scanRom(view(image));
+        QCOMPARE(listedUnaligned(scan), unaligned);
+        QCOMPARE(described(scan.detection), detection);
+        for (const LibraryName &name : scan.unalignedNames)
+            QVERIFY(name.offset % 4 != 0);
+        // In pieces of every size, the names straddling them included.
+        for (int step = 1; step <= 40; ++step) {
+            QList<int> cuts;
+            for (int cut = step; cut < image.size(); cut += step)
+                cuts << cut;
+            QCOMPARE(listedUnaligned(scanInPieces(image, cuts)), unaligned);
+        }
+    }
+
+    void listsTheFirstUnalignedNames()
+    {
+        QList<Placed> placed;
+        for (int i = 0; i < 100; ++i)
+            placed << Placed{64 * i + 2, "FLASH1M_V103"};
+        const RomScan scan = scanRom(view(imageWith(64 * 100 + 16, placed)));
+        QCOMPARE(scan.unalignedNames.size(), maxListedNames);
+        QCOMPARE(scan.unalignedNames.back().offset, std::uint32_t(64 * (maxListedNames - 1) + 2));
+        QVERIFY(scan.unalignedNames.back().kind == LibraryKind::Flash1M);
+        QCOMPARE(scan.nameCount, std::size_t(0));
     }
 
     void listsEachKindOnceInOrder()
@@ -265,11 +393,15 @@ private slots:
                                                  {0x2C, "EEPROM_V124abc"},
                                                  {0x3A, "SRAM_V113"},
                                                  {0x60, "SIIRTC_V001"},
+                                                 {0x81, "FLASH1M_V103"},
                                                  {0x100, "SRAM_F_V102"},
+                                                 {0x123, "SIIRTC_V001"},
                                                  {0x144, "FLASH1"}});
         const RomScan whole = scanRom(view(image));
         QCOMPARE(listed(whole), (QStringList{"10:FLASH_V126", "2c:EEPROM_V124", "60:SIIRTC_V001",
                                              "100:SRAM_F_V102", "144:FLASH1"}));
+        QCOMPARE(listedUnaligned(whole),
+                 (QStringList{"3a:SRAM_V113", "81:FLASH1M_V103", "123:SIIRTC_V001"}));
         for (int cut = 0; cut <= image.size(); ++cut) {
             compareScans(scanInPieces(image, {cut}), whole);
             if (QTest::currentTestFailed())
@@ -305,6 +437,7 @@ private slots:
             }
             const RomScan scan = scanRom(view(image));
             QCOMPARE(described(scan.detection), described(referenceDetection(image)));
+            QCOMPARE(prefixesUnaligned(scan), referenceUnaligned(image));
             QList<int> cuts;
             for (int cut = int(random() % 70000); cut < image.size();
                  cut += int(random() % 70000) + 1)
@@ -324,8 +457,14 @@ private slots:
         image.replace(limit + 16, 11, "SIIRTC_V001");
         image.replace(limit - 4, 4, "SRAM"); // "SRAM_" would need a byte past the limit
         image[limit] = '_';
+        image.replace(limit - 47, 11, "EEPROM_V124");
+        image.replace(limit - 27, 7, "FLASH_V");
+        image.replace(limit + 33, 9, "SRAM_V113");
         const RomScan scan = scanRom(view(image));
         QCOMPARE(described(scan.detection), QStringLiteral("flash 128K"));
+        QCOMPARE(listedUnaligned(scan),
+                 (QStringList{QStringLiteral("%1:EEPROM_V124").arg(limit - 47, 0, 16),
+                              QStringLiteral("%1:FLASH_V").arg(limit - 27, 0, 16)}));
         QCOMPARE(listed(scan).last(), QStringLiteral("%1:FLASH1M_V103").arg(limit - 16, 0, 16));
         QCOMPARE(scan.bytesScanned, romScanLimit);
         // In 1 MiB pieces, as a file or an archive gives them.
