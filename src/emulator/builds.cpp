@@ -68,7 +68,7 @@ constexpr Build table[] = {
         .readingRun = {},
         // Read too late to take effect: the detection decides the type.
         .sectionSaveType = {false},
-        .measuredSaveTypes = types({1, 3}),
+        .measuredSaveTypes = types({1, 2, 3}),
         .sectionFlashSize = {Applies::Always},
         .sectionClock = {Applies::Always},
         .automatic = {Automatic::Detection},

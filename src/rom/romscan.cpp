@@ -12,9 +12,10 @@ namespace tamsel {
 
 namespace {
 
-// What a position must have after it before it can be judged in the middle of the image: the
-// longest name, and the up to three bytes of a last word the image may not complete.
-constexpr std::size_t lookahead = maxNameLength + 3;
+// What an aligned position must have after it before it and the three after it can be judged in
+// the middle of the image: the longest name from the last of them, and the up to three bytes of
+// a last word the image may not complete.
+constexpr std::size_t lookahead = 3 + maxNameLength + 3;
 
 // In the order they are tried: "FLASH1M_" and "FLASH512_" before any other "FLASH".
 constexpr struct {
@@ -89,7 +90,14 @@ constexpr struct {
     {"FLASH512_V", LibraryKind::Flash512}, {"FLASH1M_V", LibraryKind::Flash1M},
     {"SIIRTC_V", LibraryKind::Clock},
 };
-constexpr std::size_t versionMarkFirst = 4, versionMarkLast = 8;
+// Where the "_V" of a full name can stand, from its start: the nearest, or the farthest.
+constexpr std::size_t versionMarkAt(bool farthest)
+{
+    std::size_t at = farthest ? 0 : maxNameLength;
+    for (const auto &entry : fullNames)
+        at = farthest ? std::max(at, entry.text.size() - 2) : std::min(at, entry.text.size() - 2);
+    return at;
+}
 
 std::size_t roundUpToWord(std::size_t n)
 {
@@ -228,7 +236,7 @@ void RomScanner::scanPositions(const char *data, std::size_t size, std::size_t f
         return _mm_and_si128(_mm_cmpeq_epi8(here, underscore), _mm_cmpeq_epi8(next, letterV));
     };
     // The marks' last vector starts 56 bytes on and reads 17 bytes.
-    static_assert(versionMarkFirst >= 4 && 63 + versionMarkLast <= 56 + 15);
+    static_assert(versionMarkAt(false) >= 4 && 63 + versionMarkAt(true) <= 56 + 15);
     constexpr std::size_t blockReads = 56 + 17;
     for (; p + 64 <= stop && p + blockReads <= size; p += 64) {
         const char *at = data + p;

@@ -321,6 +321,9 @@ private slots:
             << 64 << QList<Placed>{{1, "SRAM_V113"}} << QStringList{"1:SRAM_V113"} << "none";
         QTest::newRow("ends in the last whole word")
             << 0x203 << QList<Placed>{{0x1FA, "SRAM_V"}} << QStringList{"1fa:SRAM_V"} << "none";
+        QTest::newRow("a long version cut at the last whole word")
+            << 0x203 << QList<Placed>{{0x1E3, "SRAM_V" + QByteArray(26, '1')}}
+            << QStringList{"1e3:SRAM_V" + QString(23, QLatin1Char('1'))} << "none";
         QTest::newRow("needs a byte past the last whole word")
             << 0x203 << QList<Placed>{{0x1FB, "SRAM_V"}} << QStringList{} << "none";
     }
