@@ -261,6 +261,7 @@ private slots:
         for (int i = 1; i <= sentences.size(); ++i)
             QVERIFY2(emulator.contains(sentences[i - 1]) == (i == sentence), qPrintable(emulator));
     }
+
     void saveFileSentences_data()
     {
         QTest::addColumn<QString>("build");
