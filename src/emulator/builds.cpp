@@ -90,6 +90,8 @@ constexpr Build table[] = {
         .sectionFlashSize = {Applies::Always},
         // Its clock leaves no trace in the save file.
         .sectionClock = {Applies::Always, fromSource},
+        // Run with a game that writes flash (it gets flash 64K); that a game using SRAM or
+        // EEPROM gets that memory is read from the source: the test ROM writes flash only.
         .automatic = {Automatic::FirstUse},
         .savePlace = SaveFilePlace::EmulatorHome,
         .saveFileDecidesSize = {true},
