@@ -84,19 +84,43 @@ public:
                                    option->fontMetrics.height())
                               + 3;
         const QRect frame = option->rect.adjusted(0, topMargin, 0, 0);
+        const QRectF outline = QRectF(frame).adjusted(0.5, 0.5, -0.5, -0.5);
+        const QColor line = option->palette.window().color().darker(125);
+        const QColor fill(0, 0, 0, 10);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(option->palette.window().color().darker(125));
-        painter->setBrush(QColor(0, 0, 0, 10));
-        // Qt blends a fill of more than about a hundred spans on worker threads, which the first
-        // such fill starts; drawn in bands of a few lines, the frame stays on this thread and
-        // comes out the same, pixel for pixel.
-        constexpr int band = 16;
-        for (int top = frame.top(); top <= frame.bottom(); top += band) {
-            painter->save();
-            painter->setClipRect(QRect(frame.left(), top, frame.width(), band), Qt::IntersectClip);
-            painter->drawRoundedRect(QRectF(frame).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
-            painter->restore();
+        painter->setPen(line);
+        painter->setBrush(fill);
+        // Only the rows of the rounded corners need the curve; between them each row is the
+        // stroke's two pixels and the fill, drawn as rectangles. The corners come from a short
+        // frame of the same width, whose first and last rows are the tall one's.
+        constexpr int cornerRows = 4;
+        constexpr qreal shortHeight = 2 * cornerRows - 1;
+        if (frame.height() <= 2 * cornerRows + 1) {
+            painter->drawRoundedRect(outline, 2, 2);
+        } else {
+            auto corners = [&](int top, const QRectF &shortFrame) {
+                painter->save();
+                painter->setClipRect(QRect(frame.left(), top, frame.width(), cornerRows),
+                                     Qt::IntersectClip);
+                painter->drawRoundedRect(shortFrame, 2, 2);
+                painter->restore();
+            };
+            corners(frame.top(),
+                    QRectF(outline.left(), outline.top(), outline.width(), shortHeight));
+            corners(frame.bottom() - cornerRows + 1,
+                    QRectF(outline.left(), outline.bottom() - shortHeight, outline.width(),
+                           shortHeight));
+            // Qt blends a fill of more than about a hundred rows on worker threads, which the
+            // first such fill starts; in pieces of fewer the frame stays on this thread.
+            constexpr int piece = 64;
+            const int last = frame.bottom() - cornerRows;
+            for (int top = frame.top() + cornerRows; top <= last; top += piece) {
+                const int rows = qMin(piece, last - top + 1);
+                painter->fillRect(QRect(frame.left() + 1, top, frame.width() - 2, rows), fill);
+                painter->fillRect(QRect(frame.left(), top, 1, rows), line);
+                painter->fillRect(QRect(frame.right(), top, 1, rows), line);
+            }
         }
         painter->restore();
     }

@@ -116,6 +116,49 @@ private slots:
             QSKIP("this Qt blends every fill on the thread that paints");
         QVERIFY(threadCount() > before);
     }
+
+    // The frame is the rounded rectangle Qt draws in one go, pixel for pixel, whatever pieces
+    // it is drawn in: the corners, the sides and the fill between them, at heights around the
+    // corners' rows and pieces. After the test above, since one tall fill starts threads.
+    void framesMatchOneRoundedRect_data()
+    {
+        QTest::addColumn<QSize>("size");
+        for (int height : {20, 22, 23, 24, 25, 26, 27, 30, 60, 88, 89, 90, 153, 171, 1000})
+            QTest::addRow("%d high", height) << QSize(height % 2 ? 97 : 400, height);
+    }
+
+    void framesMatchOneRoundedRect()
+    {
+        QFETCH(QSize, size);
+        const QImage image = drawnFrame(size);
+        const QColor window = QApplication::palette().window().color();
+        int top = 0;
+        while (top < size.height() && image.pixel(size.width() / 2, top) == window.rgba())
+            ++top;
+        if (top == size.height())
+            QSKIP("too small to hold a frame below the title");
+
+        QImage expected(size, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(window);
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(window.darker(125));
+        painter.setBrush(QColor(0, 0, 0, 10));
+        painter.drawRoundedRect(
+            QRectF(0, top, size.width(), size.height() - top).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+        painter.end();
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                if (image.pixel(x, y) != expected.pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, not %4 (frame from %5)")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(image.pixel(x, y), 8, 16)
+                                         .arg(expected.pixel(x, y), 8, 16)
+                                         .arg(top)));
+            }
+        }
+    }
 };
 
 TAMSEL_TEST_MAIN(TestAppearance)
