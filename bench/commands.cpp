@@ -65,7 +65,7 @@ struct Setup {
     std::vector<tamsel::SectionWrite> applied; // every fourth game, with other settings
     std::string appliedBytes;
     std::string romBytes;
-    std::string cancelFolder; // the zipped 32 MiB ROM under many names
+    std::string cancelFolder; // copies of the zipped 32 MiB ROM
     int cancelCount = 0;
     ScriptedAnswers answers;
     std::unique_ptr<frmMain> window;
@@ -345,6 +345,8 @@ void checkWindowCancel(benchmark::State &state)
         const int kept = check->model().rowCount();
         require(kept >= shown && kept < setup->cancelCount,
                 "cancel kept the rows read and stopped before the end");
+        for (const tamsel::CheckRow &row : check->model().rows())
+            require(row.verdict != tamsel::BuildVerdict::Unreadable, "every row kept was read");
         check->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
