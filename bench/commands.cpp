@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
 
@@ -64,6 +65,8 @@ struct Setup {
     std::vector<tamsel::SectionWrite> applied; // every fourth game, with other settings
     std::string appliedBytes;
     std::string romBytes;
+    std::string cancelFolder; // copies of the zipped 32 MiB ROM
+    int cancelCount = 0;
     ScriptedAnswers answers;
     std::unique_ptr<frmMain> window;
 };
@@ -315,6 +318,71 @@ void checkWindow(benchmark::State &state)
     requireNoMessage();
 }
 
+// Cancel pressed while the folder is read: from the click to the reading stopped, every
+// reader's thread joined. The folder is of 64 32 MiB ROMs in archives, the largest a game can
+// be and the slowest to read, so each reader is in the middle of one when the click comes.
+void checkWindowCancel(benchmark::State &state)
+{
+    const CheckFixtures fixtures = checkFixtures();
+    tamsel::userstore::writeLocation(q(fixtures.settings));
+    std::vector<double> stops;
+    for (auto _ : state) {
+        setup->answers.nextPath = q(setup->cancelFolder);
+        setup->window->mnuFileCheck_Click();
+        auto *check = setup->window->findChild<frmCheck *>(QStringLiteral("frmCheck"));
+        require(check && check->reading(), "the window started reading");
+        while (check->model().rowCount() == 0 && check->reading())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        const int shown = check->model().rowCount();
+        require(check->reading() && shown > 0, "the window was still reading after a row");
+        const auto start = Clock::now();
+        check->cmdCancel->click();
+        while (check->reading())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
+        const double stopped = since(start);
+        state.SetIterationTime(stopped);
+        stops.push_back(stopped * 1000);
+        const int kept = check->model().rowCount();
+        require(kept >= shown && kept < setup->cancelCount,
+                "cancel kept the rows read and stopped before the end");
+        for (const tamsel::CheckRow &row : check->model().rows())
+            require(row.verdict != tamsel::BuildVerdict::Unreadable, "every row kept was read");
+        check->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::sort(stops.begin(), stops.end());
+    state.counters["stop_ms"] = stops.empty() ? 0 : stops[stops.size() / 2];
+    state.counters["stop_target_ms"] = 100;
+    tamsel::userstore::writeLocation(q(setup->settings));
+    requireNoMessage();
+}
+
+// The memory the window's check adds: a process of its own starts the window, runs Check
+// Folder over the 64 plain ROMs and says its peak before and after (checkwindowmemory.cpp).
+void checkWindowMemory(benchmark::State &state)
+{
+    const CheckFixtures fixtures = checkFixtures();
+    const std::string output = setup->root + "/check-window-memory.txt";
+    std::vector<double> added;
+    for (auto _ : state) {
+        const ChildRun run =
+            runChildToEnd({setup->bin + "/bench_check_window_memory", fixtures.plainFolder,
+                           fixtures.settings, std::to_string(fixtures.romCount)},
+                          output);
+        require(run.exitStatus == 0, "the window checked every ROM");
+        state.SetIterationTime(run.seconds);
+        long startupKib = 0, peakKib = 0;
+        std::FILE *said = std::fopen(output.c_str(), "r");
+        require(said && std::fscanf(said, "%ld %ld", &startupKib, &peakKib) == 2,
+                "the window said its peak memory");
+        std::fclose(said);
+        added.push_back(double(peakKib - startupKib));
+    }
+    std::sort(added.begin(), added.end());
+    state.counters["added_kib"] = added.empty() ? 0 : added[added.size() / 2];
+    state.counters["memory_bound_kib"] = double(64 * 1024 + 2 * fixtures.cores * fixtures.romKib);
+}
+
 // ---- Export and Import -----------------------------------------------------------------
 
 void exportLastSection(benchmark::State &state)
@@ -553,6 +621,13 @@ void makeFixtures(Setup &s)
     benchfixtures::writeZip(s.zip, entryName, rom);
     s.romBytes = std::move(rom);
 
+    // Copies of the archive: the check reads a file under two names once.
+    s.cancelFolder = s.root + "/cancel-zipped";
+    fs::create_directories(s.cancelFolder);
+    s.cancelCount = 64;
+    for (int i = 0; i < s.cancelCount; ++i)
+        fs::copy_file(s.zip, s.cancelFolder + "/game" + std::to_string(i) + ".zip");
+
     s.importConfigBytes =
         "[" + s.middleCode + "]\r\nRTCenabled=1\r\nflashSize=65536\r\nsavetype=2\r\n";
     benchfixtures::writeFile(s.importConfig, s.importConfigBytes);
@@ -708,6 +783,12 @@ int main(int argc, char *argv[])
 
     registerFolderCheck(s.root, s.bin);
     RegisterBenchmark("check_window", checkWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("check_window_cancel", checkWindowCancel)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("check_window_memory", checkWindowMemory)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

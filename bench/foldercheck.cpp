@@ -180,7 +180,7 @@ std::string findProgram(const char *name)
 
 CheckFixtures checkFixtures()
 {
-    return {check->plainFolder, check->settings, romCount};
+    return {check->plainFolder, check->settings, romCount, int(romSize / 1024), check->cores};
 }
 
 void registerFolderCheck(const std::string &root, const std::string &bin)

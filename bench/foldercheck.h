@@ -11,5 +11,7 @@ void registerFolderCheck(const std::string &root, const std::string &bin);
 struct CheckFixtures {
     std::string plainFolder, settings;
     int romCount = 0;
+    int romKib = 0; // the size of each ROM
+    int cores = 1;  // the cores the program may use
 };
 CheckFixtures checkFixtures();

@@ -47,6 +47,14 @@ ROWS = [
      "time"),
     ("Check Folder window, first row", "the same, to the first row painted", "check_window",
      "check_window", "50 ms", 1.0, ("first_row_ms", "first_row_target_ms")),
+    ("Check Folder window, cancel",
+     "Cancel pressed after the first row (64 zipped 32 MiB ROMs) to the reading stopped, "
+     "threads joined", "check_window_cancel", "check_window_cancel", "100 ms", 1.0,
+     ("stop_ms", "stop_target_ms")),
+    ("Check Folder window, memory", "process: the window started, Check Folder over the 64 "
+     "plain ROMs; peak RSS minus the peak at the first paint", "check_window_memory",
+     "check_window_memory", "64 MiB + 2 × cores × 4 MiB", 1.0,
+     ("added_kib", "memory_bound_kib")),
     ("check, peak memory", "the zipped check, peak RSS", "check_zipped", "check_zipped",
      "64 MiB + 2 × cores × 4 MiB", 1.0, ("peak_rss_kib", "memory_bound_kib")),
 ]

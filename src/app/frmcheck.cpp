@@ -265,13 +265,19 @@ void frmCheck::start()
     }
     m_workersLeft = threads;
     cmdCancel->setEnabled(true);
+    // The readers, and the room each keeps, outlive the threads: memory given back while other
+    // threads still run makes every core they run on flush its address cache, one thread
+    // after another, and a cancel would wait for them all.
+    for (std::size_t t = 0; t < threads; ++t)
+        m_readers.push_back(std::make_unique<RomReader>(zipit, zipitFailure, &m_cancelled));
     for (std::size_t t = 0; t < threads; ++t) {
-        m_workers.emplace_back([this, zipit, zipitFailure, withMgba = m_model.withMgba()] {
-            RomReader reader(zipit, zipitFailure);
+        m_workers.emplace_back([this, &reader = *m_readers[t], withMgba = m_model.withMgba()] {
             for (std::size_t i = m_next++; i < m_paths.size() && !m_cancelled; i = m_next++) {
                 CheckedRom checked;
                 checked.path = m_paths[i];
                 checked.rom = reader.read(FilePath::ofBytes(QByteArray::fromStdString(m_paths[i])));
+                if (checked.rom.stopped)
+                    break; // cancelled halfway: no row for it
                 lookUpSection(checked, m_judgedBytes, *m_build);
                 if (withMgba)
                     lookUpOverride(checked, m_mgbaBytes);
@@ -323,6 +329,12 @@ void frmCheck::finishReading()
     for (std::thread &worker : m_workers)
         worker.join();
     m_workers.clear();
+    // Giving their room back takes a while (every page of the largest entry each inflated);
+    // the table and a cancel need not wait for it.
+    if (m_releaser.joinable())
+        m_releaser.join();
+    m_releaser = std::thread([readers = std::move(m_readers)]() mutable { readers.clear(); });
+    m_readers.clear();
     m_rowTimer->stop();
     showArrived();
     cmdCancel->setEnabled(false);
@@ -346,6 +358,9 @@ void frmCheck::stopAndJoin()
     for (std::thread &worker : m_workers)
         worker.join();
     m_workers.clear();
+    m_readers.clear();
+    if (m_releaser.joinable())
+        m_releaser.join();
 }
 
 void frmCheck::closeEvent(QCloseEvent *event)

@@ -27,6 +27,7 @@ class QTimer;
 namespace tamsel {
 
 class frmMain;
+class RomReader;
 class UserInterface;
 class ZipitLibrary;
 
@@ -72,7 +73,8 @@ public:
 
     // Walks the folder and starts reading.
     void start();
-    // Stops the reading: the files being read are finished, no other is begun.
+    // Stops the reading: the files being read are left unfinished, without a row, and no other
+    // is begun; the rows read stay.
     void cancel();
     bool reading() const { return !m_workers.empty(); }
 
@@ -129,7 +131,9 @@ private:
     std::vector<CheckedRom> m_arrived; // read, not in the table yet
     QTimer *m_rowTimer = nullptr;
     std::unique_ptr<ZipitLibrary> m_zipit;
+    std::vector<std::unique_ptr<RomReader>> m_readers; // one a thread
     std::vector<std::thread> m_workers;
+    std::thread m_releaser; // frees the readers once the reading ends
     std::atomic<std::size_t> m_next = 0;
     std::atomic<bool> m_cancelled = false;
     std::size_t m_workersLeft = 0;

@@ -146,7 +146,8 @@ std::vector<CheckRow> judgeAgainst(std::vector<CheckedRom> &roms,
 std::optional<std::vector<CheckRow>>
 applySuggestions(const QString &path, std::optional<std::string> settings,
                  std::vector<CheckedRom> &roms, const Build &build,
-                 const BuildSurroundings &surroundings, const QString &mgbaPath, bool *writeFailed)
+                 const BuildSurroundings &surroundings, const QString &mgbaPath, bool *writeFailed,
+                 const std::function<void(int)> &beforeWrite)
 {
     const auto failedToWrite = [writeFailed] {
         if (writeFailed)
@@ -162,6 +163,8 @@ applySuggestions(const QString &path, std::optional<std::string> settings,
         writes.reserve(plan.sections.size());
         for (const SuggestedSection &section : plan.sections)
             writes.push_back({section.gameCode, section.settings});
+        if (beforeWrite)
+            beforeWrite(attempt);
         const ApplyResult result = writes.empty()
                                        ? ApplyResult{ApplyResult::Outcome::Unchanged, {}, {}, {}}
                                        : applySections({path, settings}, writes);

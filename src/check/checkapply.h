@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -87,10 +88,12 @@ std::vector<CheckRow> judgeAgainst(std::vector<CheckedRom> &roms,
 // `mgbaPath`: mGBA's file, where it is chosen; its overrides are written after the settings file,
 // in one replace of it. `writeFailed`, when given, is set when mGBA's file or a save file could
 // not be written after the settings file was (the rows are still given, and the failure said).
+// `beforeWrite`, when given, is called with the attempt (1 or 2) after the rows are judged and
+// before the file is compared and written: where another program's write may come.
 std::optional<std::vector<CheckRow>>
 applySuggestions(const QString &path, std::optional<std::string> settings,
                  std::vector<CheckedRom> &roms, const Build &build,
                  const BuildSurroundings &surroundings, const QString &mgbaPath = {},
-                 bool *writeFailed = nullptr);
+                 bool *writeFailed = nullptr, const std::function<void(int)> &beforeWrite = {});
 
 } // namespace tamsel

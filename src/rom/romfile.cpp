@@ -8,8 +8,8 @@ namespace tamsel {
 namespace {
 
 // Reads an open file's first 32 MiB (romScanLimit) into `piece`, romPieceSize bytes at a time,
-// and hands each piece on to `take` while it is fresh in the cache. False on a read error,
-// which the file's failure() then describes.
+// and hands each piece on to `take` while it is fresh in the cache, until `take` gives false.
+// False on a read error, which the file's failure() then describes.
 template <typename Take> bool readRomPieces(RegularFile &file, char *piece, Take take)
 {
     qint64 left = qint64(romScanLimit);
@@ -18,7 +18,8 @@ template <typename Take> bool readRomPieces(RegularFile &file, char *piece, Take
         const qint64 got = file.read(piece, want);
         if (got < 0)
             return false;
-        take(std::string_view(piece, std::size_t(got)));
+        if (!take(std::string_view(piece, std::size_t(got))))
+            break;
         left -= got;
         if (got < want)
             break; // the end of the file
@@ -51,13 +52,20 @@ RomFileScan RomFile::scan()
     return scan(piece.get());
 }
 
-RomFileScan RomFile::scan(char *piece)
+RomFileScan RomFile::scan(char *piece, const std::atomic<bool> *stop)
 {
     if (!m_file.isOpen())
         return {std::nullopt, romUnreadable(m_path, m_file.failure()->reason)};
     RomScanner scanner;
-    if (!readRomPieces(m_file, piece, [&](std::string_view bytes) { scanner.feed(bytes); }))
+    bool stopped = false;
+    if (!readRomPieces(m_file, piece, [&](std::string_view bytes) {
+            scanner.feed(bytes);
+            stopped = stop && stop->load(std::memory_order_relaxed);
+            return !stopped;
+        }))
         return {std::nullopt, romUnreadable(m_path, m_file.failure()->reason)};
+    if (stopped)
+        return {std::nullopt, std::nullopt, true};
     return {scanner.finish(), std::nullopt};
 }
 

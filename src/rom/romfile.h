@@ -6,6 +6,7 @@
 #include "header.h"
 #include "romscan.h"
 
+#include <atomic>
 #include <optional>
 #include <string_view>
 
@@ -17,6 +18,7 @@ inline constexpr qint64 romPieceSize = 256 * 1024;
 struct RomFileScan {
     std::optional<RomScan> scan;
     std::optional<Failure> failure; // why the file could not be read, when scan is empty
+    bool stopped = false;           // asked to stop before the end: neither scan nor failure
 };
 
 // A ROM image file, read in two steps from the one open file: first its identity, the 16 bytes
@@ -44,8 +46,9 @@ public:
     // The scan, or why the file cannot be read. Once per file: it reads on from where the
     // last read ended, the start of the file after readIdentity.
     RomFileScan scan();
-    // The same, read into `piece` (romPieceSize bytes), for a caller that reads many files.
-    RomFileScan scan(char *piece);
+    // The same, read into `piece` (romPieceSize bytes), for a caller that reads many files;
+    // `stop`, when given and set, ends the reading after the piece being read.
+    RomFileScan scan(char *piece, const std::atomic<bool> *stop = nullptr);
 
     // The file as messages name it.
     const QString &path() const { return m_path; }

@@ -51,10 +51,17 @@ RomRead failed(Failure failure)
     return read;
 }
 
+RomRead stopped()
+{
+    RomRead read;
+    read.stopped = true;
+    return read;
+}
+
 } // namespace
 
-RomReader::RomReader(ZipitLibrary *zipit, QString zipitFailure)
-    : m_zipit(zipit), m_zipitFailure(std::move(zipitFailure))
+RomReader::RomReader(ZipitLibrary *zipit, QString zipitFailure, const std::atomic<bool> *stop)
+    : m_zipit(zipit), m_zipitFailure(std::move(zipitFailure)), m_stop(stop)
 {
 }
 
@@ -71,7 +78,9 @@ RomRead RomReader::readImage(const FilePath &path)
         return failed(std::move(*identity.failure));
     if (!m_piece)
         m_piece = std::make_unique_for_overwrite<char[]>(std::size_t(romPieceSize));
-    RomFileScan scan = file.scan(m_piece.get());
+    RomFileScan scan = file.scan(m_piece.get(), m_stop);
+    if (scan.stopped)
+        return stopped();
     if (scan.failure)
         return failed(std::move(*scan.failure));
     return {std::move(identity.identity), std::move(scan.scan), std::nullopt};
@@ -95,8 +104,10 @@ RomRead RomReader::readArchive(const FilePath &path)
         m_zipit->inflateEntry(path.bytes(), entryName, m_entry.get(), ZIPIT_MAX_ENTRY_SIZE, size,
                               [&](std::string_view piece) {
                                   pieces.feed(piece);
-                                  return true;
+                                  return !(m_stop && m_stop->load(std::memory_order_relaxed));
                               });
+    if (result == ZIPIT_STOPPED)
+        return stopped();
     const auto entryFailure = [&](const QString &why) {
         return failed(
             Failure::of(QStringLiteral("Could not read the ROM image \"%1\" in the archive")

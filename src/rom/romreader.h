@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -19,6 +20,7 @@ struct RomRead {
     std::optional<RomIdentity> identity;
     std::optional<RomScan> scan;
     std::optional<Failure> failure; // why it could not be read, when there is no scan
+    bool stopped = false;           // the reader was asked to stop before the end
 };
 
 // Reads ROM images and archives one after another, each once: a plain image through RomFile,
@@ -28,8 +30,9 @@ struct RomRead {
 class RomReader {
 public:
     // `zipit`: loaded already, and shared by every reader; null when it could not be loaded,
-    // and then `zipitFailure` says why for every archive.
-    RomReader(ZipitLibrary *zipit, QString zipitFailure);
+    // and then `zipitFailure` says why for every archive. `stop`, when given and set, ends a
+    // read between two 256 KiB pieces, so a reader on a large image stops at once.
+    RomReader(ZipitLibrary *zipit, QString zipitFailure, const std::atomic<bool> *stop = nullptr);
 
     // A name ending in ".zip" is an archive.
     RomRead read(const FilePath &path);
@@ -40,6 +43,7 @@ private:
 
     ZipitLibrary *m_zipit;
     QString m_zipitFailure;
+    const std::atomic<bool> *m_stop;
     std::unique_ptr<char[]> m_piece;
     std::unique_ptr<char[]> m_entry; // room for the largest entry zipit inflates
 };

@@ -16,6 +16,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 using checkroms::image;
 using checkroms::put;
 using fixtures::readFile;
@@ -50,6 +55,40 @@ const QByteArray lfApplied = "; my own notes\n\n# Sapphire next\n"
                              "[BPEE]\nrtcEnabled=1\nflashSize=131072\nsaveType=3\n"
                              "[AXVE]\nrtcEnabled=1\nflashSize=131072\nsaveType=3\nuseBios=1\n"
                              "[AXPE]\nrtcEnabled=0\nsaveType=2\n";
+
+// What this process writes on standard error from its making to finish().
+class StandardErrorCapture {
+public:
+    StandardErrorCapture() : m_file(std::tmpfile())
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        ::dup2(::fileno(m_file), STDERR_FILENO);
+    }
+    ~StandardErrorCapture()
+    {
+        finish();
+        std::fclose(m_file);
+    }
+
+    QByteArray finish()
+    {
+        if (m_saved >= 0) {
+            std::fflush(stderr);
+            ::dup2(m_saved, STDERR_FILENO);
+            ::close(m_saved);
+            m_saved = -1;
+        }
+        QFile said;
+        said.open(::fileno(m_file), QIODevice::ReadOnly);
+        said.seek(0);
+        return said.readAll();
+    }
+
+private:
+    std::FILE *m_file;
+    int m_saved = -1;
+};
 
 } // namespace
 
@@ -290,6 +329,93 @@ private slots:
         QCOMPARE(readFile(tamsel::beforeApplyPath(ini)), other);
         for (const tamsel::CheckRow &row : *rows)
             QCOMPARE(row.verdict, tamsel::BuildVerdict::Ok);
+    }
+
+    // Another program writes the file after the rows are judged and before the apply writes:
+    // once, and the rows are judged again and written into its file; again on the second
+    // try, and nothing is written, the message naming the file (--apply then exits 2).
+    void theFileChangedBetweenTheJudgingAndTheWrite_data()
+    {
+        QTest::addColumn<int>("changes");
+        QTest::newRow("once") << 1;
+        QTest::newRow("twice") << 2;
+    }
+    void theFileChangedBetweenTheJudgingAndTheWrite()
+    {
+        QFETCH(int, changes);
+        const QString folder = romFolder(QStringLiteral("between%1").arg(changes));
+        const QString ini = m_dir.filePath(QStringLiteral("between%1.ini").arg(changes));
+        writeFile(ini, lfSettings);
+        std::vector<std::string> paths;
+        for (const QString name : {"ruby.gba", "sapphire.gba", "emerald.gba"})
+            paths.push_back(QFile::encodeName(folder + "/" + name).toStdString());
+        const tamsel::Build &build = tamsel::defaultBuild();
+        std::vector<tamsel::CheckedRom> roms = tamsel::checkFiles(
+            paths, lfSettings.toStdString(), 2, build, QDir::homePath(), std::nullopt);
+
+        QByteArray other; // what the other program wrote last
+        std::vector<int> attempts;
+        const auto otherProgram = [&](int attempt) {
+            attempts.push_back(attempt);
+            if (attempt > changes)
+                return;
+            other =
+                "# written meanwhile, " + QByteArray::number(attempt) + "\n[AXVE]\nsaveType=2\n";
+            writeFile(ini, other);
+        };
+        StandardErrorCapture err;
+        const auto rows = tamsel::applySuggestions(ini, lfSettings.toStdString(), roms, build, {},
+                                                   {}, nullptr, otherProgram);
+        const QByteArray said = err.finish();
+        QCOMPARE(attempts, (std::vector<int>{1, 2}));
+        if (changes == 1) {
+            QVERIFY(rows);
+            QCOMPARE(said, QByteArray("AXVE POKEMON RUBY: rtcEnabled=1 flashSize=131072 "
+                                      "saveType=3\n"));
+            QCOMPARE(readFile(ini), "# written meanwhile, 1\n[AXVE]\nrtcEnabled=1\n"
+                                    "flashSize=131072\nsaveType=3\n");
+            QCOMPARE(readFile(beforeApplyPath(ini)), other);
+        } else {
+            QVERIFY(!rows);
+            QCOMPARE(QString::fromLocal8Bit(said),
+                     QStringLiteral("tamsel: the settings file %1 changed while the suggestions "
+                                    "were applied, twice over; nothing was written.\n")
+                         .arg(QDir::toNativeSeparators(ini)));
+            QCOMPARE(readFile(ini), other);
+            QVERIFY(!QFile::exists(beforeApplyPath(ini)));
+        }
+    }
+
+    // Where the file as it was cannot be kept as a second link to it (the settings file is a
+    // link to a file on another file system), it is kept as a copy of its bytes; the settings
+    // file is written through the link.
+    void keepsACopyWhereNoSecondLinkCanBeMade()
+    {
+        QTemporaryDir elsewhere(QStringLiteral("/dev/shm/tamsel-test-XXXXXX"));
+        struct stat here {
+        }, there{};
+        if (!elsewhere.isValid() || ::stat(QFile::encodeName(m_dir.path()).constData(), &here) != 0
+            || ::stat(QFile::encodeName(elsewhere.path()).constData(), &there) != 0
+            || here.st_dev == there.st_dev)
+            QSKIP("needs /dev/shm on a file system of its own");
+        const QString target = elsewhere.filePath("vba-over.ini");
+        writeFile(target, lfSettings);
+        const QString ini = m_dir.filePath("linked.ini");
+        QVERIFY(QFile::link(target, ini));
+
+        const Run run = apply(romFolder("linked"), ini);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QByteArray("AXVE POKEMON RUBY: rtcEnabled=1 flashSize=131072 saveType=3\n"
+                                     "AXPE POKEMON SAPP: rtcEnabled=0 saveType=2\n"));
+        QCOMPARE(readFile(target), lfApplied);
+        QVERIFY(QFileInfo(ini).isSymLink());
+        const QString kept = beforeApplyPath(ini);
+        QVERIFY(!QFileInfo(kept).isSymLink());
+        QCOMPARE(readFile(kept), lfSettings);
+        // Nothing left beside them: no half-made link or copy.
+        QCOMPARE(QDir(m_dir.path()).entryList({"linked.ini*"}, QDir::Files | QDir::System),
+                 QStringList({"linked.ini", "linked.ini.before-apply"}));
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files), QStringList({"vba-over.ini"}));
     }
 };
 
