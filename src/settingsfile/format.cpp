@@ -6,12 +6,25 @@ namespace tamsel {
 
 SettingKey settingKey(std::string_view k)
 {
-    for (const SettingKey known : {SettingKey::RtcEnabled, SettingKey::FlashSize,
-                                   SettingKey::SaveType, SettingKey::MirroringEnabled}) {
-        if (equalsIgnoringCase(k, spelling(known)))
-            return known;
+    // The known keys differ in length, so at most one of them is compared.
+    SettingKey known = SettingKey::Other;
+    switch (k.size()) {
+    case key::rtcEnabled.size():
+        known = SettingKey::RtcEnabled;
+        break;
+    case key::flashSize.size():
+        known = SettingKey::FlashSize;
+        break;
+    case key::saveType.size():
+        known = SettingKey::SaveType;
+        break;
+    case key::mirroringEnabled.size():
+        known = SettingKey::MirroringEnabled;
+        break;
+    default:
+        return SettingKey::Other;
     }
-    return SettingKey::Other;
+    return equalsIgnoringCase(k, spelling(known)) ? known : SettingKey::Other;
 }
 
 std::string_view spelling(SettingKey k)

@@ -1,14 +1,35 @@
 #include "settingline.h"
 
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace tamsel {
 
 namespace {
 
-constexpr char lowerCase(char c)
+// Eight bytes with "A" to "Z" made lower case and every other byte as it was.
+std::uint64_t lowerCaseWord(std::uint64_t x)
 {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    const std::uint64_t low = x & (ones * 0x7f);
+    // A byte's top bit is set where it is at least "A", and where it is past "Z".
+    const std::uint64_t fromA = low + ones * (0x80 - 'A');
+    const std::uint64_t pastZ = low + ones * (0x80 - 'Z' - 1);
+    const std::uint64_t upper = fromA & ~pastZ & ~x & (ones * 0x80);
+    return x | (upper >> 2);
+}
+
+template <std::size_t n> std::uint64_t wordAt(const char *p)
+{
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    return w;
+}
+
+template <std::size_t n> bool sameWord(const char *a, const char *b)
+{
+    return lowerCaseWord(wordAt<n>(a)) == lowerCaseWord(wordAt<n>(b));
 }
 
 } // namespace
@@ -26,10 +47,24 @@ std::string_view trimBlanks(std::string_view text)
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size())
+    const std::size_t n = a.size();
+    if (n != b.size())
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lowerCase(a[i]) != lowerCase(b[i]))
+    const char *x = a.data();
+    const char *y = b.data();
+    // Eight bytes at a time, the last word overlapping the one before where the length is no
+    // multiple of eight: codes and keys are a word or two long.
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            if (!sameWord<8>(x + i, y + i))
+                return false;
+        }
+        return sameWord<8>(x + n - 8, y + n - 8);
+    }
+    if (n >= 4)
+        return sameWord<4>(x, y) && sameWord<4>(x + n - 4, y + n - 4);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!sameWord<1>(x + i, y + i))
             return false;
     }
     return true;

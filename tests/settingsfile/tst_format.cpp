@@ -186,6 +186,45 @@ private slots:
         QVERIFY(!endsWithLineBreak("a"));
     }
 
+    // Only "A" to "Z" and "a" to "z" match across letter case: not the bytes 32 apart around
+    // them, nor letters past ASCII; and a difference counts wherever it stands in a longer key.
+    void comparesLetterCaseAsideForAsciiLettersOnly_data()
+    {
+        QTest::addColumn<QByteArray>("a");
+        QTest::addColumn<QByteArray>("b");
+        QTest::addColumn<bool>("equal");
+        QTest::newRow("letter case")
+            << QByteArray("RTCenabled") << QByteArray("rtcEnabled") << true;
+        QTest::newRow("A and Z") << QByteArray("AZaz") << QByteArray("azAZ") << true;
+        QTest::newRow("@ and `") << QByteArray("@") << QByteArray("`") << false;
+        QTest::newRow("[ and {") << QByteArray("x[") << QByteArray("x{") << false;
+        QTest::newRow("] and }") << QByteArray("]") << QByteArray("}") << false;
+        QTest::newRow("Latin-1 letters") << QByteArray("\xc1") << QByteArray("\xe1") << false;
+        QTest::newRow("bytes 128 apart") << QByteArray("a") << QByteArray("\xe1") << false;
+        QTest::newRow("the eighth byte")
+            << QByteArray("saveTypE") << QByteArray("savetypf") << false;
+        QTest::newRow("the ninth byte")
+            << QByteArray("flashSizE") << QByteArray("flashsizf") << false;
+        QTest::newRow("the last of seventeen")
+            << QByteArray("mirroringEnabledA") << QByteArray("MIRRORINGENABLEDb") << false;
+        QTest::newRow("seventeen, case aside")
+            << QByteArray("mirroringEnabledA") << QByteArray("MIRRORINGENABLEDa") << true;
+        QTest::newRow("a byte of zero") << QByteArray("ab\0", 3) << QByteArray("ab") << false;
+        QTest::newRow("lengths differ")
+            << QByteArray("savetype") << QByteArray("savetype ") << false;
+        QTest::newRow("empty") << QByteArray() << QByteArray() << true;
+    }
+    void comparesLetterCaseAsideForAsciiLettersOnly()
+    {
+        QFETCH(QByteArray, a);
+        QFETCH(QByteArray, b);
+        QFETCH(bool, equal);
+        const std::string_view x(a.constData(), std::size_t(a.size()));
+        const std::string_view y(b.constData(), std::size_t(b.size()));
+        QCOMPARE(equalsIgnoringCase(x, y), equal);
+        QCOMPARE(equalsIgnoringCase(y, x), equal);
+    }
+
     void recognisesHeaders_data()
     {
         QTest::addColumn<QString>("line");
