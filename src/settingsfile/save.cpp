@@ -99,13 +99,36 @@ std::size_t appendSection(std::string &out, std::string_view fileBytes, const Se
     return lines;
 }
 
+// What is known of the file's lines before the new file is built, so that it need not be
+// counted again.
+struct KnownLines {
+    // The whole file's lines and those of the copies.
+    std::optional<std::pair<std::size_t, std::size_t>> file;
+    // Otherwise the lines of its bytes before the first copy, which the new file starts with.
+    std::size_t prefixBytes = 0;
+    std::size_t prefixLines = 0;
+};
+
+// The new file's lines, `joined` endings made one where copies were taken out.
+std::size_t linesOf(std::string_view out, const KnownLines &known, std::size_t joined)
+{
+    if (known.file)
+        return known.file->first - known.file->second - joined;
+    const std::string_view rest = out.substr(known.prefixBytes);
+    std::size_t lines = known.prefixLines + countLines(rest);
+    // A lone CR that ends the bytes before the first copy and the LF after it are one ending
+    // now, and were counted on both sides.
+    if (known.prefixBytes > 0 && !rest.empty() && out[known.prefixBytes - 1] == '\r'
+        && rest.front() == '\n')
+        --lines;
+    return lines;
+}
+
 // Builds the new file in `out`: the bytes outside `allCopies` (in file order), then each game's
 // section. `sectlines` gets each header's line; false when one would pass the line limit.
-// `counted`, when known: the file's lines and those of the copies.
 bool build(std::string &out, std::string_view fileBytes, std::span<const SectionCopy> allCopies,
            std::span<const SectionWrite> writes, std::span<const OldCopies> old,
-           std::span<int> sectlines, std::size_t *firstBegin,
-           std::optional<std::pair<std::size_t, std::size_t>> counted = std::nullopt)
+           std::span<int> sectlines, std::size_t *firstBegin, const KnownLines &known)
 {
     out.clear();
     out.reserve(fileBytes.size() + writes.size() * 64);
@@ -113,7 +136,7 @@ bool build(std::string &out, std::string_view fileBytes, std::span<const Section
     const std::string_view ending =
         appendOutsideCopies(out, fileBytes, allCopies, LineBreaks::CrOrLf, &joined);
     ComposedSettings composed(ending);
-    std::size_t lines = counted ? counted->first - counted->second - joined : countLines(out);
+    std::size_t lines = linesOf(out, known, joined);
     for (std::size_t i = 0; i < writes.size(); ++i) {
         if (lines >= std::size_t(maxLineNumber)) {
             out.clear();
@@ -144,8 +167,14 @@ SaveResult saveSection(std::string_view fileBytes, std::string_view gameCode,
     const SectionWrite write{gameCode, shown};
     const OldCopies old{found.copies, found.firstShown};
     result.replaced = !found.copies.empty();
+    // The search counted the lines before the first copy, when it is the one the window shows.
+    KnownLines known;
+    if (found.firstShown) {
+        known.prefixBytes = found.copies.front().begin;
+        known.prefixLines = std::size_t(found.firstLine - 1);
+    }
     if (!build(result.bytes, fileBytes, found.copies, {&write, 1}, {&old, 1}, {&result.sectline, 1},
-               &result.sectionBegin)) {
+               &result.sectionBegin, known)) {
         result.outcome = SaveResult::Outcome::TooManyLines;
         result.sectline = 0;
     }
@@ -220,8 +249,9 @@ SectionsSaveResult saveSections(std::string_view fileBytes, std::span<const Sect
             std::span<const SectionCopy>(byGame).subspan(start[u], start[u + 1] - start[u]);
 
     std::vector<int> sectlines(unique.size());
-    if (!build(result.bytes, fileBytes, allCopies, unique, old, sectlines, nullptr,
-               std::pair(indexed.lines, indexed.linesInCopies))) {
+    KnownLines known;
+    known.file = std::pair(indexed.lines, indexed.linesInCopies);
+    if (!build(result.bytes, fileBytes, allCopies, unique, old, sectlines, nullptr, known)) {
         result.outcome = SaveResult::Outcome::TooManyLines;
         return result;
     }

@@ -222,6 +222,9 @@ private slots:
         QTest::newRow("lone CR endings")
             << QByteArray("x\r[AXVE]\rsaveType=1\r") << false << none << 1
             << QByteArray("x\r[AXVE]\rrtcEnabled=0\rsaveType=1\r");
+        QTest::newRow("a lone CR before the copy and an LF after it make one ending")
+            << QByteArray("x\r[AXVE]\nsaveType=1\n\n;c\n") << false << none << 1
+            << QByteArray("x\r\n;c\n[AXVE]\r\nrtcEnabled=0\r\nsaveType=1\r\n");
         QTest::newRow("nothing outside the section: CR LF")
             << QByteArray("[AXVE]\nsaveType=1\n") << false << none << 1
             << QByteArray("[AXVE]\r\nrtcEnabled=0\r\nsaveType=1\r\n");
