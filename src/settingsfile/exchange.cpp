@@ -1,7 +1,7 @@
 #include "exchange.h"
 
 #include "lines.h"
-#include "sectionremoval.h"
+#include "save.h"
 #include "sections.h"
 
 namespace tamsel {
@@ -15,9 +15,12 @@ std::string_view exportSection(std::string_view settingsBytes, std::string_view 
     return settingsBytes.substr(copy.begin, copy.end - copy.begin);
 }
 
-ImportResult importSection(std::string_view settingsBytes, std::string_view configBytes)
+ImportResult importSection(std::string_view settingsBytes, std::string_view configBytes,
+                           std::string buffer)
 {
     ImportResult result;
+    result.bytes = std::move(buffer);
+    result.bytes.clear();
     if (configBytes.empty()) {
         result.outcome = ImportResult::Outcome::EmptyConfig;
         return result;
@@ -32,15 +35,15 @@ ImportResult importSection(std::string_view settingsBytes, std::string_view conf
     }
     const SectionCopies found = findSectionCopies(settingsBytes, *code);
     result.replaced = !found.copies.empty();
-    result.bytes.reserve(settingsBytes.size() + configBytes.size() + 2);
-    appendOutsideCopies(result.bytes, settingsBytes, found.copies);
-    const std::size_t before = countLines(result.bytes);
-    if (before >= std::size_t(maxLineNumber)) {
+    const KeptBytes kept =
+        keepOutsideCopies(result.bytes, settingsBytes, found, configBytes.size() + 2);
+    if (kept.lines >= std::size_t(maxLineNumber)) {
         result.outcome = ImportResult::Outcome::TooManyLines;
         result.bytes.clear();
         return result;
     }
-    result.sectline = int(before) + 1;
+    result.sectline = int(kept.lines) + 1;
+    result.code = *code;
     result.bytes += configBytes;
     return result;
 }

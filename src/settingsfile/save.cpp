@@ -124,19 +124,39 @@ std::size_t linesOf(std::string_view out, const KnownLines &known, std::size_t j
     return lines;
 }
 
+KeptBytes keepOutside(std::string &out, std::string_view fileBytes,
+                      std::span<const SectionCopy> copies, const KnownLines &known,
+                      std::size_t extra)
+{
+    out.clear();
+    out.reserve(fileBytes.size() + extra);
+    std::size_t joined = 0;
+    const std::string_view ending =
+        appendOutsideCopies(out, fileBytes, copies, LineBreaks::CrOrLf, &joined);
+    return {ending, linesOf(out, known, joined)};
+}
+
+// The search of one game's copies counted the lines before the first, when it is the one the
+// window shows.
+KnownLines knownLines(const SectionCopies &found)
+{
+    KnownLines known;
+    if (found.firstShown) {
+        known.prefixBytes = found.copies.front().begin;
+        known.prefixLines = std::size_t(found.firstLine - 1);
+    }
+    return known;
+}
+
 // Builds the new file in `out`: the bytes outside `allCopies` (in file order), then each game's
 // section. `sectlines` gets each header's line; false when one would pass the line limit.
 bool build(std::string &out, std::string_view fileBytes, std::span<const SectionCopy> allCopies,
            std::span<const SectionWrite> writes, std::span<const OldCopies> old,
            std::span<int> sectlines, std::size_t *firstBegin, const KnownLines &known)
 {
-    out.clear();
-    out.reserve(fileBytes.size() + writes.size() * 64);
-    std::size_t joined = 0;
-    const std::string_view ending =
-        appendOutsideCopies(out, fileBytes, allCopies, LineBreaks::CrOrLf, &joined);
-    ComposedSettings composed(ending);
-    std::size_t lines = linesOf(out, known, joined);
+    const KeptBytes kept = keepOutside(out, fileBytes, allCopies, known, writes.size() * 64);
+    ComposedSettings composed(kept.ending);
+    std::size_t lines = kept.lines;
     for (std::size_t i = 0; i < writes.size(); ++i) {
         if (lines >= std::size_t(maxLineNumber)) {
             out.clear();
@@ -145,12 +165,18 @@ bool build(std::string &out, std::string_view fileBytes, std::span<const Section
         sectlines[i] = int(lines) + 1;
         if (i == 0 && firstBegin)
             *firstBegin = out.size(); // where the first section starts
-        lines += appendSection(out, fileBytes, writes[i], old[i], ending, composed);
+        lines += appendSection(out, fileBytes, writes[i], old[i], kept.ending, composed);
     }
     return true;
 }
 
 } // namespace
+
+KeptBytes keepOutsideCopies(std::string &out, std::string_view fileBytes,
+                            const SectionCopies &found, std::size_t extra)
+{
+    return keepOutside(out, fileBytes, found.copies, knownLines(found), extra);
+}
 
 SaveResult saveSection(std::string_view fileBytes, std::string_view gameCode,
                        const GameSettings &shown, std::string buffer)
@@ -167,14 +193,8 @@ SaveResult saveSection(std::string_view fileBytes, std::string_view gameCode,
     const SectionWrite write{gameCode, shown};
     const OldCopies old{found.copies, found.firstShown};
     result.replaced = !found.copies.empty();
-    // The search counted the lines before the first copy, when it is the one the window shows.
-    KnownLines known;
-    if (found.firstShown) {
-        known.prefixBytes = found.copies.front().begin;
-        known.prefixLines = std::size_t(found.firstLine - 1);
-    }
     if (!build(result.bytes, fileBytes, found.copies, {&write, 1}, {&old, 1}, {&result.sectline, 1},
-               &result.sectionBegin, known)) {
+               &result.sectionBegin, knownLines(found))) {
         result.outcome = SaveResult::Outcome::TooManyLines;
         result.sectline = 0;
     }

@@ -45,6 +45,16 @@ std::optional<AppendedSection>
 sectionSaveAppends(std::string_view fileBytes, std::size_t fileLines, std::string_view gameCode,
                    const GameSettings &shown, const SectionCopies &found, std::string buffer = {});
 
+// What a save or an import of one game writes before the section it appends: the file's bytes
+// outside every copy of the game's section, in `out` (its room used again, with `extra` bytes
+// more for the section), the ending the composed lines take, and the lines of `out`.
+struct KeptBytes {
+    std::string_view ending;
+    std::size_t lines = 0;
+};
+KeptBytes keepOutsideCopies(std::string &out, std::string_view fileBytes,
+                            const SectionCopies &found, std::size_t extra);
+
 // One game's section to write, as a save of the window showing `settings` would.
 struct SectionWrite {
     std::string_view gameCode;

@@ -6,6 +6,7 @@
 #include "files/wholefile.h"
 #include "save.h"
 #include "sections.h"
+#include "settingline.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -150,12 +151,18 @@ ImportedSection SettingsFile::importSection(const QString &path, const QString &
         report.failure = config.failure->said(QStringLiteral("Could not read the config file"));
         return report;
     }
-    const ReadResult current = readWholeFile(path);
+    ReadResult current = readWholeFile(path, std::move(m_readSpare));
+    ImportResult result;
+    // Whatever happens, the two large buffers are kept for the next command.
+    const auto keepBuffers = qScopeGuard([&] {
+        m_readSpare = std::move(current.bytes);
+        m_buildSpare = std::move(result.bytes);
+    });
     if (current.failure && (!missing(current.failure) || readEarlier(path))) {
         report.failure = current.failure->said(importFailed);
         return report;
     }
-    ImportResult result = tamsel::importSection(current.bytes, config.bytes);
+    result = tamsel::importSection(current.bytes, config.bytes, std::move(m_buildSpare));
     switch (result.outcome) {
     case ImportResult::Outcome::Written:
         break;
@@ -178,11 +185,17 @@ ImportedSection SettingsFile::importSection(const QString &path, const QString &
         report.failure = failure->said(importFailed);
         return report;
     }
-    const LookupResult lookup = lookupSection(result.bytes, gameCode);
-    if (lookup.found())
-        report.gameSectline = lookup.line;
+    // The game's own section imported: every other copy of it was taken out, so the imported
+    // header is its first. Another game's leaves the game's copies where they were.
+    if (equalsIgnoringCase(result.code, gameCode)) {
+        report.gameSectline = result.sectline;
+    } else {
+        const LookupResult lookup = lookupSection(result.bytes, gameCode);
+        if (lookup.found())
+            report.gameSectline = lookup.line;
+    }
     remember(path);
-    m_current = std::move(result.bytes);
+    m_current.swap(result.bytes);
     m_found.reset();
     return report;
 }

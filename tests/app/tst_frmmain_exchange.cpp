@@ -164,6 +164,24 @@ private slots:
                      + "[AXVE]\r\nrtcEnabled=1\r\nflashSize=65536\r\nsaveType=2\r\n");
     }
 
+    // Another game's section imported: the open game's section stays, and the record follows
+    // it to the line where it now stands.
+    void importOfAnotherGameKeepsTheGamesSection()
+    {
+        fixtures::writeFile(ini(), sapphire + "# between\r\n" + ruby);
+        fixtures::writeFile(path("sapphire.VBC"), "[axpe]\r\nsavetype=1\r\n");
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        open(w, ui);
+        QCOMPARE(w.sectline, qint16(6));
+        ui.answer(path("sapphire.VBC"));
+        w.mnuFileImport_Click();
+        QVERIFY(ui.messages.isEmpty());
+        QCOMPARE(fixtures::readFile(ini()), "# between\r\n" + ruby + "[axpe]\r\nsavetype=1\r\n");
+        QVERIFY(w.found);
+        QCOMPARE(w.sectline, qint16(2));
+    }
+
     void importWorksWithNoGameOpen()
     {
         fixtures::writeFile(ini(), ruby + sapphire);
