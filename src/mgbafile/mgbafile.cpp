@@ -17,7 +17,25 @@ bool missing(const std::optional<Failure> &failure)
     return failure && failure->number == error::fileNotFound;
 }
 
+const QString saveFailed = QStringLiteral("Could not save to mGBA's file");
+
+Failure unnamed(const QString &path, std::string_view gameCode)
+{
+    return Failure::of(saveFailed, path,
+                       QStringLiteral("mGBA cannot name an override for the game code \"%1\"")
+                           .arg(bytesAsText(gameCode)));
+}
+
 } // namespace
+
+std::optional<Failure> MgbaFile::readForSave(const QString &path, ReadResult &read)
+{
+    read = readWholeFile(path, std::move(m_readSpare));
+    // A file that is not there is made, unless it was there when last read or written.
+    if (read.failure && (!missing(read.failure) || m_seenFile == path))
+        return read.failure->said(saveFailed);
+    return std::nullopt;
+}
 
 OverrideReport MgbaFile::lookup(const QString &path, std::string_view gameCode)
 {
@@ -43,11 +61,10 @@ OverrideReport MgbaFile::lookup(const QString &path, std::string_view gameCode)
 std::optional<Failure> MgbaFile::save(const QString &path, std::string_view gameCode,
                                       const GameSettings &shown)
 {
-    const QString failed = QStringLiteral("Could not save to mGBA's file");
-    ReadResult read = readWholeFile(path, std::move(m_readSpare));
+    ReadResult read;
     const auto keepBuffer = qScopeGuard([&] { m_readSpare = std::move(read.bytes); });
-    if (read.failure && (!missing(read.failure) || m_seenFile == path))
-        return read.failure->said(failed);
+    if (auto failure = readForSave(path, read))
+        return failure;
     // Another program may have written the file since it was read: the save is built on the
     // bytes there now, and the one prepared on the bytes read before serves only where they
     // are still the same.
@@ -59,11 +76,9 @@ std::optional<Failure> MgbaFile::save(const QString &path, std::string_view game
     }
     const PreparedSave &saved = prepared(gameCode, shown);
     if (!saved.written)
-        return Failure::of(failed, path,
-                           QStringLiteral("mGBA cannot name an override for the game code \"%1\"")
-                               .arg(bytesAsText(gameCode)));
+        return unnamed(path, gameCode);
     if (const auto failure = replaceFile(path, saved.bytes))
-        return failure->said(failed);
+        return failure->said(saveFailed);
     m_seenFile = path;
     m_current.assign(saved.bytes);
     m_currentCode = gameCode;
@@ -74,23 +89,19 @@ std::optional<Failure> MgbaFile::save(const QString &path, std::string_view game
 
 std::optional<Failure> MgbaFile::save(const QString &path, const std::vector<GameOverride> &games)
 {
-    const QString failed = QStringLiteral("Could not save to mGBA's file");
-    ReadResult read = readWholeFile(path, std::move(m_readSpare));
+    ReadResult read;
     const auto keepBuffer = qScopeGuard([&] { m_readSpare = std::move(read.bytes); });
-    if (read.failure && (!missing(read.failure) || m_seenFile == path))
-        return read.failure->said(failed);
+    if (auto failure = readForSave(path, read))
+        return failure;
     std::string bytes = read.bytes;
     for (const GameOverride &game : games) {
         OverrideSaveResult result = saveOverride(bytes, game.gameCode, game.settings);
         if (result.outcome == OverrideSaveResult::Outcome::Unnamed)
-            return Failure::of(failed, path,
-                               QStringLiteral("mGBA cannot name an override for the game code "
-                                              "\"%1\"")
-                                   .arg(bytesAsText(game.gameCode)));
+            return unnamed(path, game.gameCode);
         bytes.swap(result.bytes);
     }
     if (const auto failure = replaceFile(path, bytes))
-        return failure->said(failed);
+        return failure->said(saveFailed);
     m_seenFile = path;
     m_current.swap(bytes);
     m_currentCode.reset();

@@ -2,6 +2,7 @@
 
 #include "configfile.h"
 #include "files/failure.h"
+#include "files/wholefile.h"
 
 #include <QString>
 
@@ -51,6 +52,9 @@ private:
         OverrideValues after; // what mGBA takes from it
     };
     const PreparedSave &prepared(std::string_view gameCode, const GameSettings &shown) const;
+    // Reads the file afresh before a save, into the room kept for it (the caller gives the
+    // bytes back): a failure, said of the save, where the save must not go on.
+    std::optional<Failure> readForSave(const QString &path, ReadResult &read);
     // The game's override in the file as last read or written.
     OverrideValues currentValues(std::string_view gameCode) const;
 
