@@ -140,7 +140,7 @@ ApplyResult applySections(const JudgedFile &judged, std::span<const SectionWrite
     }
 
     // Another program may have written the file since it was judged.
-    const Comparison now = compareWith(path, judged.bytes ? &*judged.bytes : nullptr);
+    const Comparison now = compareWith(path, judged.bytes.get());
     if (now.failure) {
         result.failure = now.failure->said(applyFailed);
         return result;

@@ -5,9 +5,11 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 namespace tamsel {
 
@@ -15,17 +17,28 @@ namespace tamsel {
 // ".before-apply".
 QString beforeApplyPath(const QString &settingsPath);
 
-// The settings file as a check judged it: its bytes, or none when there was no such file.
+// The settings file as a check judged it: its bytes, or none when there was no such file. An
+// apply that writes it keeps the same bytes for an undo, without a copy.
 struct JudgedFile {
+    JudgedFile(QString file, std::optional<std::string> judged)
+        : path(std::move(file)),
+          bytes(judged ? std::make_shared<const std::string>(std::move(*judged)) : nullptr)
+    {
+    }
+    JudgedFile(QString file, std::shared_ptr<const std::string> judged)
+        : path(std::move(file)), bytes(std::move(judged))
+    {
+    }
+
     QString path;
-    std::optional<std::string> bytes;
+    std::shared_ptr<const std::string> bytes;
 };
 
 // What an apply did, for an undo.
 struct AppliedFile {
     QString path;
-    std::optional<std::string> before; // none: the apply made the file
-    std::string after;                 // the file as the apply left it
+    std::shared_ptr<const std::string> before; // none: the apply made the file
+    std::string after;                         // the file as the apply left it
 };
 
 struct ApplyResult {
