@@ -219,7 +219,8 @@ void frmCheck::start()
         return;
     }
     m_judged = settings.failure ? std::nullopt : std::optional(settings.bytes);
-    m_judgedBytes = settings.bytes;
+    m_judgedBytes =
+        settings.failure ? nullptr : std::make_shared<const std::string>(settings.bytes);
     if (m_model.withMgba()) {
         // A file that is not there holds no override; one that cannot be read is refused, as
         // the command line refuses it.
@@ -278,7 +279,8 @@ void frmCheck::start()
                 checked.rom = reader.read(FilePath::ofBytes(QByteArray::fromStdString(m_paths[i])));
                 if (checked.rom.stopped)
                     break; // cancelled halfway: no row for it
-                lookUpSection(checked, m_judgedBytes, *m_build);
+                lookUpSection(checked, m_judgedBytes ? *m_judgedBytes : std::string_view(),
+                              *m_build);
                 if (withMgba)
                     lookUpOverride(checked, m_mgbaBytes);
                 if (checked.rom.scan)
@@ -395,7 +397,8 @@ bool frmCheck::judgeAgain()
         return false;
     }
     m_judged = settings.failure ? std::nullopt : std::optional(settings.bytes);
-    m_judgedBytes = settings.bytes;
+    m_judgedBytes =
+        settings.failure ? nullptr : std::make_shared<const std::string>(settings.bytes);
     readMgbaAgain();
     m_model.setRows(judgeAgainst(m_roms, m_judged, *m_build, m_surroundings));
     return true;
@@ -476,7 +479,7 @@ void frmCheck::applyRows(const std::vector<CheckRow> &chosen, bool judgedAgain)
         std::vector<SectionWrite> writes;
         for (const SuggestedSection &section : plan.sections)
             writes.push_back({section.gameCode, section.settings});
-        ApplyResult result = applySections({m_settingsPath, m_judged}, writes);
+        ApplyResult result = applySections({m_settingsPath, m_judgedBytes}, writes);
         switch (result.outcome) {
         case ApplyResult::Outcome::Written:
             settingsWritten = true;

@@ -119,9 +119,11 @@ private:
     QString m_folder;
     QString m_settingsPath;
     std::optional<std::string> m_judged; // the settings file the rows were judged against
-    std::string m_judgedBytes;           // the same, for the readers' lookups
-    QString m_mgbaPath;                  // mGBA's file, where it is chosen
-    std::string m_mgbaBytes;             // as the readers look the games up in it
+    // The same, for the readers' lookups and the apply, which keeps it for an undo without a
+    // copy; none when there is no file.
+    std::shared_ptr<const std::string> m_judgedBytes;
+    QString m_mgbaPath;      // mGBA's file, where it is chosen
+    std::string m_mgbaBytes; // as the readers look the games up in it
 
     CheckRowsModel m_model;
     QSortFilterProxyModel *m_proxy = nullptr;

@@ -41,33 +41,55 @@ bool isHeaderOf(std::string_view line, std::string_view code)
 
 namespace {
 
+// Where the line that ends at `end` (where its ending starts) starts, no earlier than `from`.
+std::size_t lineStartBefore(std::string_view bytes, std::size_t from, std::size_t end)
+{
+    return std::size_t(findLineStart(bytes.data() + from, bytes.data() + end) - bytes.data());
+}
+
+// The copy whose header line starts at `begin` and whose body starts at `bodyBegin`, the next
+// line that starts a section starting at `next`. Its end is found from there backwards: only
+// the blank and comment lines between it and the next header are read, the lines before are
+// counted.
+SectionCopy copyBetween(std::string_view bytes, std::size_t begin, std::size_t bodyBegin,
+                        std::size_t next)
+{
+    SectionCopy copy;
+    copy.begin = begin;
+    copy.bodyBegin = copy.end = bodyBegin;
+    copy.lines = 1;
+    std::size_t lineEnd = next; // after the line's ending
+    while (lineEnd > bodyBegin) {
+        // Its ending: CR LF, LF or CR, or none for the file's unended last line.
+        std::size_t textEnd = lineEnd;
+        if (bytes[textEnd - 1] == '\n') {
+            --textEnd;
+            if (textEnd > bodyBegin && bytes[textEnd - 1] == '\r')
+                --textEnd;
+        } else if (bytes[textEnd - 1] == '\r') {
+            --textEnd;
+        }
+        const std::size_t lineBegin = lineStartBefore(bytes, bodyBegin, textEnd);
+        if (!isBlankOrComment(bytes.substr(lineBegin, textEnd - lineBegin))) {
+            copy.end = lineEnd;
+            copy.lines = 1 + countLines(bytes.substr(bodyBegin, lineEnd - bodyBegin));
+            break;
+        }
+        lineEnd = lineBegin;
+    }
+    return copy;
+}
+
 // The copy whose header line starts at `begin`. `next` gets where the line that ends it
 // starts, or the end of the bytes.
 SectionCopy copyFrom(std::string_view bytes, std::size_t begin, std::size_t &next)
 {
-    const char *const base = bytes.data();
-    SectionCopy copy;
-    copy.begin = begin;
     LineCursor cursor(bytes.substr(begin));
     std::string_view line;
     cursor.next(line);
-    copy.bodyBegin = copy.end = std::size_t(cursor.position() - base);
-    copy.lines = 1;
-    next = bytes.size();
-    for (std::size_t walked = 1;; ++walked) {
-        const char *at = cursor.position();
-        if (!cursor.next(line))
-            break;
-        if (startsSection(line)) {
-            next = std::size_t(at - base);
-            break;
-        }
-        if (!isBlankOrComment(line)) {
-            copy.end = std::size_t(cursor.position() - base);
-            copy.lines = walked + 1;
-        }
-    }
-    return copy;
+    const std::size_t bodyBegin = std::size_t(cursor.position() - bytes.data());
+    next = nextSectionStart(bytes, bodyBegin);
+    return copyBetween(bytes, begin, bodyBegin, next);
 }
 
 // Where the line holding the "[" at `bracket` starts, blanks before it included; nothing when
@@ -161,18 +183,45 @@ std::size_t nextSectionStart(std::string_view bytes, std::size_t from)
 
 namespace {
 
+// Eight bytes with "A" to "Z" made lower case and every other byte as it was.
+std::uint64_t lowerCaseWord(std::uint64_t x)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    const std::uint64_t low = x & (ones * 0x7f);
+    const std::uint64_t fromA = low + ones * (0x80 - 'A');
+    const std::uint64_t pastZ = low + ones * (0x80 - 'Z' - 1);
+    const std::uint64_t upper = fromA & ~pastZ & ~x & (ones * 0x80);
+    return x | (upper >> 2);
+}
+
+std::uint32_t mixed(std::uint64_t h)
+{
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdu;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53u;
+    return std::uint32_t(h ^ (h >> 33));
+}
+
 std::uint32_t hashIgnoringCase(std::string_view code)
 {
-    std::uint32_t hash = 2166136261u;
+    // Codes are four letters: one word, lower-cased at once, rather than a byte at a time.
+    const std::size_t n = code.size();
+    if (n >= 4 && n <= 8) {
+        // The first four bytes and the last four, which overlap for a code shorter than eight.
+        std::uint32_t first = 0, last = 0;
+        std::memcpy(&first, code.data(), 4);
+        std::memcpy(&last, code.data() + n - 4, 4);
+        const std::uint64_t word = first | (std::uint64_t(last) << 32);
+        return mixed(lowerCaseWord(word) ^ n);
+    }
+    std::uint64_t hash = 14695981039346656037u;
     for (char c : code) {
         if (c >= 'A' && c <= 'Z')
             c = char(c - 'A' + 'a');
-        hash = (hash ^ std::uint8_t(c)) * 16777619u;
+        hash = (hash ^ std::uint8_t(c)) * 1099511628211u;
     }
-    // FNV's low bits alone cluster for codes that differ in one letter: mixed, the slots they
-    // choose spread.
-    hash = (hash ^ (hash >> 16)) * 0x45d9f3bu;
-    return hash ^ (hash >> 16);
+    return mixed(hash);
 }
 
 } // namespace
@@ -210,11 +259,35 @@ std::optional<std::size_t> CodeIndex::find(std::string_view code) const
     return std::nullopt;
 }
 
+namespace {
+
+// The code of the header line whose "[" is at `bracket`, and where that line's ending starts.
+// Most headers are "[" the code "]" and the line's ending: read as the bytes go, without
+// looking for the line's end first; any other line by headerCode's whole rule.
+std::optional<std::string_view> codeOfHeader(std::string_view bytes, std::size_t lineStart,
+                                             const char *bracket, const char *&lineEnd)
+{
+    const char *const end = bytes.data() + bytes.size();
+    const char *p = bracket + 1;
+    while (p < end && *p != ']' && *p != '\r' && *p != '\n')
+        ++p;
+    if (p < end && *p == ']' && (p + 1 == end || p[1] == '\r' || p[1] == '\n')) {
+        lineEnd = p + 1;
+        return std::string_view(bracket + 1, std::size_t(p - bracket - 1));
+    }
+    lineEnd = findLineEnd(p, end);
+    const char *const base = bytes.data();
+    return headerCode(std::string_view(base + lineStart, std::size_t(lineEnd - base) - lineStart));
+}
+
+} // namespace
+
 IndexedCopies findSectionCopies(std::string_view bytes, const CodeIndex &codes)
 {
     IndexedCopies result;
     std::vector<IndexedCopy> &found = result.copies;
-    std::vector<bool> seen;
+    found.reserve(codes.size());
+    std::vector<unsigned char> seen(codes.size(), 0);
     const char *const base = bytes.data();
     const char *const end = base + bytes.size();
     const char *p = base;
@@ -228,23 +301,25 @@ IndexedCopies findSectionCopies(std::string_view bytes, const CodeIndex &codes)
         const std::optional<std::size_t> lineStart = headerLineStart(bytes, bracket);
         if (!lineStart)
             continue;
-        const char *lineEnd = findLineEnd(bracket, end);
+        const char *lineEnd = nullptr;
+        const std::optional<std::string_view> named =
+            codeOfHeader(bytes, *lineStart, bracket, lineEnd);
         p = lineEnd;
-        const std::optional<std::string_view> named = headerCode(
-            std::string_view(base + *lineStart, std::size_t(lineEnd - base) - *lineStart));
         const std::optional<std::size_t> code = named ? codes.find(*named) : std::nullopt;
         if (!code)
             continue;
         IndexedCopy indexed;
         indexed.code = *code;
-        std::size_t next = 0;
-        indexed.copy = copyFrom(bytes, *lineStart, next);
+        // The header's ending, then the next line that starts a section ends the copy.
+        std::size_t bodyBegin = std::size_t(lineEnd - base);
+        if (lineEnd < end)
+            bodyBegin += (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n') ? 2 : 1;
+        const std::size_t next = nextSectionStart(bytes, bodyBegin);
+        indexed.copy = copyBetween(bytes, *lineStart, bodyBegin, next);
         p = base + next;
-        if (seen.size() <= *code)
-            seen.resize(*code + 1);
         linesBefore += countLines(bytes.substr(countedTo, indexed.copy.begin - countedTo));
         if (!seen[*code]) {
-            seen[*code] = true;
+            seen[*code] = 1;
             indexed.firstShown = linesBefore < std::size_t(maxLineNumber);
         }
         linesBefore += indexed.copy.lines;

@@ -68,6 +68,7 @@ public:
     std::optional<std::size_t> find(std::string_view code) const;
     // The first of the codes that equals codes[i].
     std::size_t first(std::size_t i) const { return m_first[i]; }
+    std::size_t size() const { return m_codes.size(); }
 
 private:
     struct Slot {
