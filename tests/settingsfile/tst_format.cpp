@@ -272,6 +272,60 @@ private slots:
         QCOMPARE(headerCode("RTCenabled=1"), std::nullopt);
     }
 
+    // A line's start found from its end, sixteen bytes at a time, against the bytes one by one.
+    void findsALineStartFromItsEnd()
+    {
+        const QByteArray line = "; a comment line longer than sixteen bytes";
+        for (const QByteArray &bytes :
+             {line + "\r\n" + line, QByteArray(40, 'x'), line + "\r" + QByteArray(31, 'y'),
+              QByteArray("\n") + QByteArray(16, 'z') + "\n\r" + line, QByteArray("a\rb")}) {
+            const char *begin = bytes.constData();
+            for (qsizetype at = 0; at <= bytes.size(); ++at) {
+                const char *expected = begin + at;
+                while (expected > begin && expected[-1] != '\r' && expected[-1] != '\n')
+                    --expected;
+                QCOMPARE(findLineStart(begin, begin + at) - begin, expected - begin);
+            }
+        }
+    }
+
+    // A copy ends after its last line that is neither blank nor a comment, whatever endings the
+    // lines have, whatever the header looks like; the games' copies found in one search.
+    void findsEveryCopyOfTheIndexedGames()
+    {
+        const std::string comment = "; a comment line longer than sixteen bytes";
+        const std::string bytes = "[AXVE]\r\nrtcEnabled=1\r\n \t\r\n" + comment
+                                  + "\r\n  [bpee] ; Emerald\nx=1\r# c\r\ny\n\n[XXXX]\nz=1\n"
+                                  + comment + "\n[axve]";
+        const std::vector<std::string_view> codes{"BPEE", "AXVE"};
+        const IndexedCopies found = findSectionCopies(bytes, CodeIndex(codes));
+        const std::size_t second = bytes.find("  [bpee]"), last = bytes.rfind("[axve]");
+        QCOMPARE(found.copies.size(), std::size_t(3));
+        const struct {
+            std::size_t code, begin, bodyBegin, end, lines;
+        } expected[] = {
+            {1, 0, 8, 22, 2},
+            {0, second, bytes.find("x=1"), bytes.find("y\n") + 2, 4},
+            {1, last, bytes.size(), bytes.size(), 1},
+        };
+        for (std::size_t i = 0; i < 3; ++i) {
+            const IndexedCopy &copy = found.copies[i];
+            QCOMPARE(copy.code, expected[i].code);
+            QCOMPARE(copy.copy.begin, expected[i].begin);
+            QCOMPARE(copy.copy.bodyBegin, expected[i].bodyBegin);
+            QCOMPARE(copy.copy.end, expected[i].end);
+            QCOMPARE(copy.copy.lines, expected[i].lines);
+            QCOMPARE(copy.firstShown, i < 2);
+        }
+        QCOMPARE(found.lines, countLines(bytes));
+        QCOMPARE(found.linesInCopies, std::size_t(7));
+        // The one game's search finds the same copies.
+        const SectionCopies axve = findSectionCopies(bytes, "AXVE");
+        QCOMPARE(axve.copies.size(), std::size_t(2));
+        QCOMPARE(axve.copies[0].end, found.copies[0].copy.end);
+        QCOMPARE(axve.copies[1].begin, last);
+    }
+
     // Every state the window can show, composed and read back, shows the same.
     void composedSectionsReadBack()
     {
