@@ -86,8 +86,12 @@ std::size_t appendSection(std::string &out, std::string_view fileBytes, const Se
         LineCursor cursor(fileBytes.substr(copy.bodyBegin, copy.end - copy.bodyBegin));
         std::string_view line;
         for (const char *at = cursor.position(); cursor.next(line); at = cursor.position()) {
-            const std::optional<SettingLine> setting = readSettingLine(line);
-            if (!setting || !kept(settingKey(setting->key), firstCopy, write.settings))
+            // Only the key decides, so the value is not read.
+            if (isBlankOrComment(line))
+                continue;
+            const std::size_t equals = line.find('=');
+            if (equals == std::string_view::npos
+                || !kept(settingKey(trimBlanks(line.substr(0, equals))), firstCopy, write.settings))
                 continue;
             const std::string_view whole(at, std::size_t(cursor.position() - at));
             out += whole;
