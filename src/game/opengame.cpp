@@ -166,7 +166,9 @@ SaveCommand OpenGame::saveAll(GameRecord record, const GameSettings &shown,
             return command;
         }
     }
-    if (alsoMgba && mgbaOverrideChanges(record, shown))
+    // Only where the user was asked may time have passed since the read, and the file changed.
+    const bool asked = alsoMgba && mgbaOverrideChanges(record, shown);
+    if (asked)
         alsoMgba = ask(
             QStringLiteral("mGBA's override for this game in %1 gives %2; Save would make it %3. "
                            "Write mGBA's file too? No saves the settings file only.")
@@ -179,7 +181,7 @@ SaveCommand OpenGame::saveAll(GameRecord record, const GameSettings &shown,
         return command;
     command.settingsSaved = true;
     if (alsoMgba)
-        command.message = saveMgba(command.record, shown);
+        command.message = saveMgba(command.record, shown, asked);
     return command;
 }
 
@@ -286,9 +288,12 @@ std::string OpenGame::mgbaAfterSave(const GameRecord &record, const GameSettings
                   : std::string();
 }
 
-QString OpenGame::saveMgba(const GameRecord &record, const GameSettings &shown)
+QString OpenGame::saveMgba(const GameRecord &record, const GameSettings &shown, bool readAgain)
 {
-    if (const std::optional<Failure> failure = m_mgba.save(m_mgbaConfig, record.code, shown))
+    const std::optional<Failure> failure =
+        readAgain ? m_mgba.save(m_mgbaConfig, record.code, shown)
+                  : m_mgba.saveAsJustRead(m_mgbaConfig, record.code, shown);
+    if (failure)
         return failure
             ->said(failure->what,
                    QStringLiteral("The settings file was saved; mGBA's file was not changed."))

@@ -133,7 +133,9 @@ public:
     std::string mgbaAfterSave(const GameRecord &record, const GameSettings &shown) const;
     // Writes the game's override into mGBA's file, after the settings file was saved: the
     // message, if any, says that the settings file was saved and mGBA's file was not, and why.
-    QString saveMgba(const GameRecord &record, const GameSettings &shown);
+    // `readAgain`: the file is read afresh first (time passed since readMgba, e.g. a question);
+    // else the save is built on the bytes readMgba read.
+    QString saveMgba(const GameRecord &record, const GameSettings &shown, bool readAgain);
 
     // The game opened last, and its ROM as scanned.
     const std::optional<RomIdentity> &identity() const { return m_identity; }

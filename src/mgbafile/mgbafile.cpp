@@ -74,6 +74,22 @@ std::optional<Failure> MgbaFile::save(const QString &path, std::string_view game
         m_currentCode.reset();
         m_prepared.ready = false;
     }
+    return writePrepared(path, gameCode, shown);
+}
+
+std::optional<Failure> MgbaFile::saveAsJustRead(const QString &path, std::string_view gameCode,
+                                                const GameSettings &shown)
+{
+    // A file that was not there when just read is looked for again: the rule for making it
+    // depends on what stood there before.
+    if (m_seenFile != path)
+        return save(path, gameCode, shown);
+    return writePrepared(path, gameCode, shown);
+}
+
+std::optional<Failure> MgbaFile::writePrepared(const QString &path, std::string_view gameCode,
+                                               const GameSettings &shown)
+{
     const PreparedSave &saved = prepared(gameCode, shown);
     if (!saved.written)
         return unnamed(path, gameCode);

@@ -27,6 +27,10 @@ public:
     OverrideReport lookup(const QString &path, std::string_view gameCode);
     std::optional<Failure> save(const QString &path, std::string_view gameCode,
                                 const GameSettings &shown);
+    // The same on the bytes the lookup just before read, in the same command, with no wait
+    // for the user between: the file is not read a second time.
+    std::optional<Failure> saveAsJustRead(const QString &path, std::string_view gameCode,
+                                          const GameSettings &shown);
     // The same for every game of `games` in one replace of the file: all or nothing.
     struct GameOverride {
         std::string gameCode;
@@ -55,6 +59,9 @@ private:
     // Reads the file afresh before a save, into the room kept for it (the caller gives the
     // bytes back): a failure, said of the save, where the save must not go on.
     std::optional<Failure> readForSave(const QString &path, ReadResult &read);
+    // Writes the save prepared on the bytes last read or written.
+    std::optional<Failure> writePrepared(const QString &path, std::string_view gameCode,
+                                         const GameSettings &shown);
     // The game's override in the file as last read or written.
     OverrideValues currentValues(std::string_view gameCode) const;
 

@@ -482,6 +482,35 @@ private slots:
         QCOMPARE(fixtures::readFile(path), saved);
     }
 
+    // A save right after the lookup of the same command, on the bytes the lookup read: the
+    // same file as a save that reads again; where the lookup found no file, the file is looked
+    // for again, so one made meanwhile keeps its lines.
+    void saveAsJustRead()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("config.ini");
+        const GameSettings flash = window(SaveType::Flash, FlashSize::K128, true);
+        for (const QByteArray &start :
+             {mgbaOwn, mgbaOwnOutside, QByteArray("[override.ZZZE]\r\n")}) {
+            fixtures::writeFile(path, start);
+            MgbaFile file;
+            QVERIFY(!file.lookup(path, "ZZZE").failure);
+            QVERIFY(!file.saveAsJustRead(path, "ZZZE", flash));
+            const QByteArray saved = fixtures::readFile(path);
+            QCOMPARE(saved, bytesOf(saveOverride(view(start), "ZZZE", flash).bytes));
+            QCOMPARE(typeText(file.valuesAfterSave("ZZZE", flash)), QString("FLASH1M"));
+            QVERIFY(!file.saveChanges("ZZZE", flash));
+        }
+
+        QVERIFY(QFile::remove(path));
+        MgbaFile file;
+        QVERIFY(!file.lookup(path, "ZZZE").values.found);
+        fixtures::writeFile(path, mgbaOwnOutside);
+        QVERIFY(!file.saveAsJustRead(path, "ZZZE", flash));
+        QCOMPARE(fixtures::readFile(path),
+                 bytesOf(saveOverride(view(mgbaOwnOutside), "ZZZE", flash).bytes));
+    }
+
     void location_data()
     {
         QTest::addColumn<ConfigPlaces>("places");
