@@ -134,7 +134,8 @@ BuildOutcome buildOutcome(const Build &build, const RomScan &scan,
             }
         }
     }
-    outcome.ownListMayApply = !section && build.ownGameList;
+    outcome.ownListMayApply = !section && build.ownGameList.value;
+    outcome.ownListReadFromSource = build.ownGameList.evidence == Evidence::ReadFromSource;
     return outcome;
 }
 

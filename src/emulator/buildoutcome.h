@@ -38,9 +38,10 @@ struct BuildOutcome {
     bool flashSizeIgnored = false;
     bool clockIgnored = false;
 
-    bool sizeForcedBySaveFile = false; // the save file's size decided the flash size otherwise
-    bool saveFileDestroyed = false;    // an mGBA save with clock bytes the build cannot read
-    bool ownListMayApply = false;      // no section: the build's own list may hold one
+    bool sizeForcedBySaveFile = false;  // the save file's size decided the flash size otherwise
+    bool saveFileDestroyed = false;     // an mGBA save with clock bytes the build cannot read
+    bool ownListMayApply = false;       // no section: the build's own list may hold one
+    bool ownListReadFromSource = false; // that list is known from the source, not run
     // The outcome rests on a rule read from the source and not run.
     bool restsOnSource = false;
 

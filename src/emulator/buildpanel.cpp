@@ -198,9 +198,14 @@ std::string emulatorLine(const BuildPanelInput &input, const BuildOutcome &outco
         text += " Tamsel does not read this build's own options for all games and takes them as "
                 "shipped (Automatic, 64K, clock off).";
     }
+    // The wx program's list is known from its source, which tells its size; mGBA's was seen
+    // at work only.
     if (outcome.ownListMayApply)
-        text += " It also has its own list of about a hundred games' settings, which may hold "
-                "this game; Tamsel has no copy of that list.";
+        text += std::string(" It also has its own list of ")
+                + (outcome.ownListReadFromSource
+                       ? "about a hundred games' settings (read from its source, not run)"
+                       : "games' settings")
+                + ", which may hold this game; Tamsel has no copy of that list.";
     if (outcome.restsOnSource)
         text += " This rests on rules read from the emulator's source, not run.";
     return text;

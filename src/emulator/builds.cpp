@@ -36,7 +36,8 @@ constexpr Build table[] = {
         .sectionClock = {Applies::Never},
         .automatic = {Automatic::Detection},
         .readsOwnOptions = {true},
-        .ownGameList = true,
+        // The wx program's list: read from its source, not run.
+        .ownGameList = {true, fromSource},
         .savePlace = SaveFilePlace::BesideRom,
         .saveFileDecidesSize = {true},
         .destroysMgbaClockSave = {true},
@@ -54,7 +55,7 @@ constexpr Build table[] = {
         .automatic = {Automatic::Detection},
         // Measured with 2.2.3 only.
         .readsOwnOptions = {true, fromSource},
-        .ownGameList = true,
+        .ownGameList = {true, fromSource},
         .savePlace = SaveFilePlace::BesideRom,
         .saveFileDecidesSize = {true},
         .destroysMgbaClockSave = {true, fromSource},
@@ -128,7 +129,7 @@ constexpr Build table[] = {
         .sectionClock = {Applies::Never},
         .automatic = {Automatic::FirstUse},
         // Its list of the games it knows comes before config.ini.
-        .ownGameList = true,
+        .ownGameList = {true},
         .savePlace = SaveFilePlace::BesideRom,
         // The override decides the size: with FLASH1M a 64 KiB save file beside the ROM came out
         // 131072 bytes (mgba-sdl 0.10.1); it reads its own 16 clock bytes.

@@ -55,7 +55,7 @@ struct Build {
     Rule<bool> readsOwnOptions{false};
     // Its own list of about a hundred games' sections applies where the user's file has none
     // for the game; Tamsel has no copy of the list.
-    bool ownGameList = false;
+    Rule<bool> ownGameList{false};
 
     SaveFilePlace savePlace;
     // A flash save file already there (65536 or 131072 bytes) decides the flash size.

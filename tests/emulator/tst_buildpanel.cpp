@@ -374,9 +374,17 @@ private slots:
         const QString noSection = QString::fromStdString(panelOf(none).text.emulator);
         QVERIFY2(noSection.startsWith("The settings file has no section for this game."),
                  qPrintable(noSection));
-        QVERIFY2(noSection.contains("its own list of about a hundred games' settings, which may "
-                                    "hold this game; Tamsel has no copy of that list"),
+        QVERIFY2(noSection.contains("its own list of about a hundred games' settings (read from "
+                                    "its source, not run), which may hold this game; Tamsel has "
+                                    "no copy of that list"),
                  qPrintable(noSection));
+        // mGBA's list was seen at work (Ruby's code), so it is not marked.
+        PanelCase mgbaNone = none;
+        mgbaNone.build = "mgba";
+        const QString mgbaNoSection = QString::fromStdString(panelOf(mgbaNone).text.emulator);
+        QVERIFY2(mgbaNoSection.contains("its own list of games' settings, which may hold this "
+                                        "game"),
+                 qPrintable(mgbaNoSection));
 
         // The wx build's own options: read from its vbam.ini, or taken as shipped.
         PanelCase options;
