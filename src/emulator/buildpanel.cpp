@@ -37,6 +37,8 @@ std::string buildLine(const Build &build)
 {
     std::string text = "For " + std::string(build.name) + " (" + std::string(build.versionShownBy)
                        + " says which version you have).";
+    if (!build.versionsRun.empty())
+        text += " " + std::string(build.versionsRun);
     if (build.evidence == Evidence::ReadFromSource)
         text += " This build was not run here: what follows is read from its source.";
     return text;

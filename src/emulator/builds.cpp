@@ -27,6 +27,7 @@ constexpr Build table[] = {
         .shortName = "vbam-2.2",
         .name = "VBA-M 2.1.6 – 2.2.3",
         .versionShownBy = "the emulator's Help > About",
+        .versionsRun = "Run here: 2.2.3; that 2.1.6 to 2.2.2 do the same is read from the source.",
         .reading = vbamWxReading,
         .readingRun = {},
         // The save type is read under a wrong key; the detection then sets the size and clock.
@@ -46,6 +47,8 @@ constexpr Build table[] = {
         .shortName = "vbam-next",
         .name = "VBA-M after 2.2.3",
         .versionShownBy = "the emulator's Help > About",
+        .versionsRun = "Run here: its development line after 2.2.3; that 2.1.5 and earlier do the "
+                       "same is read from the source.",
         .reading = vbamWxReading,
         .readingRun = {},
         .sectionSaveType = {true},
@@ -65,6 +68,7 @@ constexpr Build table[] = {
         .name = "VBA-M SDL",
         // It has no menus.
         .versionShownBy = "the package or the download it came from",
+        .versionsRun = "Run here: 2.2.3 and its development line after it.",
         .reading = vbamSdlReading,
         .readingRun = {},
         // Read too late to take effect: the detection decides the type.
@@ -118,6 +122,7 @@ constexpr Build table[] = {
         .shortName = "mgba",
         .name = "mGBA 0.10",
         .versionShownBy = "the emulator's Help > About",
+        .versionsRun = "Run here: 0.10.1.",
         // It does not read the settings file at all: no line of a section takes effect. Where
         // its own override (config.ini) says nothing, the game gets what it first uses, flash
         // 64K for any flash, and no clock.

@@ -79,7 +79,8 @@ private slots:
         QCOMPARE(panel.lines,
                  QStringList({
                      "For VBA-M 2.1.6 – 2.2.3 (the emulator's Help > About says which version "
-                     "you have).",
+                     "you have). Run here: 2.2.3; that 2.1.6 to 2.2.2 do the same is read from "
+                     "the source.",
                      "The ROM holds the title FLASHEEP (read as a FLASH name), FLASH1M_V103 "
                      "(Flash 128K) and SIIRTC_V001 (real-time clock).",
                      "It will give the game Flash 64K with the clock on, detected from the ROM's "
@@ -106,15 +107,19 @@ private slots:
         QTest::addColumn<bool>("offered"); // "Use the ROM's settings" for the same game
         QTest::newRow("vbam-2.2") << "vbam-2.2"
                                   << "For VBA-M 2.1.6 – 2.2.3 (the emulator's Help > About says "
-                                     "which version you have)."
+                                     "which version you have). Run here: 2.2.3; that 2.1.6 to "
+                                     "2.2.2 do the same is read from the source."
                                   << false;
         QTest::newRow("vbam-next") << "vbam-next"
                                    << "For VBA-M after 2.2.3 (the emulator's Help > About says "
-                                      "which version you have)."
+                                      "which version you have). Run here: its development line "
+                                      "after 2.2.3; that 2.1.5 and earlier do the same is read "
+                                      "from the source."
                                    << true;
         QTest::newRow("vbam-sdl") << "vbam-sdl"
                                   << "For VBA-M SDL (the package or the download it came from "
-                                     "says which version you have)."
+                                     "says which version you have). Run here: 2.2.3 and its "
+                                     "development line after it."
                                   << true;
         QTest::newRow("vba-1.8") << "vba-1.8"
                                  << "For VisualBoyAdvance 1.8 (Linux) (the first line it prints "
