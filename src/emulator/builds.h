@@ -38,7 +38,7 @@ struct Build {
     Evidence evidence = Evidence::Measured; // the build as a whole: run here, or only read
     std::string_view versionShownBy;        // where a player sees which version they have
     // Which of the versions the row stands for were run, where not all of them were.
-    std::string_view versionsRun;
+    std::string_view versionsRun = {};
     // How it reads the settings file: the header and the keys, values, ";", which copy counts.
     ReadingRules reading;
     // Which parts of that reading were run; the others were read from the source or assumed.
