@@ -129,16 +129,6 @@ ApplyResult applySections(const JudgedFile &judged, std::span<const SectionWrite
     const QString &path = judged.path;
     const std::string_view before =
         judged.bytes ? std::string_view(*judged.bytes) : std::string_view();
-    SectionsSaveResult built = saveSections(before, writes, std::move(buffer));
-    if (built.outcome == SaveResult::Outcome::TooManyLines) {
-        result.failure = Failure::of(
-            applyFailed, path,
-            QStringLiteral("a game's section would start past line %1, the last line the "
-                           "program can count")
-                .arg(maxLineNumber));
-        return result;
-    }
-
     // Another program may have written the file since it was judged.
     const Comparison now = compareWith(path, judged.bytes.get());
     if (now.failure) {
@@ -147,6 +137,15 @@ ApplyResult applySections(const JudgedFile &judged, std::span<const SectionWrite
     }
     if (!now.same) {
         result.outcome = ApplyResult::Outcome::Changed;
+        return result;
+    }
+    SectionsSaveResult built = saveSections(before, writes, std::move(buffer));
+    if (built.outcome == SaveResult::Outcome::TooManyLines) {
+        result.failure = Failure::of(
+            applyFailed, path,
+            QStringLiteral("a game's section would start past line %1, the last line the "
+                           "program can count")
+                .arg(maxLineNumber));
         return result;
     }
     if (judged.bytes && built.bytes == *judged.bytes) {

@@ -41,55 +41,55 @@ bool isHeaderOf(std::string_view line, std::string_view code)
 
 namespace {
 
-// Where the line that ends at `end` (where its ending starts) starts, no earlier than `from`.
-std::size_t lineStartBefore(std::string_view bytes, std::size_t from, std::size_t end)
-{
-    return std::size_t(findLineStart(bytes.data() + from, bytes.data() + end) - bytes.data());
-}
-
-// The copy whose header line starts at `begin` and whose body starts at `bodyBegin`, the next
-// line that starts a section starting at `next`. Its end is found from there backwards: only
-// the blank and comment lines between it and the next header are read, the lines before are
-// counted.
-SectionCopy copyBetween(std::string_view bytes, std::size_t begin, std::size_t bodyBegin,
-                        std::size_t next)
+// The copy whose header line starts at `begin` and whose body starts at `bodyBegin`, read line
+// by line up to the next line that starts a section, whose start `next` gets (the end of the
+// bytes when none does). The copy ends after its last line that is neither blank nor a comment;
+// `walked` gets the lines from its body's start to `next`.
+SectionCopy copyFrom(std::string_view bytes, std::size_t begin, std::size_t bodyBegin,
+                     std::size_t &next, std::size_t &walked)
 {
     SectionCopy copy;
     copy.begin = begin;
     copy.bodyBegin = copy.end = bodyBegin;
     copy.lines = 1;
-    std::size_t lineEnd = next; // after the line's ending
-    while (lineEnd > bodyBegin) {
-        // Its ending: CR LF, LF or CR, or none for the file's unended last line.
-        std::size_t textEnd = lineEnd;
-        if (bytes[textEnd - 1] == '\n') {
-            --textEnd;
-            if (textEnd > bodyBegin && bytes[textEnd - 1] == '\r')
-                --textEnd;
-        } else if (bytes[textEnd - 1] == '\r') {
-            --textEnd;
-        }
-        const std::size_t lineBegin = lineStartBefore(bytes, bodyBegin, textEnd);
-        if (!isBlankOrComment(bytes.substr(lineBegin, textEnd - lineBegin))) {
-            copy.end = lineEnd;
-            copy.lines = 1 + countLines(bytes.substr(bodyBegin, lineEnd - bodyBegin));
+    const char *const base = bytes.data();
+    const char *const end = base + bytes.size();
+    const char *p = base + bodyBegin;
+    std::size_t lines = 0;
+    while (p < end) {
+        const char *first = p;
+        while (first < end && isBlank(*first))
+            ++first;
+        if (first < end && *first == '[')
             break;
+        const char *lineEnd = first;
+        if (first < end && *first != '\r' && *first != '\n')
+            lineEnd = findLineEnd(first + 1, end);
+        // Its ending: CR LF, LF or CR, or none for the file's unended last line.
+        const char *after = lineEnd;
+        if (after < end)
+            after += (*after == '\r' && after + 1 < end && after[1] == '\n') ? 2 : 1;
+        ++lines;
+        if (first != lineEnd && *first != '#' && *first != ';') {
+            copy.end = std::size_t(after - base);
+            copy.lines = 1 + lines;
         }
-        lineEnd = lineBegin;
+        p = after;
     }
+    next = std::size_t(p - base);
+    walked = lines;
     return copy;
 }
 
-// The copy whose header line starts at `begin`. `next` gets where the line that ends it
-// starts, or the end of the bytes.
+// The same, from the header line alone.
 SectionCopy copyFrom(std::string_view bytes, std::size_t begin, std::size_t &next)
 {
     LineCursor cursor(bytes.substr(begin));
     std::string_view line;
     cursor.next(line);
     const std::size_t bodyBegin = std::size_t(cursor.position() - bytes.data());
-    next = nextSectionStart(bytes, bodyBegin);
-    return copyBetween(bytes, begin, bodyBegin, next);
+    std::size_t walked = 0;
+    return copyFrom(bytes, begin, bodyBegin, next, walked);
 }
 
 // Where the line holding the "[" at `bracket` starts, blanks before it included; nothing when
@@ -194,67 +194,107 @@ std::uint64_t lowerCaseWord(std::uint64_t x)
     return x | (upper >> 2);
 }
 
-std::uint32_t mixed(std::uint64_t h)
+// The eight bytes a code of four to eight bytes is known by, letter case aside: its first four
+// and its last four, which overlap for a code shorter than eight. Two such codes of one length
+// are the same, letter case aside, exactly when their words are.
+std::uint64_t shortCodeWord(std::string_view code)
 {
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdu;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53u;
-    return std::uint32_t(h ^ (h >> 33));
+    std::uint32_t first = 0, last = 0;
+    std::memcpy(&first, code.data(), 4);
+    std::memcpy(&last, code.data() + code.size() - 4, 4);
+    return lowerCaseWord(first | (std::uint64_t(last) << 32));
 }
 
-std::uint32_t hashIgnoringCase(std::string_view code)
+bool isShortCode(std::string_view code)
 {
-    // Codes are four letters: one word, lower-cased at once, rather than a byte at a time.
-    const std::size_t n = code.size();
-    if (n >= 4 && n <= 8) {
-        // The first four bytes and the last four, which overlap for a code shorter than eight.
-        std::uint32_t first = 0, last = 0;
-        std::memcpy(&first, code.data(), 4);
-        std::memcpy(&last, code.data() + n - 4, 4);
-        const std::uint64_t word = first | (std::uint64_t(last) << 32);
-        return mixed(lowerCaseWord(word) ^ n);
-    }
+    return code.size() >= 4 && code.size() <= 8;
+}
+
+std::uint32_t hashOf(std::uint64_t word, std::size_t size)
+{
+    const std::uint64_t h = (word ^ (std::uint64_t(size) << 59)) * 0x9e3779b97f4a7c15u;
+    return std::uint32_t(h >> 32);
+}
+
+// Any other code's hash, letter case aside.
+std::uint32_t longCodeHash(std::string_view code)
+{
     std::uint64_t hash = 14695981039346656037u;
     for (char c : code) {
         if (c >= 'A' && c <= 'Z')
             c = char(c - 'A' + 'a');
         hash = (hash ^ std::uint8_t(c)) * 1099511628211u;
     }
-    return mixed(hash);
+    return hashOf(hash, code.size());
 }
+
+// A slot marks such a hash by its top bit, which no code's length sets.
+constexpr std::uint32_t longCodeMark = 0x80000000u;
 
 } // namespace
 
 CodeIndex::CodeIndex(std::span<const std::string_view> codes)
     : m_codes(codes), m_first(codes.size())
 {
-    // Open addressing, at most half full: a lookup is one hash and a compare or two.
+    // Open addressing, at most a quarter full: most lookups, and most of the many that find
+    // nothing, read one slot.
     std::size_t size = 16;
-    while (size < codes.size() * 2)
+    m_shift = 28;
+    while (size < codes.size() * 4) {
         size *= 2;
+        --m_shift;
+    }
     m_slots.assign(size, Slot{});
     for (std::size_t i = 0; i < codes.size(); ++i) {
-        const std::uint32_t hash = hashIgnoringCase(codes[i]);
-        std::size_t slot = hash & (size - 1);
-        while (m_slots[slot].entry != 0
-               && !(m_slots[slot].hash == hash
-                    && equalsIgnoringCase(codes[m_slots[slot].entry - 1], codes[i])))
-            slot = (slot + 1) & (size - 1);
-        if (m_slots[slot].entry == 0)
-            m_slots[slot] = Slot{hash, std::uint32_t(i + 1)};
-        m_first[i] = m_slots[slot].entry - 1;
+        const std::string_view code = codes[i];
+        std::optional<std::size_t> known;
+        Slot slot;
+        std::size_t at = 0;
+        if (isShortCode(code)) {
+            slot.word = shortCodeWord(code);
+            slot.sizeOrHash = std::uint32_t(code.size());
+            known = findShort(slot.word, slot.sizeOrHash);
+            at = hashOf(slot.word, code.size()) >> m_shift;
+        } else {
+            const std::uint32_t hash = longCodeHash(code);
+            slot.sizeOrHash = hash | longCodeMark;
+            known = find(code);
+            at = hash >> m_shift;
+        }
+        if (known) {
+            m_first[i] = *known;
+            continue;
+        }
+        while (m_slots[at].entry != 0)
+            at = (at + 1) & (size - 1);
+        slot.entry = std::uint32_t(i + 1);
+        m_slots[at] = slot;
+        m_first[i] = i;
     }
+}
+
+std::optional<std::size_t> CodeIndex::findShort(std::uint64_t word, std::uint32_t size) const
+{
+    const std::size_t mask = m_slots.size() - 1;
+    // The word says it all: no byte of the codes is read again.
+    for (std::size_t at = hashOf(word, size) >> m_shift; m_slots[at].entry != 0;
+         at = (at + 1) & mask) {
+        if (m_slots[at].word == word && m_slots[at].sizeOrHash == size)
+            return m_slots[at].entry - 1;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::size_t> CodeIndex::find(std::string_view code) const
 {
+    if (isShortCode(code))
+        return findShort(shortCodeWord(code), std::uint32_t(code.size()));
     const std::size_t mask = m_slots.size() - 1;
-    const std::uint32_t hash = hashIgnoringCase(code);
-    for (std::size_t slot = hash & mask; m_slots[slot].entry != 0; slot = (slot + 1) & mask) {
-        if (m_slots[slot].hash == hash
-            && equalsIgnoringCase(m_codes[m_slots[slot].entry - 1], code))
-            return m_slots[slot].entry - 1;
+    const std::uint32_t hash = longCodeHash(code);
+    for (std::size_t at = hash >> m_shift; m_slots[at].entry != 0; at = (at + 1) & mask) {
+        if (m_slots[at].sizeOrHash == (hash | longCodeMark)
+            && equalsIgnoringCase(m_codes[m_slots[at].entry - 1], code))
+            return m_slots[at].entry - 1;
     }
     return std::nullopt;
 }
@@ -314,17 +354,18 @@ IndexedCopies findSectionCopies(std::string_view bytes, const CodeIndex &codes)
         std::size_t bodyBegin = std::size_t(lineEnd - base);
         if (lineEnd < end)
             bodyBegin += (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n') ? 2 : 1;
-        const std::size_t next = nextSectionStart(bytes, bodyBegin);
-        indexed.copy = copyBetween(bytes, *lineStart, bodyBegin, next);
+        std::size_t next = 0, walked = 0;
+        indexed.copy = copyFrom(bytes, *lineStart, bodyBegin, next, walked);
         p = base + next;
         linesBefore += countLines(bytes.substr(countedTo, indexed.copy.begin - countedTo));
         if (!seen[*code]) {
             seen[*code] = 1;
             indexed.firstShown = linesBefore < std::size_t(maxLineNumber);
         }
-        linesBefore += indexed.copy.lines;
+        // The header, and the lines read after it.
+        linesBefore += 1 + walked;
         result.linesInCopies += indexed.copy.lines;
-        countedTo = indexed.copy.end;
+        countedTo = next;
         found.push_back(indexed);
     }
     result.lines = linesBefore + countLines(bytes.substr(countedTo));

@@ -71,13 +71,18 @@ public:
     std::size_t size() const { return m_codes.size(); }
 
 private:
+    // A code of four to eight bytes is known by its word and its length; any other by its
+    // hash, marked by the top bit, and its bytes.
     struct Slot {
-        std::uint32_t hash = 0;
+        std::uint64_t word = 0;
+        std::uint32_t sizeOrHash = 0;
         std::uint32_t entry = 0; // 1 + a code's index; 0 for none
     };
     std::span<const std::string_view> m_codes;
     std::vector<std::size_t> m_first;
     std::vector<Slot> m_slots;
+    int m_shift = 0; // a hash's top bits choose its slot
+    std::optional<std::size_t> findShort(std::uint64_t word, std::uint32_t size) const;
 };
 
 // A copy of the section of one of an index's codes.

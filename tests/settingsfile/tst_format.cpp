@@ -326,6 +326,27 @@ private slots:
         QCOMPARE(axve.copies[1].begin, last);
     }
 
+    // Codes of every length are found letter case aside, and only themselves: a code whose first
+    // and last four bytes are another's, or that differs from one in a byte, is another code.
+    void indexFindsEachCodeAndNoOther()
+    {
+        const std::vector<std::string_view> codes{"ABCD", "ABCDABCD", "AB", "",        "ABCDEFGHI",
+                                                  "axve", "AXVE",     "A]", "ABCDXBCD"};
+        const CodeIndex index(codes);
+        QCOMPARE(index.first(6), std::size_t(5)); // "AXVE" is "axve" named again
+        const struct {
+            std::string_view code;
+            std::optional<std::size_t> found;
+        } cases[] = {
+            {"abcd", 0},      {"AbCdAbCd", 1},   {"ab", 2},   {"", 3},
+            {"abcdefghi", 4}, {"AXVE", 5},       {"a]", 7},   {"ABCDxbcd", 8},
+            {"ABCDABC", {}},  {"ABCDEFGHJ", {}}, {"ABC", {}}, {"ABCDABCDA", {}},
+            {"ABCDEFGH", {}}, {"BPEE", {}},      {"A", {}},   {"AXV\xc5", {}},
+        };
+        for (const auto &c : cases)
+            QCOMPARE(index.find(c.code), c.found);
+    }
+
     // Every state the window can show, composed and read back, shows the same.
     void composedSectionsReadBack()
     {
