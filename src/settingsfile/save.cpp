@@ -70,13 +70,15 @@ private:
 std::size_t appendSection(std::string &out, std::string_view fileBytes, const SectionWrite &write,
                           const OldCopies &old, std::string_view ending, ComposedSettings &composed)
 {
-    const std::string header = sectionHeader(write.gameCode);
-    out += header;
+    const std::size_t headerBegin = out.size();
+    out += '[';
+    out += write.gameCode;
+    out += ']';
     out += ending;
     // A code may hold a line break.
-    std::size_t lines = header.find_first_of("\r\n") == std::string::npos
+    std::size_t lines = write.gameCode.find_first_of("\r\n") == std::string_view::npos
                             ? 1
-                            : countLines(header + std::string(ending));
+                            : countLines(std::string_view(out).substr(headerBegin));
     const ComposedSettings::Lines &settings = composed.linesFor(write.gameCode, write.settings);
     out += settings.text;
     lines += settings.count;
@@ -240,6 +242,7 @@ SectionsSaveResult saveSections(std::string_view fileBytes, std::span<const Sect
     for (std::size_t i = 0; i < writes.size(); ++i)
         last[index.first(i)] = i;
     std::vector<SectionWrite> unique;
+    unique.reserve(writes.size());
     std::vector<std::size_t> place(writes.size()); // a game's first write: its place in `unique`
     for (std::size_t i = 0; i < writes.size(); ++i) {
         if (last[index.first(i)] != i)
