@@ -40,6 +40,19 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
+// The settings file as read, to be shared by the readers and the apply; none where there is no
+// such file.
+std::shared_ptr<const std::string> judgedBytes(ReadResult settings)
+{
+    return settings.failure ? nullptr
+                            : std::make_shared<const std::string>(std::move(settings.bytes));
+}
+
+std::string_view bytesOf(const std::shared_ptr<const std::string> &judged)
+{
+    return judged ? std::string_view(*judged) : std::string_view();
+}
+
 // Rows that need attention only, when asked.
 class AttentionFilter : public QSortFilterProxyModel {
 public:
@@ -208,7 +221,7 @@ void frmCheck::createControls()
 
 void frmCheck::start()
 {
-    const ReadResult settings = readWholeFile(m_settingsPath);
+    ReadResult settings = readWholeFile(m_settingsPath);
     if (settings.failure && settings.failure->number != error::fileNotFound) {
         // No apply without the file the rows would be judged against.
         m_ui.showMessage(settings.failure
@@ -218,9 +231,7 @@ void frmCheck::start()
         close();
         return;
     }
-    m_judged = settings.failure ? std::nullopt : std::optional(settings.bytes);
-    m_judgedBytes =
-        settings.failure ? nullptr : std::make_shared<const std::string>(settings.bytes);
+    m_judgedBytes = judgedBytes(std::move(settings));
     if (m_model.withMgba()) {
         // A file that is not there holds no override; one that cannot be read is refused, as
         // the command line refuses it.
@@ -279,8 +290,7 @@ void frmCheck::start()
                 checked.rom = reader.read(FilePath::ofBytes(QByteArray::fromStdString(m_paths[i])));
                 if (checked.rom.stopped)
                     break; // cancelled halfway: no row for it
-                lookUpSection(checked, m_judgedBytes ? *m_judgedBytes : std::string_view(),
-                              *m_build);
+                lookUpSection(checked, bytesOf(m_judgedBytes), *m_build);
                 if (withMgba)
                     lookUpOverride(checked, m_mgbaBytes);
                 if (checked.rom.scan)
@@ -340,7 +350,7 @@ void frmCheck::finishReading()
     m_rowTimer->stop();
     showArrived();
     cmdCancel->setEnabled(false);
-    m_model.setRows(judgeAgainst(m_roms, m_judged, *m_build, m_surroundings));
+    m_model.setRows(judgeAgainst(m_roms, bytesOf(m_judgedBytes), *m_build, m_surroundings));
     const auto attention =
         std::count_if(m_model.rows().begin(), m_model.rows().end(), needsAttention);
     lblStatus->setText(QStringLiteral("%1 ROMs read%2; %3 need attention.")
@@ -390,17 +400,15 @@ void frmCheck::selectAllThatNeedAttention()
 
 bool frmCheck::judgeAgain()
 {
-    const ReadResult settings = readWholeFile(m_settingsPath);
+    ReadResult settings = readWholeFile(m_settingsPath);
     if (settings.failure && settings.failure->number != error::fileNotFound) {
         m_ui.showMessage(
             settings.failure->said(QStringLiteral("Could not read the settings file")).message());
         return false;
     }
-    m_judged = settings.failure ? std::nullopt : std::optional(settings.bytes);
-    m_judgedBytes =
-        settings.failure ? nullptr : std::make_shared<const std::string>(settings.bytes);
+    m_judgedBytes = judgedBytes(std::move(settings));
     readMgbaAgain();
-    m_model.setRows(judgeAgainst(m_roms, m_judged, *m_build, m_surroundings));
+    m_model.setRows(judgeAgainst(m_roms, bytesOf(m_judgedBytes), *m_build, m_surroundings));
     return true;
 }
 

@@ -118,9 +118,8 @@ private:
     UserInterface &m_ui;
     QString m_folder;
     QString m_settingsPath;
-    std::optional<std::string> m_judged; // the settings file the rows were judged against
-    // The same, for the readers' lookups and the apply, which keeps it for an undo without a
-    // copy; none when there is no file.
+    // The settings file the rows were judged against, for the readers' lookups and the apply,
+    // which keeps it for an undo without a copy; none when there is no file.
     std::shared_ptr<const std::string> m_judgedBytes;
     QString m_mgbaPath;      // mGBA's file, where it is chosen
     std::string m_mgbaBytes; // as the readers look the games up in it

@@ -36,6 +36,11 @@ SettingsRead readSettings(const QString &path)
     return {std::move(read.bytes), std::nullopt};
 }
 
+std::string_view bytesOf(const std::optional<std::string> &settings)
+{
+    return settings ? std::string_view(*settings) : std::string_view();
+}
+
 } // namespace
 
 std::vector<SuggestedSection> suggestedSections(const std::vector<CheckRow> &rows)
@@ -133,13 +138,11 @@ void lookUpSection(CheckedRom &rom, std::string_view settings, const Build &buil
     rom.pastLineLimit = rom.asRead.section.values && !rom.lookup.found();
 }
 
-std::vector<CheckRow> judgeAgainst(std::vector<CheckedRom> &roms,
-                                   const std::optional<std::string> &settings, const Build &build,
-                                   const BuildSurroundings &surroundings)
+std::vector<CheckRow> judgeAgainst(std::vector<CheckedRom> &roms, std::string_view settings,
+                                   const Build &build, const BuildSurroundings &surroundings)
 {
-    const std::string_view bytes = settings ? std::string_view(*settings) : std::string_view();
     for (CheckedRom &checked : roms)
-        lookUpSection(checked, bytes, build);
+        lookUpSection(checked, settings, build);
     return checkRows(roms, build, surroundings);
 }
 
@@ -154,7 +157,7 @@ applySuggestions(const QString &path, std::optional<std::string> settings,
             *writeFailed = true;
     };
     const QString shownPath = QDir::toNativeSeparators(path);
-    std::vector<CheckRow> rows = judgeAgainst(roms, settings, build, surroundings);
+    std::vector<CheckRow> rows = judgeAgainst(roms, bytesOf(settings), build, surroundings);
     ApplyPlan plan;
     bool settingsWritten = false;
     for (int attempt = 1;; ++attempt) {
@@ -185,7 +188,7 @@ applySuggestions(const QString &path, std::optional<std::string> settings,
                 return std::nullopt;
             }
             settings = std::move(again.bytes);
-            rows = judgeAgainst(roms, settings, build, surroundings);
+            rows = judgeAgainst(roms, bytesOf(settings), build, surroundings);
             continue;
         }
         if (result.outcome == ApplyResult::Outcome::Written) {
@@ -233,7 +236,7 @@ applySuggestions(const QString &path, std::optional<std::string> settings,
         }
         lookAgainAtSaveFiles(roms);
     }
-    rows = judgeAgainst(roms, settings, build, surroundings);
+    rows = judgeAgainst(roms, bytesOf(settings), build, surroundings);
     // A code shared by ROMs with other needs was left as it was: its rows say so.
     for (CheckRow &row : rows) {
         if (row.verdict == BuildVerdict::CodeWithSeveralNeeds)

@@ -72,11 +72,10 @@ void lookUpSection(CheckedRom &rom, std::string_view settings, const Build &buil
 // Looks the ROM's game up in mGBA's config.ini bytes.
 void lookUpOverride(CheckedRom &rom, std::string_view mgbaConfig);
 
-// The rows of `roms` judged for `build` against the settings file's bytes (none: there is no
-// such file), their sections looked up again.
-std::vector<CheckRow> judgeAgainst(std::vector<CheckedRom> &roms,
-                                   const std::optional<std::string> &settings, const Build &build,
-                                   const BuildSurroundings &surroundings);
+// The rows of `roms` judged for `build` against the settings file's bytes, their sections looked
+// up again. Where there is no such file, its bytes are empty: it holds no section.
+std::vector<CheckRow> judgeAgainst(std::vector<CheckedRom> &roms, std::string_view settings,
+                                   const Build &build, const BuildSurroundings &surroundings);
 
 // Writes the suggestions of the rows judged against `settings` into the settings file at
 // `path`, in one replace, then makes the save files of the plan, without a question, and says
