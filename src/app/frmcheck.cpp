@@ -221,30 +221,31 @@ void frmCheck::createControls()
 
 void frmCheck::start()
 {
-    ReadResult settings = readWholeFile(m_settingsPath);
-    if (settings.failure && settings.failure->number != error::fileNotFound) {
-        // No apply without the file the rows would be judged against.
-        m_ui.showMessage(settings.failure
-                             ->said(QStringLiteral("Could not read the settings file"),
-                                    QStringLiteral("No folder was checked."))
-                             .message());
-        close();
-        return;
-    }
-    m_judgedBytes = judgedBytes(std::move(settings));
-    if (m_model.withMgba()) {
-        // A file that is not there holds no override; one that cannot be read is refused, as
-        // the command line refuses it.
-        ReadResult mgbaConfig = readWholeFile(m_mgbaPath);
-        if (mgbaConfig.failure && mgbaConfig.failure->number != error::fileNotFound) {
-            m_ui.showMessage(mgbaConfig.failure
-                                 ->said(QStringLiteral("Could not read mGBA's file"),
-                                        QStringLiteral("No folder was checked."))
-                                 .message());
+    // A file that is not there holds no section or override; one that cannot be read is
+    // refused, as the command line refuses it: no apply without the file the rows would be
+    // judged against. Nothing when refused, and the window closes.
+    const auto readOrRefuse = [this](const QString &path,
+                                     const QString &what) -> std::optional<ReadResult> {
+        ReadResult read = readWholeFile(path);
+        if (read.failure && read.failure->number != error::fileNotFound) {
+            m_ui.showMessage(
+                read.failure->said(what, QStringLiteral("No folder was checked.")).message());
             close();
-            return;
+            return std::nullopt;
         }
-        m_mgbaBytes = std::move(mgbaConfig.bytes);
+        return read;
+    };
+    std::optional<ReadResult> settings =
+        readOrRefuse(m_settingsPath, QStringLiteral("Could not read the settings file"));
+    if (!settings)
+        return;
+    m_judgedBytes = judgedBytes(std::move(*settings));
+    if (m_model.withMgba()) {
+        std::optional<ReadResult> mgbaConfig =
+            readOrRefuse(m_mgbaPath, QStringLiteral("Could not read mGBA's file"));
+        if (!mgbaConfig)
+            return;
+        m_mgbaBytes = std::move(mgbaConfig->bytes);
     }
 
     const FolderWalk walk = walkFolder(QFile::encodeName(m_folder).toStdString());

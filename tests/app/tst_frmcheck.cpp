@@ -439,18 +439,54 @@ private slots:
         QVERIFY(check.cmdUndo->isEnabled());
     }
 
-    // A settings file that cannot be read: one message naming it, and no window to apply from.
-    void anUnreadableSettingsFile()
+    // A settings file or mGBA's file that cannot be read: one message naming it, and no window
+    // to apply from.
+    void anUnreadableFile_data()
+    {
+        QTest::addColumn<bool>("mgbaFolder"); // else the settings file is the folder
+        QTest::addColumn<QString>("what");
+        QTest::newRow("the settings file") << false << "Could not read the settings file";
+        QTest::newRow("mGBA's file") << true << "Could not read mGBA's file";
+    }
+    void anUnreadableFile()
+    {
+        QFETCH(bool, mgbaFolder);
+        QFETCH(QString, what);
+        m_folder = m_f->work.path("roms");
+        put(m_folder + "/ruby.gba", image("POKEMON RUBY", "AXVE", "FLASH1M_V103"));
+        const QString config = m_f->work.path("config.ini");
+        writeFile(config, mgbaOwn);
+        chooseMgbaFile(config);
+        writeFile(m_f->work.ini(), lfSettings);
+        // A folder where the file should be.
+        const QString unreadable = mgbaFolder ? config : m_f->work.ini();
+        QVERIFY(QFile::remove(unreadable));
+        QVERIFY(QDir().mkpath(unreadable));
+        m_f->ui.messages.clear();
+        m_f->ui.answer(m_folder);
+        m_f->window.findChild<QAction *>("mnuFileCheck")->trigger();
+        QCOMPARE(m_f->ui.messages,
+                 QStringList{what + " " + QDir::toNativeSeparators(unreadable)
+                             + ": it is a folder, not a file. No folder was checked."});
+        QTRY_VERIFY(!m_f->window.findChild<frmCheck *>("frmCheck"));
+    }
+
+    // Neither file there: no section and no override, not a refusal.
+    void filesNotThereHoldNothing()
     {
         m_folder = m_f->work.path("roms");
         put(m_folder + "/ruby.gba", image("POKEMON RUBY", "AXVE", "FLASH1M_V103"));
-        QVERIFY(QDir().mkpath(m_f->work.ini())); // a folder where the file should be
-        m_f->ui.answer(m_folder);
-        m_f->window.findChild<QAction *>("mnuFileCheck")->trigger();
-        QCOMPARE(m_f->ui.messages.size(), 1);
-        QVERIFY2(m_f->ui.messages[0].contains(QDir::toNativeSeparators(m_f->work.ini())),
-                 qPrintable(m_f->ui.messages[0]));
-        QTRY_VERIFY(!m_f->window.findChild<frmCheck *>("frmCheck"));
+        const QString config = m_f->work.path("config.ini");
+        writeFile(config, mgbaOwn);
+        chooseMgbaFile(config);
+        QVERIFY(QFile::remove(config));
+        QVERIFY(!QFileInfo::exists(m_f->work.ini()));
+        m_f->ui.messages.clear();
+        frmCheck &check = open();
+        QCOMPARE(m_f->ui.messages, QStringList());
+        QCOMPARE(check.model().rowCount(), 1);
+        QCOMPARE(cellOf(check, "ruby.gba", "section"), QStringLiteral("none"));
+        QCOMPARE(cellOf(check, "ruby.gba", "mgba_suggestion"), QStringLiteral("savetype=FLASH1M"));
     }
 
     // Many ROMs: cancel keeps the rows read so far; closing mid-read stops and joins the
