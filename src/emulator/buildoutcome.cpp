@@ -319,7 +319,7 @@ BuildSuggestion buildSuggestion(const Build &build, const RomScan &scan,
 {
     BuildSuggestion suggestion;
     const Detection needs = romNeeds(scan).needs;
-    const RomRecommendation recommendation = romRecommendation(needs, currentSize);
+    const RomRecommendation recommendation = romRecommendation(scan, currentSize);
     if (!recommendation.settings) {
         suggestion.note = recommendation.unavailable;
         return suggestion;

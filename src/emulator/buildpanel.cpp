@@ -44,14 +44,6 @@ std::string buildLine(const Build &build)
     return text;
 }
 
-// A save library's full name stands at an offset the emulator does not read, the title aside.
-bool saveNameOffTheOffsets(const RomScan &scan)
-{
-    return std::any_of(
-        scan.unalignedNames.begin(), scan.unalignedNames.end(),
-        [](const LibraryName &name) { return name.kind != LibraryKind::Clock && !inTitle(name); });
-}
-
 std::string romLine(const RomScan &scan, const RomNeeds &needs)
 {
     std::vector<std::string> named;
@@ -251,15 +243,11 @@ std::string saveFileLine(const BuildPanelInput &input, const BuildOutcome &outco
     return text;
 }
 
-std::string noRecommendationLine(const BuildSuggestion &suggestion, const RomScan &scan,
-                                 const Detection &needs)
+std::string noRecommendationLine(const BuildSuggestion &suggestion, const Detection &needs)
 {
     if (suggestion.settings)
         return {};
     std::string text = suggestion.note;
-    if (needs.saveMemory == SaveMemory::None && saveNameOffTheOffsets(scan))
-        text = "\"Use the ROM's settings\" is off: the ROM has no save library name at the "
-               "offsets the emulator reads, and this window has no option for no save memory.";
     std::vector<std::string> works;
     if (suggestion.ownOptionsWork)
         works.push_back(
@@ -338,7 +326,7 @@ BuildPanelText buildPanelText(const BuildPanelInput &input)
                             "are still those of the previous game.";
     text.suggestion =
         buildSuggestion(*input.build, *input.scan, input.surroundings, input.shown.flashSize);
-    text.noRecommendation = noRecommendationLine(text.suggestion, *input.scan, needs.needs);
+    text.noRecommendation = noRecommendationLine(text.suggestion, needs.needs);
     text.offerReadableByVbam = outcome.saveFileDestroyed;
     text.offerEmpty128K = text.suggestion.empty128KSaveFileWorks;
     return text;

@@ -1,5 +1,7 @@
 #include "recommendation.h"
 
+#include "romneeds.h"
+
 namespace tamsel {
 
 RomRecommendation romRecommendation(const Detection &detection, FlashSize currentSize)
@@ -18,6 +20,16 @@ RomRecommendation romRecommendation(const Detection &detection, FlashSize curren
     if (isFlash(detection.saveMemory))
         settings.flashSize = flashSizeOf(detection.saveMemory);
     recommendation.settings = settings;
+    return recommendation;
+}
+
+RomRecommendation romRecommendation(const RomScan &scan, FlashSize currentSize)
+{
+    RomRecommendation recommendation = romRecommendation(romNeeds(scan).needs, currentSize);
+    if (!recommendation.settings && saveNameOffTheOffsets(scan))
+        recommendation.unavailable =
+            "\"Use the ROM's settings\" is off: the ROM has no save library name at the offsets "
+            "the emulator reads, and this window has no option for no save memory.";
     return recommendation;
 }
 

@@ -17,5 +17,8 @@ struct RomRecommendation {
     std::string unavailable;              // why there is none, for the panel
 };
 RomRecommendation romRecommendation(const Detection &detection, FlashSize currentSize);
+// The same for the ROM the scan read, by what it needs (romNeeds); where it names no save library
+// at the offsets the emulator reads but one stands off them, `unavailable` says so.
+RomRecommendation romRecommendation(const RomScan &scan, FlashSize currentSize);
 
 } // namespace tamsel

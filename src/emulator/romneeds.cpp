@@ -1,5 +1,6 @@
 #include "romneeds.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace tamsel {
@@ -44,6 +45,13 @@ bool namesSeveralSaveLibraries(const RomScan &scan)
         first = memory;
     }
     return false;
+}
+
+bool saveNameOffTheOffsets(const RomScan &scan)
+{
+    return std::any_of(
+        scan.unalignedNames.begin(), scan.unalignedNames.end(),
+        [](const LibraryName &name) { return name.kind != LibraryKind::Clock && !inTitle(name); });
 }
 
 RomNeeds romNeeds(const RomScan &scan)

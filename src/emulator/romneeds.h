@@ -33,6 +33,9 @@ constexpr bool inTitle(const LibraryName &name)
            && name.offset < std::uint32_t(titleOffset + titleLength);
 }
 
+// A save library's full name stands at an offset the emulator does not read, the title aside.
+bool saveNameOffTheOffsets(const RomScan &scan);
+
 // The detection's precedence over names in offset order, as the emulator applies it.
 Detection detectionOf(const std::vector<LibraryName> &names);
 

@@ -188,13 +188,14 @@ QString described(const BuildOutcome &outcome, bool withClock)
 }
 
 // A ROM image with the given title and the space-separated names, each at its own aligned
-// offset from 0x1000.
+// offset from 0x1000; "FLASH1M_V103+1" stands one byte past it, where the emulator does not read.
 RomScan scanOf(const QByteArray &title, const QString &names)
 {
     QList<fixtures::PlacedName> placed;
     int at = 0x1000;
     for (const QString &name : names.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        placed.append({name.toLatin1(), at});
+        const QStringList parts = name.split(QLatin1Char('+'));
+        placed.append({parts[0].toLatin1(), at + parts.value(1, QStringLiteral("0")).toInt()});
         at += 0x40;
     }
     const QByteArray rom = fixtures::flashWriterRom("ZZZE", placed, title);
@@ -628,6 +629,11 @@ private slots:
                              << false << false << QStringList() << "";
         QTest::newRow("no library") << "vba-1.8" << QByteArray("SAVE WRITER") << "" << -1 << false
                                     << false << false << QStringList() << "names no save library";
+        QTest::newRow("a library name only off the offsets read")
+            << "vbam-2.2" << QByteArray("SAVE WRITER") << "FLASH1M_V103+1 SIIRTC_V001" << -1
+            << false << false << false << QStringList()
+            << "\"Use the ROM's settings\" is off: the ROM has no save library name at the "
+               "offsets the emulator reads, and this window has no option for no save memory.";
     }
     void suggestionPerBuild()
     {
