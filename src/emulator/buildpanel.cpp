@@ -312,8 +312,8 @@ BuildPanelText buildPanelText(const BuildPanelInput &input)
 {
     BuildPanelText text;
     const RomNeeds needs = romNeeds(*input.scan);
-    BuildOutcome outcome =
-        buildOutcome(*input.build, *input.scan, input.section, input.surroundings);
+    BuildOutcome &outcome = text.outcome;
+    outcome = buildOutcome(*input.build, *input.scan, input.section, input.surroundings);
     outcome.restsOnSource = outcome.restsOnSource || input.readingRestsOnSource;
     text.build = buildLine(*input.build);
     text.rom = romLine(*input.scan, needs);

@@ -40,6 +40,7 @@ struct BuildPanelText {
     std::string previousGame;
     std::string noRecommendation; // why "Use the ROM's settings" is off, and what works
 
+    BuildOutcome outcome; // what the build gives the game, which the lines say
     BuildSuggestion suggestion;
     bool offerReadableByVbam = false; // "Make the save file readable by VBA-M"
     bool offerEmpty128K = false;      // "Make an empty 128K save file"

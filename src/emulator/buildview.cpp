@@ -46,13 +46,6 @@ BuildPanelText BuildView::panel(const RomScan &scan, std::string_view fileAfterS
     return buildPanelText(input);
 }
 
-BuildOutcome BuildView::outcome(const RomScan &scan, std::string_view fileAfterSave,
-                                std::size_t linesBefore, std::string_view gameCode) const
-{
-    return buildOutcome(*m_build, scan, asRead(fileAfterSave, linesBefore, gameCode),
-                        surroundings());
-}
-
 BuildSurroundings BuildView::surroundings() const
 {
     BuildSurroundings around;

@@ -34,10 +34,6 @@ public:
                          const std::optional<SectionValues> &ownReading, const GameSettings &shown,
                          bool showsPreviousGame, bool settingsFileChosen) const;
 
-    // What the build gives the game with the settings file as `fileAfterSave` leaves it.
-    BuildOutcome outcome(const RomScan &scan, std::string_view fileAfterSave,
-                         std::size_t linesBefore, std::string_view gameCode) const;
-
 private:
     BuildSectionReading asRead(std::string_view fileAfterSave, std::size_t linesBefore,
                                std::string_view gameCode) const;

@@ -241,8 +241,7 @@ EmulatorView OpenGame::emulatorView(const GameRecord &record, const GameSettings
         // What mGBA will take: the override a save would write, or the one there now.
         const mgba::OverrideValues values =
             m_mgbaSaveToo ? m_mgba.valuesAfterSave(record.code, shown) : m_mgbaValues;
-        const mgba::MgbaPanelText mgbaText = mgba::mgbaPanelText(
-            values, *m_scan, m_view.outcome(*m_scan, after.bytes, after.linesBefore, record.code));
+        const mgba::MgbaPanelText mgbaText = mgba::mgbaPanelText(values, *m_scan, text.outcome);
         // Where mGBA is the build chosen, its lines come first.
         auto at = m_view.build().mgbaFirst ? view.lines.begin() : view.lines.end();
         for (const std::string *line : {&mgbaText.mgba, &mgbaText.disagreement})

@@ -343,6 +343,31 @@ private slots:
         QVERIFY(!game.showsPreviousGame());
     }
 
+    // With mGBA's file chosen, mGBA's lines weigh its override against what the chosen build
+    // gives with the section a save of what is shown would write.
+    void mgbasLinesWeighItAgainstTheBuildsOutcome()
+    {
+        const QString config = path(QStringLiteral("config.ini"));
+        fixtures::writeFile(config, "[override.AXVE]\nsavetype=SRAM\n");
+        fixtures::writeFile(ini(), "[AXVE]\r\nsaveType=2\r\n");
+        const QString rom = writeRom(QStringLiteral("ruby.gba"), flashRom("AXVE"));
+        OpenGame game(ZipitLibrary::defaultCandidates());
+        game.chooseBuild(*findBuild("vbam-next"), record()); // it applies a section's save type
+        game.useMgbaFile(config, false);
+        QVERIFY(open(game, rom));
+        const GameRecord found = game.lookup(record()).record;
+        QVERIFY(found.found);
+        const EmulatorView eeprom =
+            game.emulatorView(found, {false, FlashSize::K64, SaveType::Eeprom});
+        QVERIFY(says(eeprom, "mGBA's override and the settings file differ: mGBA gives SRAM, clock "
+                             "off, the emulator EEPROM, clock off"));
+        const EmulatorView flash =
+            game.emulatorView(found, {true, FlashSize::K128, SaveType::Flash});
+        QVERIFY(says(flash, "mGBA's override and the settings file differ: mGBA gives SRAM, clock "
+                            "off, the emulator Flash 128K, clock on"));
+        QFile::remove(config);
+    }
+
     // Save with mGBA's file too: mGBA's override is read first, and one that cannot be read
     // stops the save before either file is written; the question is asked only where the
     // override says otherwise, and its answer decides whether mGBA's file is written after the
