@@ -183,17 +183,6 @@ std::size_t nextSectionStart(std::string_view bytes, std::size_t from)
 
 namespace {
 
-// Eight bytes with "A" to "Z" made lower case and every other byte as it was.
-std::uint64_t lowerCaseWord(std::uint64_t x)
-{
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    const std::uint64_t low = x & (ones * 0x7f);
-    const std::uint64_t fromA = low + ones * (0x80 - 'A');
-    const std::uint64_t pastZ = low + ones * (0x80 - 'Z' - 1);
-    const std::uint64_t upper = fromA & ~pastZ & ~x & (ones * 0x80);
-    return x | (upper >> 2);
-}
-
 // The eight bytes a code of four to eight bytes is known by, letter case aside: its first four
 // and its last four, which overlap for a code shorter than eight. Two such codes of one length
 // are the same, letter case aside, exactly when their words are.

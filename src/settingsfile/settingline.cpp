@@ -8,18 +8,6 @@ namespace tamsel {
 
 namespace {
 
-// Eight bytes with "A" to "Z" made lower case and every other byte as it was.
-std::uint64_t lowerCaseWord(std::uint64_t x)
-{
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    const std::uint64_t low = x & (ones * 0x7f);
-    // A byte's top bit is set where it is at least "A", and where it is past "Z".
-    const std::uint64_t fromA = low + ones * (0x80 - 'A');
-    const std::uint64_t pastZ = low + ones * (0x80 - 'Z' - 1);
-    const std::uint64_t upper = fromA & ~pastZ & ~x & (ones * 0x80);
-    return x | (upper >> 2);
-}
-
 template <std::size_t n> std::uint64_t wordAt(const char *p)
 {
     std::uint64_t w = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -11,6 +12,18 @@ constexpr bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 std::string_view trimBlanks(std::string_view text);
+
+// Eight bytes with "A" to "Z" made lower case and every other byte as it was.
+constexpr std::uint64_t lowerCaseWord(std::uint64_t x)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    const std::uint64_t low = x & (ones * 0x7f);
+    // A byte's top bit is set where it is at least "A", and where it is past "Z".
+    const std::uint64_t fromA = low + ones * (0x80 - 'A');
+    const std::uint64_t pastZ = low + ones * (0x80 - 'Z' - 1);
+    const std::uint64_t upper = fromA & ~pastZ & ~x & (ones * 0x80);
+    return x | (upper >> 2);
+}
 
 // Equal when letter case (of the ASCII letters) aside.
 bool equalsIgnoringCase(std::string_view a, std::string_view b);

@@ -107,6 +107,17 @@ class TestCheckApply : public QObject {
         return folder;
     }
 
+    // The folder's three ROMs read, their sections looked up in the LF settings file.
+    static std::vector<tamsel::CheckedRom> readThreeRoms(const QString &folder,
+                                                         const tamsel::Build &build)
+    {
+        std::vector<std::string> paths;
+        for (const QString name : {"ruby.gba", "sapphire.gba", "emerald.gba"})
+            paths.push_back(QFile::encodeName(folder + "/" + name).toStdString());
+        return tamsel::checkFiles(paths, lfSettings.toStdString(), 2, build, QDir::homePath(),
+                                  std::nullopt);
+    }
+
     Run apply(const QString &folder, const QString &ini)
     {
         return fixtures::runWithoutDisplay(
@@ -315,12 +326,8 @@ private slots:
         const QString ini = m_dir.filePath("changed.ini");
         const QByteArray other = "# written meanwhile\n[AXVE]\nsaveType=2\n";
         writeFile(ini, other);
-        std::vector<std::string> paths;
-        for (const QString name : {"ruby.gba", "sapphire.gba", "emerald.gba"})
-            paths.push_back(QFile::encodeName(folder + "/" + name).toStdString());
         const tamsel::Build &build = tamsel::defaultBuild();
-        std::vector<tamsel::CheckedRom> roms = tamsel::checkFiles(
-            paths, lfSettings.toStdString(), 2, build, QDir::homePath(), std::nullopt);
+        std::vector<tamsel::CheckedRom> roms = readThreeRoms(folder, build);
         const auto rows = tamsel::applySuggestions(ini, lfSettings.toStdString(), roms, build, {});
         QVERIFY(rows);
         // Sapphire's stale suggestion is not written: judged again, it has no section to fix.
@@ -346,12 +353,8 @@ private slots:
         const QString folder = romFolder(QStringLiteral("between%1").arg(changes));
         const QString ini = m_dir.filePath(QStringLiteral("between%1.ini").arg(changes));
         writeFile(ini, lfSettings);
-        std::vector<std::string> paths;
-        for (const QString name : {"ruby.gba", "sapphire.gba", "emerald.gba"})
-            paths.push_back(QFile::encodeName(folder + "/" + name).toStdString());
         const tamsel::Build &build = tamsel::defaultBuild();
-        std::vector<tamsel::CheckedRom> roms = tamsel::checkFiles(
-            paths, lfSettings.toStdString(), 2, build, QDir::homePath(), std::nullopt);
+        std::vector<tamsel::CheckedRom> roms = readThreeRoms(folder, build);
 
         QByteArray other; // what the other program wrote last
         std::vector<int> attempts;
