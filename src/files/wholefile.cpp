@@ -1,15 +1,21 @@
 #include "wholefile.h"
 
 #include "errors.h"
+#include "readbuffer.h"
 #include "regularfile.h"
 
 namespace tamsel {
 
+namespace {
+
+constexpr std::size_t wholeFilePiece = 65536;
+
+} // namespace
+
 ReadResult readWholeFile(const QString &path, std::string buffer)
 {
     ReadResult result;
-    // The buffer keeps its old bytes until they are read over: growing a string writes zeros
-    // into every byte it adds, and a buffer of the same file's size needs none.
+    // The buffer's room is used again.
     result.bytes = std::move(buffer);
     if (path.isEmpty()) {
         result.bytes.clear();
@@ -24,24 +30,21 @@ ReadResult readWholeFile(const QString &path, std::string buffer)
         result.failure = file.failure();
         return result;
     }
-    // One read for the size the file reports; a file that grows meanwhile is read on to its
-    // end.
-    result.bytes.resize(std::size_t(file.size()) + 1);
-    std::size_t got = 0;
+    // A piece at a time through aligned room, on to the end of a file that grows meanwhile.
+    result.bytes.clear();
+    result.bytes.reserve(std::size_t(file.size()));
+    const ReadBuffer piece(wholeFilePiece);
     for (;;) {
-        if (got == result.bytes.size())
-            result.bytes.resize(got * 2 + 65536);
-        const qint64 n = file.read(result.bytes.data() + got, qint64(result.bytes.size() - got));
+        const qint64 n = file.read(piece.data(), qint64(piece.size()));
         if (n < 0) {
             result.failure = file.failure();
             result.bytes.clear();
             return result;
         }
-        got += std::size_t(n);
-        if (got < result.bytes.size())
+        result.bytes.append(piece.data(), std::size_t(n));
+        if (n < qint64(piece.size()))
             break; // read() gives fewer bytes than asked only at the end
     }
-    result.bytes.resize(got);
     return result;
 }
 

@@ -1,7 +1,8 @@
 #include "romfile.h"
 
+#include "files/readbuffer.h"
+
 #include <algorithm>
-#include <memory>
 
 namespace tamsel {
 
@@ -48,8 +49,8 @@ RomReadResult RomFile::readIdentity()
 
 RomFileScan RomFile::scan()
 {
-    const std::unique_ptr<char[]> piece(new char[romPieceSize]);
-    return scan(piece.get());
+    const ReadBuffer piece{std::size_t(romPieceSize)};
+    return scan(piece.data());
 }
 
 RomFileScan RomFile::scan(char *piece, const std::atomic<bool> *stop)

@@ -77,8 +77,8 @@ RomRead RomReader::readImage(const FilePath &path)
     if (identity.failure)
         return failed(std::move(*identity.failure));
     if (!m_piece)
-        m_piece = std::make_unique_for_overwrite<char[]>(std::size_t(romPieceSize));
-    RomFileScan scan = file.scan(m_piece.get(), m_stop);
+        m_piece.emplace(std::size_t(romPieceSize));
+    RomFileScan scan = file.scan(m_piece->data(), m_stop);
     if (scan.stopped)
         return stopped();
     if (scan.failure)

@@ -2,6 +2,7 @@
 
 #include "files/failure.h"
 #include "files/filepath.h"
+#include "files/readbuffer.h"
 #include "header.h"
 #include "romscan.h"
 
@@ -44,7 +45,7 @@ private:
     ZipitLibrary *m_zipit;
     QString m_zipitFailure;
     const std::atomic<bool> *m_stop;
-    std::unique_ptr<char[]> m_piece;
+    std::optional<ReadBuffer> m_piece; // the room a plain image is read into
     std::unique_ptr<char[]> m_entry; // room for the largest entry zipit inflates
 };
 

@@ -1,6 +1,7 @@
 #include "apply.h"
 
 #include "files/errors.h"
+#include "files/readbuffer.h"
 #include "files/regularfile.h"
 #include "files/replace.h"
 
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include <array>
 #include <cstring>
 #include <utility>
 
@@ -42,7 +42,7 @@ Comparison compareWith(const QString &path, const std::string *bytes)
     }
     if (!bytes || file.size() != qint64(bytes->size()))
         return {false, std::nullopt};
-    std::array<char, 65536> piece;
+    const ReadBuffer piece(65536);
     std::size_t at = 0;
     for (;;) {
         const qint64 n = file.read(piece.data(), qint64(piece.size()));
