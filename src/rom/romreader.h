@@ -46,7 +46,7 @@ private:
     QString m_zipitFailure;
     const std::atomic<bool> *m_stop;
     std::optional<ReadBuffer> m_piece; // the room a plain image is read into
-    std::unique_ptr<char[]> m_entry; // room for the largest entry zipit inflates
+    std::unique_ptr<char[]> m_entry;   // room for the largest entry zipit inflates
 };
 
 } // namespace tamsel
