@@ -48,11 +48,6 @@ std::shared_ptr<const std::string> judgedBytes(ReadResult settings)
                             : std::make_shared<const std::string>(std::move(settings.bytes));
 }
 
-std::string_view bytesOf(const std::shared_ptr<const std::string> &judged)
-{
-    return judged ? std::string_view(*judged) : std::string_view();
-}
-
 // Rows that need attention only, when asked.
 class AttentionFilter : public QSortFilterProxyModel {
 public:
@@ -291,7 +286,7 @@ void frmCheck::start()
                 checked.rom = reader.read(FilePath::ofBytes(QByteArray::fromStdString(m_paths[i])));
                 if (checked.rom.stopped)
                     break; // cancelled halfway: no row for it
-                lookUpSection(checked, bytesOf(m_judgedBytes), *m_build);
+                lookUpSection(checked, judgedView(m_judgedBytes), *m_build);
                 if (withMgba)
                     lookUpOverride(checked, m_mgbaBytes);
                 if (checked.rom.scan)
@@ -351,7 +346,7 @@ void frmCheck::finishReading()
     m_rowTimer->stop();
     showArrived();
     cmdCancel->setEnabled(false);
-    m_model.setRows(judgeAgainst(m_roms, bytesOf(m_judgedBytes), *m_build, m_surroundings));
+    m_model.setRows(judgeAgainst(m_roms, judgedView(m_judgedBytes), *m_build, m_surroundings));
     const auto attention =
         std::count_if(m_model.rows().begin(), m_model.rows().end(), needsAttention);
     lblStatus->setText(QStringLiteral("%1 ROMs read%2; %3 need attention.")
@@ -409,7 +404,7 @@ bool frmCheck::judgeAgain()
     }
     m_judgedBytes = judgedBytes(std::move(settings));
     readMgbaAgain();
-    m_model.setRows(judgeAgainst(m_roms, bytesOf(m_judgedBytes), *m_build, m_surroundings));
+    m_model.setRows(judgeAgainst(m_roms, judgedView(m_judgedBytes), *m_build, m_surroundings));
     return true;
 }
 

@@ -127,8 +127,7 @@ ApplyResult applySections(const JudgedFile &judged, std::span<const SectionWrite
 {
     ApplyResult result;
     const QString &path = judged.path;
-    const std::string_view before =
-        judged.bytes ? std::string_view(*judged.bytes) : std::string_view();
+    const std::string_view before = judgedView(judged.bytes);
     // Another program may have written the file since it was judged.
     const Comparison now = compareWith(path, judged.bytes.get());
     if (now.failure) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace tamsel {
@@ -33,6 +34,12 @@ struct JudgedFile {
     QString path;
     std::shared_ptr<const std::string> bytes;
 };
+
+// The bytes judged, as a view; empty where there was no file, which holds no section.
+inline std::string_view judgedView(const std::shared_ptr<const std::string> &bytes)
+{
+    return bytes ? std::string_view(*bytes) : std::string_view();
+}
 
 // What an apply did, for an undo.
 struct AppliedFile {

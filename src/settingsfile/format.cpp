@@ -44,13 +44,18 @@ std::string_view spelling(SettingKey k)
     return {};
 }
 
+void appendSectionHeader(std::string &out, std::string_view gameCode)
+{
+    out += '[';
+    out += gameCode;
+    out += ']';
+}
+
 std::string sectionHeader(std::string_view gameCode)
 {
     std::string header;
     header.reserve(gameCode.size() + 2);
-    header += '[';
-    header += gameCode;
-    header += ']';
+    appendSectionHeader(header, gameCode);
     return header;
 }
 

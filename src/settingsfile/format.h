@@ -44,6 +44,8 @@ struct GameSettings {
 
 // "[" + game code + "]"
 std::string sectionHeader(std::string_view gameCode);
+// The same, appended to `out`.
+void appendSectionHeader(std::string &out, std::string_view gameCode);
 
 // The lines a save composes: the header, the clock, and the size and the type when an option
 // of theirs is selected.

@@ -27,25 +27,6 @@ const char *findLineEnd(const char *p, const char *end)
     return p;
 }
 
-const char *findLineStart(const char *begin, const char *p)
-{
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    while (p - begin >= 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p - 16));
-        const int hits =
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)));
-        if (hits)
-            return p - 16 + (31 - __builtin_clz(unsigned(hits))) + 1;
-        p -= 16;
-    }
-#endif
-    while (p > begin && p[-1] != '\r' && p[-1] != '\n')
-        --p;
-    return p;
-}
-
 std::size_t countLines(std::string_view bytes)
 {
     // Every LF ends a line, and so does every CR that no LF follows; an unended last line

@@ -15,10 +15,6 @@ using LineViews = std::vector<std::string_view>;
 // The first CR or LF in [p, end), or end.
 const char *findLineEnd(const char *p, const char *end);
 
-// Where the line holding the byte before `p` starts: after the last CR or LF in [begin, p), or
-// begin.
-const char *findLineStart(const char *begin, const char *p);
-
 // Walks the lines of a byte buffer one at a time. CR LF, a lone LF and a lone CR each end a
 // line; the last line may have no ending.
 class LineCursor {

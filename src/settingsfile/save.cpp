@@ -71,9 +71,7 @@ std::size_t appendSection(std::string &out, std::string_view fileBytes, const Se
                           const OldCopies &old, std::string_view ending, ComposedSettings &composed)
 {
     const std::size_t headerBegin = out.size();
-    out += '[';
-    out += write.gameCode;
-    out += ']';
+    appendSectionHeader(out, write.gameCode);
     out += ending;
     // A code may hold a line break.
     std::size_t lines = write.gameCode.find_first_of("\r\n") == std::string_view::npos

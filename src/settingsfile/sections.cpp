@@ -247,7 +247,7 @@ CodeIndex::CodeIndex(std::span<const std::string_view> codes)
         } else {
             const std::uint32_t hash = longCodeHash(code);
             slot.sizeOrHash = hash | longCodeMark;
-            known = find(code);
+            known = findLong(hash, code);
             at = hash >> m_shift;
         }
         if (known) {
@@ -278,8 +278,12 @@ std::optional<std::size_t> CodeIndex::find(std::string_view code) const
 {
     if (isShortCode(code))
         return findShort(shortCodeWord(code), std::uint32_t(code.size()));
+    return findLong(longCodeHash(code), code);
+}
+
+std::optional<std::size_t> CodeIndex::findLong(std::uint32_t hash, std::string_view code) const
+{
     const std::size_t mask = m_slots.size() - 1;
-    const std::uint32_t hash = longCodeHash(code);
     for (std::size_t at = hash >> m_shift; m_slots[at].entry != 0; at = (at + 1) & mask) {
         if (m_slots[at].sizeOrHash == (hash | longCodeMark)
             && equalsIgnoringCase(m_codes[m_slots[at].entry - 1], code))

@@ -83,6 +83,7 @@ private:
     std::vector<Slot> m_slots;
     int m_shift = 0; // a hash's top bits choose its slot
     std::optional<std::size_t> findShort(std::uint64_t word, std::uint32_t size) const;
+    std::optional<std::size_t> findLong(std::uint32_t hash, std::string_view code) const;
 };
 
 // A copy of the section of one of an index's codes.

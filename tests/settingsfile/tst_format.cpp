@@ -272,23 +272,6 @@ private slots:
         QCOMPARE(headerCode("RTCenabled=1"), std::nullopt);
     }
 
-    // A line's start found from its end, sixteen bytes at a time, against the bytes one by one.
-    void findsALineStartFromItsEnd()
-    {
-        const QByteArray line = "; a comment line longer than sixteen bytes";
-        for (const QByteArray &bytes :
-             {line + "\r\n" + line, QByteArray(40, 'x'), line + "\r" + QByteArray(31, 'y'),
-              QByteArray("\n") + QByteArray(16, 'z') + "\n\r" + line, QByteArray("a\rb")}) {
-            const char *begin = bytes.constData();
-            for (qsizetype at = 0; at <= bytes.size(); ++at) {
-                const char *expected = begin + at;
-                while (expected > begin && expected[-1] != '\r' && expected[-1] != '\n')
-                    --expected;
-                QCOMPARE(findLineStart(begin, begin + at) - begin, expected - begin);
-            }
-        }
-    }
-
     // A copy ends after its last line that is neither blank nor a comment, whatever endings the
     // lines have, whatever the header looks like; the games' copies found in one search.
     void findsEveryCopyOfTheIndexedGames()
