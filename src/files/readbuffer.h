@@ -6,6 +6,9 @@
 
 namespace tamsel {
 
+// A whole file is read in pieces of this size.
+inline constexpr std::size_t filePieceSize = 65536;
+
 // Room that a file is read into a piece at a time. The system's copy of a read is several
 // times faster on some processors when the room starts on a 64-byte boundary, as the file's
 // pages do: 664 KB read into a string, whose bytes start 16 bytes past one, took 435 µs here,

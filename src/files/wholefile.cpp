@@ -6,12 +6,6 @@
 
 namespace tamsel {
 
-namespace {
-
-constexpr std::size_t wholeFilePiece = 65536;
-
-} // namespace
-
 ReadResult readWholeFile(const QString &path, std::string buffer)
 {
     ReadResult result;
@@ -33,7 +27,7 @@ ReadResult readWholeFile(const QString &path, std::string buffer)
     // A piece at a time through aligned room, on to the end of a file that grows meanwhile.
     result.bytes.clear();
     result.bytes.reserve(std::size_t(file.size()));
-    const ReadBuffer piece(wholeFilePiece);
+    const ReadBuffer piece(filePieceSize);
     for (;;) {
         const qint64 n = file.read(piece.data(), qint64(piece.size()));
         if (n < 0) {

@@ -42,7 +42,7 @@ Comparison compareWith(const QString &path, const std::string *bytes)
     }
     if (!bytes || file.size() != qint64(bytes->size()))
         return {false, std::nullopt};
-    const ReadBuffer piece(65536);
+    const ReadBuffer piece(filePieceSize);
     std::size_t at = 0;
     for (;;) {
         const qint64 n = file.read(piece.data(), qint64(piece.size()));
