@@ -10,6 +10,9 @@
 #include <cerrno>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
 
 namespace tamsel {
 
@@ -93,6 +96,11 @@ std::optional<Failure> PendingReplacement::write(std::string_view bytes)
         file->cancelWriting();
         return writeFailure(path, why);
     }
+#ifdef Q_OS_LINUX
+    // The disk starts on the new bytes now, so that what the caller does before commit(), which
+    // waits until they are on it, is done meanwhile.
+    ::sync_file_range(file->handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
     m_file = std::move(file);
     return std::nullopt;
 }

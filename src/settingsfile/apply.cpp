@@ -128,54 +128,61 @@ ApplyResult applySections(const JudgedFile &judged, std::span<const SectionWrite
     ApplyResult result;
     const QString &path = judged.path;
     const std::string_view before = judgedView(judged.bytes);
-    // Another program may have written the file since it was judged.
-    const Comparison now = compareWith(path, judged.bytes.get());
-    if (now.failure) {
-        result.failure = now.failure->said(applyFailed);
-        return result;
-    }
-    if (!now.same) {
-        result.outcome = ApplyResult::Outcome::Changed;
-        return result;
-    }
+    // Another program may have written the file since it was judged, and that is said before
+    // anything else. The file is read for it as late as it can be: once the new file is written
+    // and the disk is busy with it.
+    const auto changedSinceJudged = [&] {
+        const Comparison now = compareWith(path, judged.bytes.get());
+        if (now.failure)
+            result.failure = now.failure->said(applyFailed);
+        else if (!now.same)
+            result.outcome = ApplyResult::Outcome::Changed;
+        return now.failure || !now.same;
+    };
     SectionsSaveResult built = saveSections(before, writes, std::move(buffer));
     if (built.outcome == SaveResult::Outcome::TooManyLines) {
-        result.failure = Failure::of(
-            applyFailed, path,
-            QStringLiteral("a game's section would start past line %1, the last line the "
-                           "program can count")
-                .arg(maxLineNumber));
+        if (!changedSinceJudged())
+            result.failure = Failure::of(
+                applyFailed, path,
+                QStringLiteral("a game's section would start past line %1, the last line the "
+                               "program can count")
+                    .arg(maxLineNumber));
         return result;
     }
     if (judged.bytes && built.bytes == *judged.bytes) {
-        result.outcome = ApplyResult::Outcome::Unchanged;
+        if (!changedSinceJudged())
+            result.outcome = ApplyResult::Outcome::Unchanged;
         return result;
     }
 
     // Both new files are made before either replaces anything, so a full disk or a folder
     // that cannot be written leaves both as they were.
+    PendingReplacement settings(path);
+    std::optional<Failure> failure = settings.write(built.bytes);
+    if (failure)
+        failure = failure->said(applyFailed);
     const QString keptPath = beforeApplyPath(path);
     KeptCopy kept(keptPath);
-    if (judged.bytes) {
-        if (const auto failure = kept.prepare(path, *judged.bytes)) {
-            result.failure =
+    if (!failure && judged.bytes) {
+        failure = kept.prepare(path, *judged.bytes);
+        if (failure)
+            failure =
                 failure->said(QStringLiteral("Could not keep the settings file as it was in"));
-            return result;
-        }
     }
-    PendingReplacement settings(path);
-    if (const auto failure = settings.write(built.bytes)) {
-        result.failure = failure->said(applyFailed);
+    if (changedSinceJudged())
+        return result;
+    if (failure) {
+        result.failure = std::move(failure);
         return result;
     }
-    if (const auto failure = settings.commit()) {
-        result.failure = failure->said(applyFailed);
+    if (const auto committed = settings.commit()) {
+        result.failure = committed->said(applyFailed);
         return result;
     }
     result.outcome = ApplyResult::Outcome::Written;
     if (judged.bytes) {
-        if (const auto failure = kept.commit())
-            result.failure = failure->said(
+        if (const auto notKept = kept.commit())
+            result.failure = notKept->said(
                 QStringLiteral("The settings file was written, but its former bytes could not be "
                                "kept in"),
                 QStringLiteral("Undo still puts them back while the program runs."));

@@ -102,6 +102,11 @@ private slots:
         if (exists)
             QCOMPARE(readFile(path), other);
         QCOMPARE(readFile(beforeApplyPath(path)), older);
+        // Nothing the apply made on the way is left beside them.
+        QStringList left = {"vba-over.ini.before-apply"};
+        if (exists)
+            left.prepend("vba-over.ini");
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), left);
     }
 
     void undoPutsTheFileBackWhileItIsAsTheApplyLeftIt()
