@@ -630,7 +630,14 @@ void frmMain::mnuFileCheck_Click()
     const QString folder = m_ui.chooseFolder(QStringLiteral("Check Folder"));
     if (folder.isEmpty())
         return;
-    auto *check = new frmCheck(*this, m_ui, folder, userstore::locationOrDefault());
+    CheckSetup setup;
+    setup.folder = folder;
+    setup.settingsFile = userstore::locationOrDefault();
+    setup.mgbaConfig = userstore::readMgbaConfig();
+    setup.build = &userstore::readEmulator();
+    auto *check = new frmCheck(m_ui, setup, this);
+    connect(check, &frmCheck::romChosen, this, &frmMain::openRom);
+    connect(check, &frmCheck::settingsFileWritten, this, &frmMain::settingsFileChanged);
     check->show();
     check->start();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QSettings>
 #include <QString>
 
@@ -45,6 +46,14 @@ QString readMgbaConfig();
 void writeMgbaConfig(const QString &path);
 bool readSaveForMgba();
 void writeSaveForMgba(bool on);
+
+// The folder check window's placement ("Check"/"Placement", "left,top,width,height" in pixels)
+// and its columns' widths ("Check"/"Columns", comma-separated pixels); empty when none is stored
+// or what is stored is not four, or not all, whole numbers.
+QList<int> readCheckPlacement();
+void writeCheckPlacement(const QList<int> &placement);
+QList<int> readCheckColumns();
+void writeCheckColumns(const QList<int> &widths);
 
 // The stored location, or the default settings file when nothing is stored.
 QString locationOrDefault();
