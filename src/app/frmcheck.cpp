@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -94,7 +93,7 @@ QString applyQuestion(const ApplyChoice &choice, const CheckSetup &setup)
                              skippedList(choice.skipped));
     if (!plan.sections.empty())
         question += QStringLiteral("\n\nThe settings file as it is now is kept as %1.")
-                        .arg(native(beforeApplyPath(setup.settingsFile)));
+                        .arg(native(choice.keptAs));
     if (!plan.overrides.empty())
         question += QStringLiteral("\n\nmGBA's file is written after the settings file, and "
                                    "\"Undo the last apply\" leaves it as written.");

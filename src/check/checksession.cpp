@@ -210,6 +210,7 @@ ApplyChoice CheckSession::choice(const std::optional<std::set<QString>> &chosen,
     ApplyChoice choice;
     choice.plan = applyPlan(rows);
     choice.judgedAgain = judgedAgain;
+    choice.keptAs = beforeApplyPath(m_setup.settingsFile);
     for (const CheckRow &row : rows)
         if (!planCovers(choice.plan, row))
             choice.skipped.push_back({gameShown(row), whySkipped(row)});

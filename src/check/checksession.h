@@ -65,6 +65,7 @@ struct ApplyChoice {
     ApplyPlan plan;
     std::vector<SkippedGame> skipped;
     bool judgedAgain = false; // the settings file changed since the check and was judged again
+    QString keptAs;           // where the settings file as it is now is kept
 };
 
 // What an apply did.
