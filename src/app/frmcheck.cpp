@@ -18,6 +18,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <set>
@@ -131,7 +132,9 @@ frmCheck::frmCheck(UserInterface &ui, CheckSetup setup, QWidget *owner)
     m_model.setWithMgba(m_session->withMgba());
     m_model.setFolder(setup.folder);
     createControls();
-    placeOnScreen();
+    restoreColumns();
+    // A size to begin with, before the screen and frame are known.
+    resize(QSize(960, 480).expandedTo(minimumSizeHint()));
 }
 
 frmCheck::~frmCheck()
@@ -231,25 +234,39 @@ void frmCheck::createControls()
 
 void frmCheck::placeOnScreen()
 {
-    QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    QScreen *screen = this->screen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
-    const QSize least = minimumSizeHint();
+    // The frame counts too: the window and its frame stand on the screen, whole.
+    const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
+    const QSize room = available.size() - frame;
     QRect wanted(available.topLeft() + QPoint(available.width() / 20, available.height() / 20),
-                 QSize(available.width() * 9 / 10, available.height() * 4 / 5));
+                 QSize(available.width() * 9 / 10, available.height() * 4 / 5) - frame);
     const QList<int> stored = userstore::readCheckPlacement();
     if (stored.size() == 4)
         wanted = QRect(stored[0], stored[1], stored[2], stored[3]);
     // Never larger than the screen, nor smaller than the controls need, and on it.
-    QSize size = wanted.size().boundedTo(available.size()).expandedTo(least);
-    size = size.boundedTo(available.size());
-    QPoint at = wanted.topLeft();
-    at.setX(std::clamp(at.x(), available.left(),
-                       std::max(available.left(), available.right() + 1 - size.width())));
-    at.setY(std::clamp(at.y(), available.top(),
-                       std::max(available.top(), available.bottom() + 1 - size.height())));
+    const QSize size = wanted.size().expandedTo(minimumSizeHint()).boundedTo(room);
+    const QPoint last = available.bottomRight() + QPoint(1, 1) - QPoint(size.width(), size.height())
+                        - QPoint(frame.width(), frame.height());
+    const QPoint at(std::clamp(wanted.x(), available.left(), std::max(available.left(), last.x())),
+                    std::clamp(wanted.y(), available.top(), std::max(available.top(), last.y())));
     resize(size);
     move(at);
+}
 
+void frmCheck::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Once shown the window has its screen and its frame: it is placed on them once.
+    if (!m_placed) {
+        m_placed = true;
+        placeOnScreen();
+    }
+}
+
+void frmCheck::restoreColumns()
+{
     const QList<int> widths = userstore::readCheckColumns();
     if (widths.size() == m_model.columnCount()) {
         for (int c = 0; c < widths.size(); ++c)
@@ -260,8 +277,8 @@ void frmCheck::placeOnScreen()
 
 void frmCheck::keepPlacement() const
 {
-    const QRect shown = geometry();
-    userstore::writeCheckPlacement({shown.x(), shown.y(), shown.width(), shown.height()});
+    // Where its frame stands, and the size inside it: as move() and resize() take them.
+    userstore::writeCheckPlacement({pos().x(), pos().y(), width(), height()});
     QList<int> widths;
     for (int c = 0; c < m_model.columnCount(); ++c)
         widths << tblRows->columnWidth(c);

@@ -64,10 +64,12 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void createControls();
     void placeOnScreen();
+    void restoreColumns();
     void received(CheckRow row);
     void showArrived();
     void readingDone();
@@ -83,6 +85,7 @@ private:
     QTimer *m_rowTimer = nullptr;
     bool m_reading = false;
     bool m_columnsSized = false; // by the store, or once to the rows' contents
+    bool m_placed = false;
 };
 
 } // namespace tamsel
