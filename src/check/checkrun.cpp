@@ -2,6 +2,7 @@
 
 #include "checkapply.h"
 #include "files/fileendings.h"
+#include "rom/header.h"
 #include "rom/romreader.h"
 #include "rom/zipitlibrary.h"
 #include "savefile/savefile.h"
@@ -98,6 +99,12 @@ void ReaderPool::start(Events events)
                 checked.rom = reader.read(FilePath::ofBytes(QByteArray::fromStdString(m_paths[i])));
                 if (checked.rom.stopped)
                     break; // cancelled halfway: no row for it
+                if (checked.rom.identity)
+                    if (const std::optional<QString> why = notARomImage(*checked.rom.identity)) {
+                        checked.rom = RomRead{};
+                        checked.rom.failure =
+                            romUnreadable(QFile::decodeName(checked.path.c_str()), *why);
+                    }
                 if (checked.rom.scan) {
                     lookUpSection(checked, m_settings, m_build);
                     checked.saveFile = lookForSaveFile(

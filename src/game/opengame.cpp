@@ -223,6 +223,20 @@ EmulatorView OpenGame::emulatorView(const GameRecord &record, const GameSettings
 {
     if (!m_scan)
         return EmulatorView{};
+    // What is shown was read where a ROM's title and code would stand; the file is no ROM.
+    if (m_identity)
+        if (const std::optional<QString> why = notARomImage(*m_identity)) {
+            QString line = *why;
+            line[0] = line[0].toUpper();
+            return EmulatorView{{(line
+                                  + QStringLiteral(". The title and code shown are the bytes "
+                                                   "where a ROM's would stand; no emulator "
+                                                   "runs this file as a game."))
+                                     .toStdString()},
+                                false,
+                                false,
+                                false};
+        }
     // No section: the file as it stands (a build may read a header the lookup does not). Else
     // the file a save would write, as far as it holds the game's section for the chosen build
     // and the program's own reading, built in room kept from one call to the next.

@@ -7,6 +7,7 @@
 #include "check/reportformats.h"
 #include "emulator/builds.h"
 #include "emulator/ownoptions.h"
+#include "emulatorpanel.h"
 #include "fixtures.h"
 #include "frmcheck.h"
 #include "headlessrun.h"
@@ -18,6 +19,11 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QItemSelectionModel>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
@@ -62,6 +68,14 @@ enum Part {
     OwnOptionsFile = 64,
     MgbaFile = 128,
 };
+
+// A header whose fixed byte at 0xB2 is not 0x96, its title and code in place.
+QByteArray notARom()
+{
+    QByteArray bytes = image("NOT A GAME", "ZNOT", "SRAM_V113");
+    bytes[0xB2] = '\0';
+    return bytes;
+}
 
 // Every file and its bytes below `folder`, by relative path; folders as empty entries marked.
 QMap<QString, QByteArray> snapshot(const QString &folder)
@@ -138,6 +152,8 @@ class TestCheckAgreement : public QObject {
             put(roms + "/short.gba", "too short to be a ROM");
             put(roms + "/broken.zip", "PK\x03\x04 not an archive at all");
             QVERIFY(fixtures::writeZip(roms + "/text.zip", {{"readme.txt", "hello", true}}));
+            put(roms + "/notrom.gba", notARom());
+            putZip(roms + "/notrom.zip", notARom(), "notrom.gba");
         }
         if (parts & SettingsFile)
             writeFile(m_f->work.ini(), settings);
@@ -246,6 +262,52 @@ private slots:
         // trees; only mGBA itself, with no file of its own chosen, reads nothing Tamsel writes.
         const bool wrote = workByCommandLine != workBefore || homeByCommandLine != homeBefore;
         QCOMPARE(wrote, build != "mgba" || (parts & (MgbaFile | SettingsFile)) != 0);
+    }
+
+    // A .gba, or an archive's first entry, whose header's fixed byte is wrong is no ROM: its row
+    // says so in both faces, and File > Open shows what it read with the same words below.
+    void notARomImage_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("image") << "notrom.gba";
+        QTest::newRow("archive") << "notrom.zip";
+    }
+    void notARomImage()
+    {
+        QFETCH(QString, name);
+        makeCase(Unreadable | SettingsFile);
+        const QString why = "not a ROM image: the header's fixed byte at 0xB2 is 0x00, where "
+                            "every Game Boy Advance ROM has 0x96";
+        const fixtures::Run run = runCommandLine(tamsel::defaultBuild(), SettingsFile, false);
+        QJsonObject row;
+        for (const QJsonValue &value : QJsonDocument::fromJson(run.out).array())
+            if (QFileInfo(value.toObject().value("path").toString()).fileName() == name)
+                row = value.toObject();
+        QCOMPARE(row.value("verdict").toString(), QStringLiteral("unreadable"));
+        QCOMPARE(row.value("code").toString(), QString());
+        QCOMPARE(row.value("note").toString(), why);
+
+        frmCheck *check = openWindow();
+        QVERIFY(check);
+        const tamsel::CheckRowsModel &model = check->model();
+        using Column = tamsel::CheckRowsModel::Column;
+        int shown = -1;
+        for (int r = 0; r < model.rowCount(); ++r)
+            if (model.index(r, model.columnOf(Column::File)).data().toString() == name)
+                shown = r;
+        QVERIFY(shown >= 0);
+        QCOMPARE(model.index(shown, model.columnOf(Column::Verdict)).data().toString(),
+                 QStringLiteral("unreadable"));
+        QCOMPARE(model.index(shown, model.columnOf(Column::Note)).data().toString(), why);
+        check->close();
+
+        m_f->ui.answer(folder() + '/' + name);
+        m_f->window.findChild<QAction *>("mnuFileOpen")->trigger();
+        QCOMPARE(m_f->window.Label2->text(), QStringLiteral("ZNOT"));
+        const QString panel = m_f->window.fraEmulator->txtEmulator->toPlainText();
+        QVERIFY2(panel.startsWith("Not a ROM image: the header's fixed byte at 0xB2 is 0x00"),
+                 qPrintable(panel));
+        QVERIFY(!m_f->window.fraEmulator->cmdUseRom->isEnabled());
     }
 };
 
