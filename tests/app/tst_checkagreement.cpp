@@ -309,6 +309,71 @@ private slots:
                  qPrintable(panel));
         QVERIFY(!m_f->window.fraEmulator->cmdUseRom->isEnabled());
     }
+
+    // Where the build's own options (its vbam.ini) decide and no section can change them, the
+    // verdict and the fix name those options, in both faces; where a section can, it is the fix.
+    void theBuildsOwnOptions_data()
+    {
+        QTest::addColumn<QByteArray>("options"); // the vbam.ini; empty for none
+        QTest::addColumn<QString>("build");
+        QTest::addColumn<QString>("verdict");
+        QTest::addColumn<QString>("fix");
+        const QByteArray flash = "[preferences]\nsaveType=3\nflashSize=1\nrtcEnabled=1\n";
+        const QString options = "Options > Game Boy Advance > Configure: Save type EEPROM and "
+                                "the clock off";
+        QTest::newRow("2.2, options give flash") << flash << "vbam-2.2"
+                                                 << "own_options_disagree" << options;
+        QTest::newRow("next, options give flash") << flash << "vbam-next"
+                                                  << "no_section"
+                                                  << "rtcEnabled=0 saveType=1";
+        QTest::newRow("2.2, options give EEPROM")
+            << QByteArray("[preferences]\nsaveType=1\nrtcEnabled=0\n") << "vbam-2.2"
+            << "ok"
+            << "";
+        QTest::newRow("2.2, options as shipped") << QByteArray() << "vbam-2.2"
+                                                 << "ok"
+                                                 << "";
+    }
+    void theBuildsOwnOptions()
+    {
+        QFETCH(QByteArray, options);
+        QFETCH(QString, build);
+        QFETCH(QString, verdict);
+        QFETCH(QString, fix);
+        const tamsel::Build &chosen = *tamsel::findBuild(build.toStdString());
+        tamsel::userstore::writeEmulator(chosen);
+        put(folder() + "/eeprom.gba", image("EEPROM GAME", "AEEE", "EEPROM_V124"));
+        writeFile(m_f->work.ini(), "; mine\n");
+        if (!options.isEmpty())
+            put(tamsel::findOwnOptions(m_f->work.ini()).path, options);
+
+        const fixtures::Run run = runCommandLine(chosen, SettingsFile, false);
+        const QJsonObject row = QJsonDocument::fromJson(run.out).array().first().toObject();
+        QCOMPARE(row.value("verdict").toString(), verdict);
+        QCOMPARE(row.value("suggestion").toString(), fix);
+
+        frmCheck *check = openWindow();
+        QVERIFY(check);
+        QCOMPARE(check->model().rowCount(), 1);
+        using Column = tamsel::CheckRowsModel::Column;
+        const auto cell = [&](Column column) {
+            return check->model().index(0, check->model().columnOf(column)).data().toString();
+        };
+        const tamsel::BuildVerdict judged = check->model().rows().front().verdict;
+        QCOMPARE(QString::fromUtf8(tamsel::buildVerdictName(judged).data()), verdict);
+        QCOMPARE(cell(Column::Verdict),
+                 QString::fromUtf8(tamsel::buildVerdictWords(judged).data()));
+        QCOMPARE(cell(Column::Fix), fix);
+        // No section is offered where none can help: the apply leaves the file alone.
+        if (verdict == "own_options_disagree") {
+            check->tblRows->selectAll();
+            check->cmdApply->click();
+            QCOMPARE(readFile(m_f->work.ini()), QByteArray("; mine\n"));
+            QVERIFY2(m_f->ui.messages.value(0).contains("EEPROM GAME (eeprom.gba): no section can "
+                                                        "give it"),
+                     qPrintable(m_f->ui.messages.value(0)));
+        }
+    }
 };
 
 TAMSEL_TEST_MAIN(TestCheckAgreement)
