@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace tamsel {
@@ -117,6 +118,20 @@ private:
     std::string m_current;
 };
 
+// The widest line the text table may have: the terminal's width, or 100 columns where the
+// report goes to a file or a pipe.
+int reportWidth()
+{
+    if (::isatty(STDOUT_FILENO) != 1)
+        return 100;
+    struct winsize size {};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        return size.ws_col;
+    bool ok = false;
+    const int columns = qEnvironmentVariableIntValue("COLUMNS", &ok);
+    return ok && columns > 0 ? columns : 80;
+}
+
 } // namespace
 
 int runCheck(const CheckOptions &options)
@@ -164,7 +179,7 @@ int runCheck(const CheckOptions &options)
         writeFailed = applied.writeFailed;
     }
     const std::vector<CheckRow> &rows = session.rows();
-    const QByteArray report = writeReport(rows, options.format, session.withMgba());
+    const QByteArray report = writeReport(rows, options.format, session.withMgba(), reportWidth());
     errno = 0;
     if (std::fwrite(report.constData(), 1, std::size_t(report.size()), stdout)
             != std::size_t(report.size())

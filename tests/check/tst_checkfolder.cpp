@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -307,8 +308,14 @@ private slots:
         QVERIFY(array[1].toObject().value("section").isNull());
         QCOMPARE(array[3].toObject().value("section").toInt(), 2);
 
-        // text: every column starts where its name does in the header; verdicts in words.
-        const QStringList lines = QString::fromUtf8(text.out).split('\n', Qt::SkipEmptyParts);
+        // text: every column starts where its name does in the header; verdicts in words; the
+        // columns that would make it wider than 100 below each row, indented.
+        QStringList lines;
+        for (const QString &line : QString::fromUtf8(text.out).split('\n', Qt::SkipEmptyParts)) {
+            QVERIFY2(line.size() <= 100, qPrintable(line));
+            if (!line.startsWith(' '))
+                lines << line;
+        }
         QCOMPARE(lines.size(), 5);
         const qsizetype verdictAt = lines[0].indexOf(QLatin1String("verdict"));
         const qsizetype codeAt = lines[0].indexOf(QLatin1String("code"));
@@ -318,7 +325,71 @@ private slots:
         QCOMPARE(lines[3].mid(verdictAt), QStringLiteral("ok"));
         QCOMPARE(lines[4].mid(codeAt, 4), QStringLiteral("BBBB"));
         QVERIFY(lines[2].contains(QLatin1String("A \"Q\", B")));
-        QVERIFY(lines[1].contains(QLatin1String("it ends before the game code")));
+        QVERIFY(text.out.contains("\n    note: it ends before the game code"));
+    }
+
+    // The text table fits the terminal it writes to: a wide one has the whole table, a row a
+    // line; a narrow one has what does not fit below each row, broken at blanks; every word of
+    // the note is still there, in order.
+    void theTextTableFitsTheTerminal_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<bool>("oneLineARow");
+        QTest::newRow("wide") << 400 << true;
+        QTest::newRow("100") << 100 << false;
+        QTest::newRow("narrow") << 64 << false;
+    }
+    void theTextTableFitsTheTerminal()
+    {
+        QFETCH(int, columns);
+        QFETCH(bool, oneLineARow);
+        const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+        if (script.isEmpty())
+            QSKIP("needs script(1) for a terminal of a chosen width");
+        const QString folder = freshFolder(QStringLiteral("terminal"));
+        put(folder + QStringLiteral("/a/game.gba"), image("ALPHA", "AAAA", "FLASH1M_V103"));
+        put(folder + QStringLiteral("/short.gba"), QByteArray(100, 'x'));
+        const QString ini = path(QStringLiteral("terminal.ini"));
+        fixtures::writeFile(ini, "[AAAA]\nsaveType=1\n");
+        const QString out = path(QStringLiteral("terminal.err"));
+        // The report on the terminal, what it says on standard error into a file.
+        QProcess run;
+        run.start(script, {"-qec",
+                           QStringLiteral("stty cols %1 rows 40; '%2' --check '%3' --settings '%4' "
+                                          "--emulator vbam-next 2>'%5'")
+                               .arg(columns)
+                               .arg(program(), folder, ini, out),
+                           "/dev/null"});
+        QVERIFY(run.waitForFinished(30000));
+        const QStringList lines = QString::fromUtf8(run.readAllStandardOutput())
+                                      .remove('\r')
+                                      .split('\n', Qt::SkipEmptyParts);
+        QVERIFY(lines.size() >= 3);
+        QVERIFY(lines[0].startsWith("path "));
+        qsizetype below = 0;
+        QString note;
+        for (const QString &line : lines) {
+            if (line.startsWith(' '))
+                ++below;
+            if (line.startsWith("    note: "))
+                note = line.mid(10);
+            else if (!note.isEmpty() && line.startsWith("      "))
+                note += ' ' + line.trimmed();
+        }
+        if (oneLineARow) {
+            QCOMPARE(lines.size(), 3);
+            QCOMPARE(below, 0);
+            QVERIFY(lines[0].contains("note"));
+        } else {
+            QVERIFY(below > 0);
+            QVERIFY(!lines[0].contains("note"));
+            QCOMPARE(note, QStringLiteral("it ends before the game code at offset 0xAC, so it is "
+                                          "not a Game Boy Advance ROM image"));
+        }
+        // What goes below fits; the table's own columns are as wide as their contents.
+        for (const QString &line : lines)
+            if (line.startsWith(' '))
+                QVERIFY2(line.size() <= columns, qPrintable(line));
     }
 
     void exitStatuses_data()
@@ -497,7 +568,8 @@ private slots:
                                      config, QStringLiteral("--settings"), ini});
         QVERIFY(text.out.startsWith("path "));
         QVERIFY(text.out.left(text.out.indexOf('\n')).contains("mgba_verdict"));
-        QVERIFY(text.out.contains("section disagrees with the ROM  savetype=FLASH1M"));
+        QVERIFY(text.out.contains("section disagrees with the ROM"));
+        QVERIFY(text.out.contains("\n    mgba_suggestion: savetype=FLASH1M\n"));
         const Run json =
             runProgram(plain.mid(0, 4) + QStringList{"--format=json", "--mgba", config});
         const QJsonArray array = QJsonDocument::fromJson(json.out).array();
