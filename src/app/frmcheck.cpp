@@ -121,6 +121,26 @@ QString refusalMessage(const CheckRefusal &refusal)
         .message();
 }
 
+// What the check said and went on, for the status line.
+QString noticeSentence(const CheckNotice &notice)
+{
+    switch (notice.cause) {
+    case CheckNotice::Cause::NoSettingsFile:
+        return QStringLiteral("The settings file %1 does not exist: every game is judged as "
+                              "having no section.")
+            .arg(native(notice.path));
+    case CheckNotice::Cause::NoMgbaFile:
+        return QStringLiteral("mGBA's file %1 does not exist: every game is judged as having no "
+                              "override.")
+            .arg(native(notice.path));
+    case CheckNotice::Cause::OwnOptionsUnreadable:
+        break;
+    }
+    return QStringLiteral("Could not read %1 (%2): the emulator's own options are taken as "
+                          "shipped.")
+        .arg(native(notice.path), notice.reason);
+}
+
 } // namespace
 
 frmCheck::frmCheck(UserInterface &ui, CheckSetup setup, QWidget *owner)
@@ -352,11 +372,14 @@ void frmCheck::showRows()
     m_model.setRows(m_session->rows());
     const auto attention =
         std::count_if(m_model.rows().begin(), m_model.rows().end(), needsAttention);
-    lblStatus->setText(
+    QStringList status{
         QStringLiteral("%1 read%2; %3 need attention.")
             .arg(plural(m_session->romsRead(), QStringLiteral("ROM"), QStringLiteral("ROMs")))
             .arg(m_session->cancelled() ? QStringLiteral(" (cancelled)") : QString())
-            .arg(attention));
+            .arg(attention)};
+    for (const CheckNotice &notice : m_session->notices())
+        status << noticeSentence(notice);
+    lblStatus->setText(status.join(QLatin1Char(' ')));
 }
 
 void frmCheck::cancel()

@@ -523,6 +523,13 @@ private slots:
         QCOMPARE(m_f->ui.messages, QStringList());
         QCOMPARE(check.model().rowCount(), 1);
         QCOMPARE(cellOf(check, "ruby.gba", "section"), QStringLiteral("none"));
+        // The status line says why.
+        const QString status = check.lblStatus->text();
+        QVERIFY2(status.contains("The settings file " + QDir::toNativeSeparators(m_f->work.ini())
+                                 + " does not exist: every game is judged as having no section.")
+                     && status.contains("mGBA's file " + QDir::toNativeSeparators(config)
+                                        + " does not exist"),
+                 qPrintable(status));
         QCOMPARE(cellOf(check, "ruby.gba", "mgba_suggestion"), QStringLiteral("savetype=FLASH1M"));
     }
 
