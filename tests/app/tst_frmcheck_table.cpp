@@ -285,14 +285,19 @@ private slots:
         QVERIFY(check);
         QVERIFY2(check->lblStatus->text().contains("3 need attention"),
                  qPrintable(check->lblStatus->text()));
-        check->cmdSelectAttention->click();
+        // Every row selected: the game that is right and the file that is no ROM are named as
+        // left alone, each with why.
+        check->tblRows->selectAll();
         m_f->ui.answerQuestion(true);
         check->cmdApply->click();
         QCOMPARE(m_f->ui.questionOwners, QList<QWidget *>{check});
-        // The file that is not a ROM is named as left alone, and why.
-        QVERIFY2(
-            m_f->ui.questions.value(0).contains("1 selected game is left as it is:\nshort.gba: "),
-            qPrintable(m_f->ui.questions.value(0)));
+        const QString question = m_f->ui.questions.value(0);
+        QVERIFY2(question.startsWith("Write 2 sections to the settings file ")
+                     && question.contains("\n2 selected games are left as they are:\n")
+                     && question.contains("\nshort.gba: it ends before the game code")
+                     && question.contains("\nBPEE POKEMON EMER (emerald.gba): nothing to change: "
+                                          "the emulator already gives it what it needs"),
+                 qPrintable(question));
         QVERIFY2(check->lblStatus->text().contains("1 need attention"),
                  qPrintable(check->lblStatus->text()));
         check->cmdUndo->click();
