@@ -97,7 +97,8 @@ void checkLookup(const ReferenceLines &ls, const ReferenceCopies &cs, std::strin
     if (mirroring == 0 || mirroring == 1)
         values.mirroringEnabled.value = mirroring == 1;
     // The old SDL release takes only the exact header and keys.
-    bool otherCase = reference::headerCode(ls[first.first].text) != code;
+    bool otherCase =
+        reference::headerCode(reference::withoutMark(ls[first.first].text, first.first)) != code;
     for (std::size_t i = first.first + 1; i < first.end; ++i) {
         const auto s = reference::setting(ls[i].text);
         if (!s)

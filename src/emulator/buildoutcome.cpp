@@ -58,13 +58,16 @@ BuildOutcome buildOutcome(const Build &build, const RomScan &scan,
     const bool ownAsShipped = !readsOptions;
 
     // The save type: the section's, where the build applies it, else the options'.
+    // An explicit Automatic in the section counts too where the build applies the section's
+    // type: the detection runs, whatever the options say.
     std::optional<SaveType> sectionType;
-    if (section && section->saveType.value && *section->saveType.value != SaveType::Auto) {
+    if (section && section->saveType.value
+        && (*section->saveType.value != SaveType::Auto || own.saveType != 0)) {
         if (reckon.rely(build.sectionSaveType)) {
             sectionType = section->saveType.value;
             if (!(build.measuredSaveTypes & (1u << saveTypeNumber(*sectionType))))
                 outcome.restsOnSource = true;
-        } else {
+        } else if (*section->saveType.value != SaveType::Auto) {
             outcome.saveTypeIgnored = true;
         }
     }
@@ -72,8 +75,9 @@ BuildOutcome buildOutcome(const Build &build, const RomScan &scan,
     const bool explicitType = type != SaveType::Auto;
     const FlashSize ownSize = own.flash128K ? FlashSize::K128 : FlashSize::K64;
     if (explicitType) {
-        outcome.typeFrom =
-            sectionType ? BuildOutcome::TypeFrom::Section : BuildOutcome::TypeFrom::OwnOptions;
+        outcome.typeFrom = sectionType && *sectionType != SaveType::Auto
+                               ? BuildOutcome::TypeFrom::Section
+                               : BuildOutcome::TypeFrom::OwnOptions;
         outcome.saveMemory = *memoryOfSaveType(type, ownSize);
         outcome.realTimeClock = own.realTimeClock;
         outcome.sizeFromOwnOptions = isFlash(outcome.saveMemory);
@@ -116,12 +120,35 @@ BuildOutcome buildOutcome(const Build &build, const RomScan &scan,
 
     // A save file already there.
     const SaveFileState &save = surroundings.saveFile;
-    if (save.presence == SaveFileState::Presence::Present && isFlash(outcome.saveMemory)) {
+    const bool savePresent = save.presence == SaveFileState::Presence::Present;
+    const std::optional<SaveMemory> saveMemory = memoryOfSaveFile(save.size);
+    if (savePresent && saveMemory && build.saveFileDecidesType.value
+        && !(isFlash(*saveMemory) && isFlash(outcome.saveMemory))) {
+        // Its size decides the kind too: flash 128K beside an EEPROM game, SRAM beside a flash
+        // one.
+        reckon.relyOn(build.saveFileDecidesType.evidence);
+        if (!(build.saveFileTypesRun & saveFileMemoryBit(*saveMemory)))
+            outcome.restsOnSource = true;
+        if (*saveMemory != outcome.saveMemory
+            && !(*saveMemory == SaveMemory::Eeprom
+                 && outcome.saveMemory == SaveMemory::EepromSensor)) {
+            outcome.saveMemory = *saveMemory;
+            outcome.sizeForcedBySaveFile = true;
+            outcome.typeForcedBySaveFile = true;
+            outcome.sizeFromOwnOptions = false;
+        }
+    } else if (savePresent && isFlash(outcome.saveMemory)) {
         const SaveFileSize kind = saveFileSize(save.size);
         if (kind == SaveFileSize::Flash64KWithClock || kind == SaveFileSize::Flash128KWithClock) {
+            // Not a size it knows: the game gets what it would without the file, and the file
+            // is read as that flash and rewritten so at the first save. The clock bytes go; a
+            // 128K flash read as 64K loses its second half.
             if (reckon.rely(build.destroysMgbaClockSave)) {
-                outcome.saveFileDestroyed = true;
-                outcome.saveMemory = SaveMemory::Flash64K;
+                if (kind == SaveFileSize::Flash128KWithClock
+                    && outcome.saveMemory == SaveMemory::Flash64K)
+                    outcome.saveFileDestroyed = true;
+                else
+                    outcome.clockBytesLost = true;
                 if (kind == SaveFileSize::Flash64KWithClock)
                     outcome.restsOnSource = true; // only 131072 + 16 bytes were run
             }
@@ -134,6 +161,9 @@ BuildOutcome buildOutcome(const Build &build, const RomScan &scan,
             }
         }
     }
+    outcome.eepromSavesLost = !build.losesEepromSaves.empty()
+                              && (outcome.saveMemory == SaveMemory::Eeprom
+                                  || outcome.saveMemory == SaveMemory::EepromSensor);
     outcome.ownListMayApply = !section && build.ownGameList.value;
     outcome.ownListReadFromSource = build.ownGameList.evidence == Evidence::ReadFromSource;
     return outcome;

@@ -45,6 +45,14 @@ struct BuildOutcome {
     // The outcome rests on a rule read from the source and not run.
     bool restsOnSource = false;
 
+    // The save file's size decided the kind of save memory, not the ROM's names or a section.
+    bool typeForcedBySaveFile = false;
+    // An mGBA save with clock bytes read as the flash it holds: the clock bytes are cut off at
+    // the first save, the flash kept.
+    bool clockBytesLost = false;
+    // An EEPROM game on a build some versions of which lose its every save.
+    bool eepromSavesLost = false;
+
     bool operator==(const BuildOutcome &) const = default;
 };
 

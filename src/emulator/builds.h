@@ -3,6 +3,8 @@
 #include "savefile/savefilestate.h"
 #include "settingsfile/buildreading.h"
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -44,6 +46,9 @@ struct Build {
     // Which parts of that reading were run; the others were read from the source or assumed.
     struct ReadingRun {
         bool letterCase = true, values = false, semicolon = false, copies = false;
+        // How key and value are split and what may follow a header; which bytes end a line; a
+        // byte order mark; quoted values.
+        bool separators = false, lineEnds = false, mark = false, quotes = false;
     } readingRun;
 
     Rule<bool> sectionSaveType; // a section's saveType takes effect
@@ -67,7 +72,24 @@ struct Build {
     Rule<bool> destroysMgbaClockSave;
     // The build is mGBA, which keeps its own overrides: the panel speaks of them first.
     bool mgbaFirst = false;
+    // A save file already there decides the kind of save memory by its size, not only the flash
+    // size: 131072 bytes flash 128K, 65536 flash 64K, 32768 SRAM, 512 or 8192 EEPROM, whatever
+    // the ROM names. `saveFileTypesRun`: bit n, saveFileMemoryBit, of the memories run so.
+    Rule<bool> saveFileDecidesType{false};
+    unsigned saveFileTypesRun = 0;
+    // Where the build loses every save of an EEPROM game (it writes an empty save file), the
+    // versions that do, in words; empty where none does.
+    std::string_view losesEepromSaves = {};
 };
+
+// The memory a save file of `size` bytes stands for where its size decides the kind; none for
+// any other size.
+std::optional<SaveMemory> memoryOfSaveFile(std::int64_t size);
+// The bit of a memory in saveFileTypesRun.
+constexpr unsigned saveFileMemoryBit(SaveMemory memory)
+{
+    return 1u << unsigned(memory);
+}
 
 // Every build, the default first.
 std::span<const Build> builds();

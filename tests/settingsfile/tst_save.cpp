@@ -129,8 +129,13 @@ private slots:
             << QStringList{"[AXPE]", "b"};
         QTest::newRow("a copy in other letter case goes too")
             << QStringList{"[AXVE]", "a", "[axve]", "b", "[AXPE]"} << QStringList{"[AXPE]"};
-        QTest::newRow("a header with more after it is another section")
-            << QStringList{"[AXVE]", "a", "[AXVE] old", "b"} << QStringList{"[AXVE] old", "b"};
+        QTest::newRow("a header with more after it is a copy")
+            << QStringList{"[AXVE]", "a", "[AXVE] old", "b", "[AXPE]"} << QStringList{"[AXPE]"};
+        QTest::newRow("a header right after the bracket is a copy")
+            << QStringList{"[AXPE]", "[AXVE]x", "b"} << QStringList{"[AXPE]"};
+        QTest::newRow("a copy after a byte order mark goes with the mark")
+            << QStringList{QString::fromLatin1("\xEF\xBB\xBF[AXVE]"), "a", "[AXPE]"}
+            << QStringList{"[AXPE]"};
         QTest::newRow("a header followed by a comment is a copy")
             << QStringList{"[AXPE]", "[AXVE] ; Ruby", "a", "[AXVE]", "b"} << QStringList{"[AXPE]"};
         QTest::newRow("a line carrying the code without brackets stays")
