@@ -53,8 +53,6 @@ BuildOutcome buildOutcome(const Build &build, const RomScan &scan,
     Reckoning reckon{outcome};
     const bool readsOptions = build.readsOwnOptions.value && surroundings.ownOptionsFromFile;
     const OwnOptions own = readsOptions ? surroundings.ownOptions : OwnOptions{};
-    if (readsOptions && own != OwnOptions{})
-        reckon.relyOn(build.readsOwnOptions.evidence);
     const bool ownAsShipped = !readsOptions;
 
     // The save type: the section's, where the build applies it, else the options'.
@@ -113,6 +111,11 @@ BuildOutcome buildOutcome(const Build &build, const RomScan &scan,
             outcome.clockIgnored = true;
         }
     }
+    // The options read rest on how the build reads them where they decide something.
+    if (readsOptions && own != OwnOptions{}
+        && (outcome.typeFrom == BuildOutcome::TypeFrom::OwnOptions || outcome.sizeFromOwnOptions
+            || outcome.clockFromOwnOptions))
+        reckon.relyOn(build.readsOwnOptions.evidence);
     outcome.ownOptionsAsShipped =
         ownAsShipped
         && (outcome.typeFrom == BuildOutcome::TypeFrom::OwnOptions || outcome.sizeFromOwnOptions
@@ -127,7 +130,7 @@ BuildOutcome buildOutcome(const Build &build, const RomScan &scan,
         // Its size decides the kind too: flash 128K beside an EEPROM game, SRAM beside a flash
         // one.
         reckon.relyOn(build.saveFileDecidesType.evidence);
-        if (!(build.saveFileTypesRun & saveFileMemoryBit(*saveMemory)))
+        if (!(build.saveFileSizesRun & saveFileSizeBit(save.size)))
             outcome.restsOnSource = true;
         if (*saveMemory != outcome.saveMemory
             && !(*saveMemory == SaveMemory::Eeprom
@@ -239,6 +242,8 @@ std::string buildOutcomeSummary(const BuildOutcome &outcome)
     }
     if (outcome.sizeForcedBySaveFile)
         text += ", by the save file";
+    if (outcome.eepromSavesLost)
+        text += ", saves lost on some versions";
     if (outcome.restsOnSource)
         text += " (read from the source, not run)";
     return text;
@@ -260,6 +265,12 @@ std::string saveFileSummary(const SaveFileState &save, const BuildOutcome &outco
     const SaveFileSize kind = saveFileSize(save.size);
     if (outcome.saveFileDestroyed)
         text += ", mGBA's with the clock: lost on the first save";
+    else if (outcome.clockBytesLost)
+        text += ", mGBA's with the clock: read as "
+                + std::string(saveMemoryName(outcome.saveMemory))
+                + ", its clock bytes cut off at the first save";
+    else if (outcome.typeForcedBySaveFile)
+        text += ", gives " + std::string(saveMemoryName(outcome.saveMemory));
     else if ((kind == SaveFileSize::Flash64K || kind == SaveFileSize::Flash128K)
              && isFlash(outcome.saveMemory))
         text += ", gives " + std::string(saveMemoryName(outcome.saveMemory));
@@ -360,6 +371,17 @@ BuildSuggestion buildSuggestion(const Build &build, const RomScan &scan,
         suggestion.settings = recommendation.settings;
         return suggestion;
     }
+    // Where the section's size and clock wait for an explicit save type the build takes only
+    // from its own options, Flash there makes the section count.
+    if (build.readsOwnOptions.value && !build.sectionSaveType.value && isFlash(needs.saveMemory)
+        && build.sectionFlashSize.value == Applies::WithExplicitType
+        && (!surroundings.ownOptionsFromFile || surroundings.ownOptions.saveType == 0)) {
+        BuildSurroundings withFlash = surroundings;
+        withFlash.ownOptions.saveType = saveTypeNumber(SaveType::Flash);
+        withFlash.ownOptionsFromFile = true;
+        suggestion.flashSaveTypeFirst =
+            givesWhatRomNeeds(buildOutcome(build, scan, candidate, withFlash), needs);
+    }
 
     // What works instead: the build's own options for all games, an empty 128K save file where
     // there is no save file yet, or another build.
@@ -394,9 +416,15 @@ BuildSuggestion buildSuggestion(const Build &build, const RomScan &scan,
     std::string why;
     if (outcome.saveFileDestroyed)
         why = "the save file is mGBA's, with clock bytes this build cannot read";
+    else if (outcome.typeForcedBySaveFile)
+        why = "the save file's size decides the kind of save memory, and a setting does not "
+              "repair a save made that way";
     else if (outcome.sizeForcedBySaveFile || saveDecides)
         why = "the save file's size decides the flash size, and a setting does not repair a save "
               "made that way";
+    else if (suggestion.flashSaveTypeFirst)
+        why = "this build applies a section's size and clock only with a save type other than "
+              "Automatic among its own options";
     else if (outcome.saveTypeIgnored && outcome.flashSizeIgnored)
         why = "this build applies none of a section's save settings";
     else if (outcome.saveTypeIgnored)

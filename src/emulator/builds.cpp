@@ -1,5 +1,6 @@
 #include "builds.h"
 
+#include "settingsfile/lines.h"
 #include "settingsfile/sections.h"
 
 #include <iterator>
@@ -47,9 +48,8 @@ constexpr Build table[] = {
         // Run with 131072 bytes beside an EEPROM game and 32768 beside a flash one; that 512 or
         // 8192 bytes give EEPROM here is read from the source.
         .saveFileDecidesType = {true},
-        .saveFileTypesRun = saveFileMemoryBit(SaveMemory::Flash128K)
-                            | saveFileMemoryBit(SaveMemory::Flash64K)
-                            | saveFileMemoryBit(SaveMemory::Sram),
+        .saveFileSizesRun =
+            saveFileSizeBit(131072) | saveFileSizeBit(65536) | saveFileSizeBit(32768),
     },
     {
         .shortName = "vbam-next",
@@ -58,8 +58,9 @@ constexpr Build table[] = {
         .versionsRun = "Run here: its development line after 2.2.3; that 2.1.5 and earlier do the "
                        "same is read from the source.",
         .reading = vbamWxReading,
-        // Merged copies, the byte order mark and quoted values were run on this line.
-        .readingRun = {.copies = true, .mark = true, .quotes = true},
+        // Merged copies, the split of key and value, what may follow a header, the byte order
+        // mark and quoted values were run on this line.
+        .readingRun = {.copies = true, .separators = true, .mark = true, .quotes = true},
         // An explicit Automatic in the section, too: it wins over the options' flash.
         .sectionSaveType = {true},
         .measuredSaveTypes = types({0, 1, 2, 3}),
@@ -71,12 +72,11 @@ constexpr Build table[] = {
         .ownGameList = {true, fromSource},
         .savePlace = SaveFilePlace::BesideRom,
         .saveFileDecidesSize = {true},
-        .destroysMgbaClockSave = {true, fromSource},
+        .destroysMgbaClockSave = {true},
         // 8192 bytes giving EEPROM is read from the source; the others were run.
         .saveFileDecidesType = {true},
-        .saveFileTypesRun =
-            saveFileMemoryBit(SaveMemory::Flash128K) | saveFileMemoryBit(SaveMemory::Flash64K)
-            | saveFileMemoryBit(SaveMemory::Sram) | saveFileMemoryBit(SaveMemory::Eeprom),
+        .saveFileSizesRun = saveFileSizeBit(131072) | saveFileSizeBit(65536)
+                            | saveFileSizeBit(32768) | saveFileSizeBit(512),
     },
     {
         .shortName = "vbam-sdl",
@@ -94,7 +94,7 @@ constexpr Build table[] = {
         .automatic = {Automatic::Detection},
         .savePlace = SaveFilePlace::BesideRom,
         .saveFileDecidesSize = {true},
-        .destroysMgbaClockSave = {true, fromSource},
+        .destroysMgbaClockSave = {true},
         // A 131072-byte save file beside an EEPROM game gave EEPROM: only the flash size.
         .saveFileDecidesType = {false},
         // Run: 2.2.3 writes 512 bytes for an EEPROM game, the line after it an empty file.
@@ -188,15 +188,6 @@ bool sameSettings(const std::optional<SectionValues> &a, const std::optional<Sec
         return a.has_value() == b.has_value();
     return a->rtcEnabled.value == b->rtcEnabled.value && a->flashSize.value == b->flashSize.value
            && a->saveType.value == b->saveType.value;
-}
-
-bool hasLoneCr(std::string_view bytes)
-{
-    for (std::size_t at = bytes.find('\r'); at != std::string_view::npos;
-         at = bytes.find('\r', at + 1))
-        if (at + 1 == bytes.size() || bytes[at + 1] != '\n')
-            return true;
-    return false;
 }
 
 ReadingRules::LetterCase otherCase(ReadingRules::LetterCase rule)

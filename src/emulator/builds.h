@@ -67,16 +67,18 @@ struct Build {
     SaveFilePlace savePlace;
     // A flash save file already there (65536 or 131072 bytes) decides the flash size.
     Rule<bool> saveFileDecidesSize;
-    // An mGBA save of flash with its 16 clock bytes is not read: the game gets an empty flash 64K
-    // that replaces the file when it first saves. Measured for 131072 + 16 bytes only.
+    // An mGBA save of flash with its 16 clock bytes is no size the build knows: the game gets
+    // the flash it would get without the file, which is read as that flash and rewritten at its
+    // size when the game first saves. The clock bytes go, and a 128K flash given 64K loses its
+    // second half. Measured for 131072 + 16 bytes only.
     Rule<bool> destroysMgbaClockSave;
     // The build is mGBA, which keeps its own overrides: the panel speaks of them first.
     bool mgbaFirst = false;
     // A save file already there decides the kind of save memory by its size, not only the flash
     // size: 131072 bytes flash 128K, 65536 flash 64K, 32768 SRAM, 512 or 8192 EEPROM, whatever
-    // the ROM names. `saveFileTypesRun`: bit n, saveFileMemoryBit, of the memories run so.
+    // the ROM names. `saveFileSizesRun`: the sizes run so, by saveFileSizeBit.
     Rule<bool> saveFileDecidesType{false};
-    unsigned saveFileTypesRun = 0;
+    unsigned saveFileSizesRun = 0;
     // Where the build loses every save of an EEPROM game (it writes an empty save file), the
     // versions that do, in words; empty where none does.
     std::string_view losesEepromSaves = {};
@@ -85,10 +87,23 @@ struct Build {
 // The memory a save file of `size` bytes stands for where its size decides the kind; none for
 // any other size.
 std::optional<SaveMemory> memoryOfSaveFile(std::int64_t size);
-// The bit of a memory in saveFileTypesRun.
-constexpr unsigned saveFileMemoryBit(SaveMemory memory)
+// The bit of a size in saveFileSizesRun.
+constexpr unsigned saveFileSizeBit(std::int64_t size)
 {
-    return 1u << unsigned(memory);
+    switch (size) {
+    case 131072:
+        return 1u;
+    case 65536:
+        return 2u;
+    case 32768:
+        return 4u;
+    case 512:
+        return 8u;
+    case 8192:
+        return 16u;
+    default:
+        return 0u;
+    }
 }
 
 // Every build, the default first.

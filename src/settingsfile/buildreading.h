@@ -35,9 +35,10 @@ struct ReadingRules {
         Equals, // "key=value", the blanks around key and value aside; no "=", no setting
         Tokens, // the key is the first run of bytes other than blank, tab and "=" (those before
                 // it passed over), ended by one of them; the value is what follows up to the
-                // next tab or "=", tabs and "=" before it passed over, blanks kept: so
-                // "flashSize 131072" is a setting, and "flashSize  = 131072" one with an empty
-                // value ("flashSize =131072" is not: the one blank ends the key)
+                // next tab or "=", tabs and "=" before it passed over, blanks kept, and a line
+                // whose value is only blanks is passed over: so "flashSize 131072" is a setting,
+                // and "flashSize  = 131072" none ("flashSize =131072" is: the one blank ends
+                // the key, the "=" is passed over)
     };
     // What may follow the "]" of a header.
     enum class HeaderEnd {

@@ -237,6 +237,16 @@ std::size_t SettingsFile::lines(const Found &found) const
 FileAfterSave SettingsFile::afterSave(std::string_view gameCode, const GameSettings &shown,
                                       const ReadingRules &rules, std::string &buffer) const
 {
+    // A build that ends lines at an LF only reads a file with lone CRs in lines of its own,
+    // which the section alone does not show: it reads the whole file.
+    if (!rules.loneCrEndsLine && hasLoneCr(m_current)) {
+        const bool savedNow = m_saved && m_saved->gameCode == gameCode && m_saved->shown == shown;
+        if (savedNow)
+            return FileAfterSave{m_current, 0, m_saved->values};
+        const Found &file = found(gameCode);
+        buffer = saveSection(m_current, gameCode, shown, file.copies, std::move(buffer)).bytes;
+        return FileAfterSave{buffer, 0, lookupSection(buffer, gameCode).values};
+    }
     const bool savedNow = m_saved && m_saved->gameCode == gameCode && m_saved->shown == shown;
     if (savedNow
         && std::none_of(

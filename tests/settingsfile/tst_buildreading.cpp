@@ -99,10 +99,8 @@ private slots:
              "line 1 rtc=0x1:- size=0x20000:-", "line 1 rtc=0x1:off size=0x20000:-",
              "line 1 rtc=0x1:off size=0x20000:-", "line 1 rtc=0x1:off size=0x20000:-");
         rows("an empty value and a sign", "[ZZZE]\nrtcEnabled=\nsaveType=+2\nmirroringEnabled=-1\n",
-             "line 1 rtc=:- type=+2:SRAM mirroring=-1:-",
-             "line 1 rtc=:off type=+2:SRAM mirroring=-1:-",
-             "line 1 rtc=:off type=+2:SRAM mirroring=-1:-",
-             "line 1 rtc=:off type=+2:SRAM mirroring=-1:-");
+             "line 1 rtc=:- type=+2:SRAM mirroring=-1:-", "line 1 type=+2:SRAM mirroring=-1:-",
+             "line 1 type=+2:SRAM mirroring=-1:-", "line 1 type=+2:SRAM mirroring=-1:-");
         rows("no save memory", "[ZZZE]\nsaveType=5\n", "line 1 type=5:NoSave",
              "line 1 type=5:NoSave", "line 1 type=5:NoSave", "line 1 type=5:NoSave");
         rows("a header followed by a comment", "[ZZZE] ; Flash writer\nflashSize=131072\n",
@@ -126,8 +124,7 @@ private slots:
         rows("a quoted value", "[ZZZE]\nsaveType=\"3\"\n", "line 1 type=3:Flash",
              "line 1 type=\"3\":Auto", "line 1 type=\"3\":Auto", "line 1 type=\"3\":Auto");
         rows("two blanks before the equals sign", "[ZZZE]\nflashSize  = 131072\nrtcEnabled  = 1\n",
-             "line 1 rtc=1:on size=131072:128K", "line 1 rtc=:off size=:-",
-             "line 1 rtc=:off size=:-", "line 1 rtc=:off size=:-");
+             "line 1 rtc=1:on size=131072:128K", "line 1", "line 1", "line 1");
         rows("one blank before the equals sign", "[ZZZE]\nflashSize =131072\n",
              "line 1 size=131072:128K", "line 1 size=131072:128K", "line 1 size=131072:128K",
              "line 1 size=131072:128K");
