@@ -181,9 +181,9 @@ std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms, const Build
         if (checked.mgba) {
             const mgba::OverrideValues &values = *checked.mgba;
             CheckRow::Mgba view;
-            view.applies =
-                QString::fromStdString(mgba::mgbaOutcomeSummary(mgba::mgbaOutcome(values, scan)));
-            view.verdict = mgba::judgeMgba(values, scan, needsDiffer(sharing));
+            view.applies = QString::fromStdString(
+                mgba::mgbaOutcomeSummary(mgba::mgbaOutcome(values, scan, identity.code)));
+            view.verdict = mgba::judgeMgba(values, scan, identity.code, needsDiffer(sharing));
             if (view.verdict != BuildVerdict::Ok) {
                 view.suggestion = bytesAsText(mgba::mgbaSuggestion(identity.code, scan.detection));
                 view.suggested = romRecommendation(scan.detection, FlashSize::None).settings;
