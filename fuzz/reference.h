@@ -81,10 +81,12 @@ inline std::string_view withoutMark(std::string_view line, std::size_t index)
     return line;
 }
 
+// "[", the code and "]" at the line's start, blanks before it aside, whatever follows.
 inline bool isHeaderOf(std::string_view line, std::string_view code)
 {
-    const auto named = headerCode(line);
-    return named && lower(*named) == lower(code);
+    const std::string_view t = trim(line);
+    return t.size() >= code.size() + 2 && t.front() == '[' && t[code.size() + 1] == ']'
+           && lower(t.substr(1, code.size())) == lower(code);
 }
 
 inline bool startsSection(std::string_view line)
@@ -270,10 +272,11 @@ inline BuildRead readAsBuild(std::string_view bytes, std::string_view code, cons
         if (r.semicolon)
             text = text.substr(0, text.find(';'));
         if (startsSection(text)) {
-            const auto named = headerCode(text);
-            inCopy = named && (r.exactHeader ? *named == code : lower(*named) == lower(code));
+            const std::string_view t = trim(text);
+            const bool exact = t.substr(0, code.size() + 2) == "[" + std::string(code) + "]";
+            inCopy = r.exactHeader ? exact : isHeaderOf(text, code);
             if (inCopy)
-                found.push_back({i + 1, *named != code, {}});
+                found.push_back({i + 1, !exact, {}});
             continue;
         }
         if (!inCopy || blankOrComment(text) || text.find('=') == std::string_view::npos)

@@ -168,7 +168,8 @@ SectionValues readCopies(std::span<const std::string_view> copies, std::string_v
         BuildLines cursor(copy, rules);
         std::string_view line;
         if (cursor.next(line)
-            && headerCode(readPart(lineAfterMark(line, 0, line.size()), rules)) != gameCode)
+            && !headerOfCodeEnd(readPart(lineAfterMark(line, 0, line.size()), rules), gameCode,
+                                true))
             values.otherLetterCase = true;
         while (cursor.next(line)) {
             const std::optional<SettingLine> setting = settingOf(readPart(line, rules), rules);
@@ -200,13 +201,13 @@ bool isBuildHeader(std::string_view line, std::string_view gameCode, const Readi
     if (firstLine && rules.markPassedOver)
         line = lineAfterMark(line, 0, line.size());
     line = readPart(line, rules);
-    const std::optional<std::string_view> code = headerCode(line);
-    if (!code || !sameText(*code, gameCode, rules.header))
+    const std::optional<std::size_t> after =
+        headerOfCodeEnd(line, gameCode, rules.header == ReadingRules::LetterCase::Counts);
+    if (!after)
         return false;
     if (rules.headerEnd == ReadingRules::HeaderEnd::Anything)
         return true;
-    const std::size_t after = std::size_t(code->data() + code->size() - line.data()) + 1;
-    return after == line.size() || isBlank(line[after]) || line[after] == '\r';
+    return *after == line.size() || isBlank(line[*after]) || line[*after] == '\r';
 }
 
 BuildSection readAsBuild(std::string_view fileBytes, std::string_view gameCode,

@@ -37,10 +37,24 @@ std::string_view lineAfterMark(std::string_view bytes, std::size_t begin, std::s
     return line;
 }
 
+std::optional<std::size_t> headerOfCodeEnd(std::string_view line, std::string_view code,
+                                           bool exactCase)
+{
+    std::size_t first = 0;
+    while (first < line.size() && isBlank(line[first]))
+        ++first;
+    const std::size_t close = first + 1 + code.size();
+    if (close >= line.size() || line[first] != '[' || line[close] != ']')
+        return std::nullopt;
+    const std::string_view named = line.substr(first + 1, code.size());
+    if (exactCase ? named != code : !equalsIgnoringCase(named, code))
+        return std::nullopt;
+    return close + 1;
+}
+
 bool isHeaderOf(std::string_view line, std::string_view code)
 {
-    const std::optional<std::string_view> named = headerCode(line);
-    return named && equalsIgnoringCase(*named, code);
+    return headerOfCodeEnd(line, code).has_value();
 }
 
 namespace {
@@ -317,6 +331,24 @@ std::optional<std::string_view> codeOfHeader(std::string_view bytes, const char 
     return std::nullopt;
 }
 
+// The first code of the index that the header line at `bracket` names: what stands before its
+// first "]", or, for a code that holds a "]" itself, before a later one.
+std::optional<std::size_t> indexedCodeOfHeader(std::string_view bytes, const char *bracket,
+                                               const char *&lineEnd, const CodeIndex &codes)
+{
+    const std::optional<std::string_view> named = codeOfHeader(bytes, bracket, lineEnd);
+    if (!named)
+        return std::nullopt;
+    if (const std::optional<std::size_t> code = codes.find(*named))
+        return code;
+    for (const char *p = named->data() + named->size() + 1; p < lineEnd; ++p)
+        if (*p == ']')
+            if (const std::optional<std::size_t> code =
+                    codes.find(std::string_view(bracket + 1, std::size_t(p - bracket - 1))))
+                return code;
+    return std::nullopt;
+}
+
 } // namespace
 
 IndexedCopies findSectionCopies(std::string_view bytes, const CodeIndex &codes)
@@ -339,9 +371,8 @@ IndexedCopies findSectionCopies(std::string_view bytes, const CodeIndex &codes)
         if (!lineStart)
             continue;
         const char *lineEnd = nullptr;
-        const std::optional<std::string_view> named = codeOfHeader(bytes, bracket, lineEnd);
+        const std::optional<std::size_t> code = indexedCodeOfHeader(bytes, bracket, lineEnd, codes);
         p = lineEnd;
-        const std::optional<std::size_t> code = named ? codes.find(*named) : std::nullopt;
         if (!code)
             continue;
         IndexedCopy indexed;

@@ -24,6 +24,12 @@ inline constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 // file's first line: the header a reader that passes over the mark sees.
 std::string_view lineAfterMark(std::string_view bytes, std::size_t begin, std::size_t end);
 
+// Where the "]" after `code` ends, when the line (blanks before it aside) starts with "[", the
+// code and "]": a header of the code whatever follows, also where the code holds a "]" itself.
+// `exactCase`: letter case counts.
+std::optional<std::size_t> headerOfCodeEnd(std::string_view line, std::string_view code,
+                                           bool exactCase = false);
+
 // A header of `code`, letter case aside.
 bool isHeaderOf(std::string_view line, std::string_view code);
 

@@ -274,6 +274,11 @@ private slots:
         QCOMPARE(headerCode("[;]"), std::optional<std::string_view>(";"));
         QCOMPARE(headerCode("[ ; ]x"), std::optional<std::string_view>(" ; "));
         QCOMPARE(headerCode("x[AXVE]"), std::nullopt);
+        // A code that holds a "]" itself still heads its own section.
+        QVERIFY(isHeaderOf("[AX]V] x", "ax]v"));
+        QVERIFY(!isHeaderOf("[AX]V", "AX]V"));
+        QCOMPARE(headerOfCodeEnd(" [AX]V]x", "AX]V"), std::optional<std::size_t>(7));
+        QCOMPARE(headerOfCodeEnd("[ax]v]", "AX]V", true), std::nullopt);
         QCOMPARE(headerCode("RTCenabled=1"), std::nullopt);
     }
 
