@@ -190,6 +190,21 @@ bool sameSettings(const std::optional<SectionValues> &a, const std::optional<Sec
            && a->saveType.value == b->saveType.value;
 }
 
+// A lone CR right before a header of the game or within the lines up to the next section: only
+// there does a reading that ends lines at an LF alone find other headers or lines of the game.
+bool loneCrNearCopies(std::string_view bytes, std::string_view gameCode)
+{
+    if (bytes.find('\r') == std::string_view::npos)
+        return false;
+    for (const HeaderCandidate &candidate : findHeaderCandidates(bytes, gameCode)) {
+        const std::size_t from = candidate.begin > 0 ? candidate.begin - 1 : 0;
+        const std::size_t to = nextSectionStart(bytes, candidate.end);
+        if (hasLoneCr(bytes.substr(from, to - from)))
+            return true;
+    }
+    return false;
+}
+
 ReadingRules::LetterCase otherCase(ReadingRules::LetterCase rule)
 {
     return rule == ReadingRules::LetterCase::Counts ? ReadingRules::LetterCase::Aside
@@ -246,7 +261,7 @@ BuildSectionReading sectionAsRead(const Build &build, std::string_view fileBytes
         other.markPassedOver = !rules.markPassedOver;
         wholeFile.push_back(other);
     }
-    if (!build.readingRun.lineEnds && hasLoneCr(fileBytes)) {
+    if (!build.readingRun.lineEnds && loneCrNearCopies(fileBytes, gameCode)) {
         ReadingRules other = rules;
         other.loneCrEndsLine = !rules.loneCrEndsLine;
         wholeFile.push_back(other);
