@@ -914,6 +914,36 @@ private slots:
         QVERIFY(givesWhatRomNeeds(outcome, romNeeds(scan).needs));
     }
 
+    // Measured: VBA-M SDL after 2.2.3 writes an empty save file for an EEPROM game (2.2.3 writes
+    // 512 bytes). The outcome on that row says so, for an EEPROM game only.
+    void saysWhereEepromSavesAreLost_data()
+    {
+        QTest::addColumn<QString>("build");
+        QTest::addColumn<QString>("names");
+        QTest::addColumn<bool>("lost");
+        QTest::newRow("SDL, EEPROM") << "vbam-sdl"
+                                     << "EEPROM_V124" << true;
+        QTest::newRow("SDL, flash") << "vbam-sdl"
+                                    << "FLASH1M_V103" << false;
+        QTest::newRow("2.2, EEPROM") << "vbam-2.2"
+                                     << "EEPROM_V124" << false;
+        QTest::newRow("next, EEPROM") << "vbam-next"
+                                      << "EEPROM_V124" << false;
+        QTest::newRow("1.8, EEPROM") << "vba-1.8"
+                                     << "EEPROM_V124" << false;
+    }
+    void saysWhereEepromSavesAreLost()
+    {
+        QFETCH(QString, build);
+        QFETCH(QString, names);
+        QFETCH(bool, lost);
+        const Build &row = *findBuild(build.toStdString());
+        const RomScan scan = scanOf("SAVE WRITER", names);
+        const BuildOutcome outcome = buildOutcome(row, scan, std::nullopt, withSaveFile(-1));
+        QCOMPARE(outcome.eepromSavesLost, lost);
+        QCOMPARE(QString::fromStdString(buildOutcomeSummary(outcome)).contains("saves lost"), lost);
+    }
+
     void givesWhatItWasMeasuredToGive_data()
     {
         QTest::addColumn<int>("index");
