@@ -190,15 +190,14 @@ bool sameSettings(const std::optional<SectionValues> &a, const std::optional<Sec
            && a->saveType.value == b->saveType.value;
 }
 
-// A lone CR right before a header of the game or within the lines up to the next section: only
-// there does a reading that ends lines at an LF alone find other headers or lines of the game.
-bool loneCrNearCopies(std::string_view bytes, std::string_view gameCode)
+// A lone CR right before a copy of the game's section or within its lines up to the next
+// section: only there does a reading that ends lines at an LF alone find other headers or lines
+// of the game (it finds no header the program's reading does not).
+bool loneCrNearCopies(std::string_view bytes, const SectionCopies &copies)
 {
-    if (bytes.find('\r') == std::string_view::npos)
-        return false;
-    for (const HeaderCandidate &candidate : findHeaderCandidates(bytes, gameCode)) {
-        const std::size_t from = candidate.begin > 0 ? candidate.begin - 1 : 0;
-        const std::size_t to = nextSectionStart(bytes, candidate.end);
+    for (const SectionCopy &copy : copies.copies) {
+        const std::size_t from = copy.begin > 0 ? copy.begin - 1 : 0;
+        const std::size_t to = nextSectionStart(bytes, copy.bodyBegin);
         if (hasLoneCr(bytes.substr(from, to - from)))
             return true;
     }
@@ -253,24 +252,10 @@ BuildSectionReading sectionAsRead(const Build &build, std::string_view fileBytes
         other.quotesAside = !rules.quotesAside;
         others.push_back(other);
     }
-    // The byte order mark and the line ends decide which headers there are: read the whole file
-    // the other way, where it has a mark or a lone CR.
-    std::vector<ReadingRules> wholeFile;
-    if (!build.readingRun.mark && fileBytes.starts_with(byteOrderMark)) {
-        ReadingRules other = rules;
-        other.markPassedOver = !rules.markPassedOver;
-        wholeFile.push_back(other);
-    }
-    if (!build.readingRun.lineEnds && loneCrNearCopies(fileBytes, gameCode)) {
-        ReadingRules other = rules;
-        other.loneCrEndsLine = !rules.loneCrEndsLine;
-        wholeFile.push_back(other);
-    }
-    for (const ReadingRules &other : wholeFile)
-        if (!sameSettings(readAsBuild(fileBytes, gameCode, other).values, reading.section.values)) {
-            reading.restsOnSource = true;
-            return reading;
-        }
+    // The byte order mark and the line ends decide which headers there are.
+    const bool markMayMatter = !build.readingRun.mark && fileBytes.starts_with(byteOrderMark);
+    const bool crMayMatter =
+        !build.readingRun.lineEnds && fileBytes.find('\r') != std::string_view::npos;
     if (!build.readingRun.copies) {
         for (const ReadingRules::Copies copies :
              {ReadingRules::Copies::First, ReadingRules::Copies::Last,
@@ -285,12 +270,34 @@ BuildSectionReading sectionAsRead(const Build &build, std::string_view fileBytes
         }
     }
     // With its letter case run, the build finds every copy there is: none here, none otherwise.
-    if (others.empty() || (build.readingRun.letterCase && reading.section.copies == 0))
+    const bool copiesDecided =
+        others.empty() || (build.readingRun.letterCase && reading.section.copies == 0);
+    if (copiesDecided && !markMayMatter && !crMayMatter)
         return reading;
     // Every copy of the game's section, its header letter case aside, is all any of the other
     // readings can find: they read those copies alone rather than the whole file again.
     const SectionCopies copies = findSectionCopies(fileBytes, gameCode);
     if (copies.copies.empty())
+        return reading;
+    // Where a mark begins the file, or a lone CR stands by a copy, the whole file is read the
+    // other way.
+    std::vector<ReadingRules> wholeFile;
+    if (markMayMatter) {
+        ReadingRules other = rules;
+        other.markPassedOver = !rules.markPassedOver;
+        wholeFile.push_back(other);
+    }
+    if (crMayMatter && loneCrNearCopies(fileBytes, copies)) {
+        ReadingRules other = rules;
+        other.loneCrEndsLine = !rules.loneCrEndsLine;
+        wholeFile.push_back(other);
+    }
+    for (const ReadingRules &other : wholeFile)
+        if (!sameSettings(readAsBuild(fileBytes, gameCode, other).values, reading.section.values)) {
+            reading.restsOnSource = true;
+            return reading;
+        }
+    if (copiesDecided)
         return reading;
     std::string only;
     for (const SectionCopy &copy : copies.copies) {
