@@ -66,6 +66,17 @@ QString noticeText(const CheckNotice &notice)
         .arg(nativePath(notice.path), notice.reason);
 }
 
+// The width of the terminal on `fd`: its own, or $COLUMNS, or 80.
+int terminalWidth(int fd)
+{
+    struct winsize size {};
+    if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        return size.ws_col;
+    bool ok = false;
+    const int columns = qEnvironmentVariableIntValue("COLUMNS", &ok);
+    return ok && columns > 0 ? columns : 80;
+}
+
 // "done of found: the current file" on one line of standard error, rewritten as it goes.
 class Progress {
 public:
@@ -96,10 +107,15 @@ public:
         std::unique_lock lock(m_mutex);
         // At least once, however quickly the files are done.
         for (;;) {
+            // One line of the terminal: the file's name cut at the front to fit.
+            const std::string count =
+                std::to_string(m_done) + " of " + std::to_string(m_total) + ": ";
+            const std::size_t room =
+                std::size_t(std::max(12, terminalWidth(STDERR_FILENO) - 1 - int(count.size())));
             std::string current = m_current;
-            if (current.size() > 60)
-                current = "..." + current.substr(current.size() - 57);
-            std::fprintf(stderr, "\r\033[K%zu of %zu: %s", m_done, m_total, current.c_str());
+            if (current.size() > room)
+                current = "..." + current.substr(current.size() - (room - 3));
+            std::fprintf(stderr, "\r\033[K%s%s", count.c_str(), current.c_str());
             std::fflush(stderr);
             if (m_done >= m_total)
                 break;
@@ -122,14 +138,7 @@ private:
 // report goes to a file or a pipe.
 int reportWidth()
 {
-    if (::isatty(STDOUT_FILENO) != 1)
-        return 100;
-    struct winsize size {};
-    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
-        return size.ws_col;
-    bool ok = false;
-    const int columns = qEnvironmentVariableIntValue("COLUMNS", &ok);
-    return ok && columns > 0 ? columns : 80;
+    return ::isatty(STDOUT_FILENO) == 1 ? terminalWidth(STDOUT_FILENO) : 100;
 }
 
 } // namespace
