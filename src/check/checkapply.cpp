@@ -195,8 +195,6 @@ applySuggestions(const QString &path, std::optional<std::string> settings,
             settingsWritten = true;
             for (const SuggestedSection &section : plan.sections)
                 say(section.shown);
-            if (result.failure)
-                say(QStringLiteral("tamsel: ") + result.failure->message());
             // Judged again from the file as it now stands on disk.
             SettingsRead written = readSettings(path);
             if (written.failure) {

@@ -26,6 +26,12 @@ Failure unnamed(const QString &path, std::string_view gameCode)
                            .arg(bytesAsText(gameCode)));
 }
 
+QString writtenMeanwhile()
+{
+    return QStringLiteral("another program wrote it since it was read; save again to build on "
+                          "what it holds now");
+}
+
 } // namespace
 
 std::optional<Failure> MgbaFile::readForSave(const QString &path, ReadResult &read)
@@ -93,8 +99,12 @@ std::optional<Failure> MgbaFile::writePrepared(const QString &path, std::string_
     const PreparedSave &saved = prepared(gameCode, shown);
     if (!saved.written)
         return unnamed(path, gameCode);
-    if (const auto failure = replaceFile(path, saved.bytes))
+    bool changed = false;
+    if (const auto failure = replaceFileIfStill(path, m_seenFile == path ? &m_current : nullptr,
+                                                saved.bytes, changed))
         return failure->said(saveFailed);
+    if (changed)
+        return Failure::of(saveFailed, path, writtenMeanwhile());
     m_seenFile = path;
     m_current.assign(saved.bytes);
     m_currentCode = gameCode;
@@ -107,17 +117,30 @@ std::optional<Failure> MgbaFile::save(const QString &path, const std::vector<Gam
 {
     ReadResult read;
     const auto keepBuffer = qScopeGuard([&] { m_readSpare = std::move(read.bytes); });
-    if (auto failure = readForSave(path, read))
-        return failure;
-    std::string bytes = read.bytes;
-    for (const GameOverride &game : games) {
-        OverrideSaveResult result = saveOverride(bytes, game.gameCode, game.settings);
-        if (result.outcome == OverrideSaveResult::Outcome::Unnamed)
-            return unnamed(path, game.gameCode);
-        bytes.swap(result.bytes);
+    std::string bytes;
+    // Another program may write the file meanwhile: it is compared with the bytes read right
+    // before the rename, and a file that changed is read and written again, once.
+    for (int attempt = 1;; ++attempt) {
+        if (auto failure = readForSave(path, read))
+            return failure;
+        bytes = read.bytes;
+        for (const GameOverride &game : games) {
+            OverrideSaveResult result = saveOverride(bytes, game.gameCode, game.settings);
+            if (result.outcome == OverrideSaveResult::Outcome::Unnamed)
+                return unnamed(path, game.gameCode);
+            bytes.swap(result.bytes);
+        }
+        bool changed = false;
+        if (const auto failure =
+                replaceFileIfStill(path, read.failure ? nullptr : &read.bytes, bytes, changed))
+            return failure->said(saveFailed);
+        if (!changed)
+            break;
+        if (attempt == 2)
+            return Failure::of(saveFailed, path,
+                               QStringLiteral("another program wrote it while the overrides were "
+                                              "written, twice over"));
     }
-    if (const auto failure = replaceFile(path, bytes))
-        return failure->said(saveFailed);
     m_seenFile = path;
     m_current.swap(bytes);
     m_currentCode.reset();

@@ -40,6 +40,13 @@ bool missing(const std::optional<Failure> &failure)
     return failure && failure->number == error::fileNotFound;
 }
 
+// Another program's edit that lands while a command writes is never written over.
+QString writtenMeanwhile()
+{
+    return QStringLiteral("another program wrote it while it was being written; nothing of "
+                          "that was lost, try again to build on what it holds now");
+}
+
 } // namespace
 
 void SettingsFile::remember(const QString &path)
@@ -102,8 +109,14 @@ SavedSection SettingsFile::save(const QString &path, std::string_view gameCode,
         report.failure = Failure::of(saveFailed, path, pastLastLine("game's section"));
         return report;
     }
-    if (const auto failure = replaceFile(path, result.bytes)) {
+    bool changed = false;
+    if (const auto failure =
+            replaceFileIfStill(path, read.failure ? nullptr : &read.bytes, result.bytes, changed)) {
         report.failure = failure->said(saveFailed);
+        return report;
+    }
+    if (changed) {
+        report.failure = Failure::of(saveFailed, path, writtenMeanwhile());
         return report;
     }
     report.sectline = result.sectline;
@@ -181,8 +194,14 @@ ImportedSection SettingsFile::importSection(const QString &path, const QString &
         report.failure = Failure::of(importFailed, path, pastLastLine("imported section"));
         return report;
     }
-    if (const auto failure = replaceFile(path, result.bytes)) {
+    bool changed = false;
+    if (const auto failure = replaceFileIfStill(path, current.failure ? nullptr : &current.bytes,
+                                                result.bytes, changed)) {
         report.failure = failure->said(importFailed);
+        return report;
+    }
+    if (changed) {
+        report.failure = Failure::of(importFailed, path, writtenMeanwhile());
         return report;
     }
     // The game's own section imported: every other copy of it was taken out, so the imported
