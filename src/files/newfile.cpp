@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -10,6 +11,11 @@
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
+
+#include <utility>
 
 namespace tamsel {
 
@@ -19,6 +25,62 @@ Failure createFailure(const QString &path, const QString &why)
 {
     return Failure::of(QStringLiteral("Could not create"), path, why);
 }
+
+#ifdef Q_OS_LINUX
+// The file made without a name in its folder, written and on the disk, then linked under its
+// name, which the system refuses where it is taken: a run killed at any step leaves no file
+// behind. Nothing where the file system cannot make such a file; the caller then uses a
+// temporary name.
+std::optional<std::optional<Failure>> createUnnamedFirst(const QFileInfo &info,
+                                                         std::string_view bytes,
+                                                         QFileDevice::Permissions permissions)
+{
+    const int fd = ::open(QFile::encodeName(info.absolutePath()).constData(),
+                          O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return std::nullopt;
+    const auto closed = qScopeGuard([fd] { ::close(fd); });
+    const QString path = info.absoluteFilePath();
+    const char *p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return createFailure(path, n < 0 ? qt_error_string(errno)
+                                             : QStringLiteral("nothing was written"));
+        p += n;
+        left -= std::size_t(n);
+    }
+    if (::fsync(fd) != 0)
+        return createFailure(path, QStringLiteral("its bytes could not be put on the disk (%1)")
+                                       .arg(qt_error_string(errno)));
+    mode_t mode = 0;
+    const std::pair<QFileDevice::Permission, mode_t> bits[] = {
+        {QFileDevice::ReadOwner, S_IRUSR},  {QFileDevice::WriteOwner, S_IWUSR},
+        {QFileDevice::ExeOwner, S_IXUSR},   {QFileDevice::ReadGroup, S_IRGRP},
+        {QFileDevice::WriteGroup, S_IWGRP}, {QFileDevice::ExeGroup, S_IXGRP},
+        {QFileDevice::ReadOther, S_IROTH},  {QFileDevice::WriteOther, S_IWOTH},
+        {QFileDevice::ExeOther, S_IXOTH}};
+    for (const auto &[permission, bit] : bits)
+        if (permissions.testFlag(permission))
+            mode |= bit;
+    if (::fchmod(fd, mode) != 0)
+        return createFailure(path, qt_error_string(errno));
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, QFile::encodeName(path).constData(),
+                 AT_SYMLINK_FOLLOW)
+        != 0) {
+        if (errno == EEXIST)
+            return createFailure(path, QStringLiteral("a file of that name is already there"));
+        if (errno == ENOENT && !QFileInfo::exists(QStringLiteral("/proc/self/fd")))
+            return std::nullopt; // no /proc to link from
+        return createFailure(path, qt_error_string(errno));
+    }
+    return std::optional<Failure>();
+}
+#endif
 
 } // namespace
 
@@ -31,6 +93,10 @@ std::optional<Failure> createNewFile(const QString &path, std::string_view bytes
     if (!info.absoluteDir().exists())
         return createFailure(path, QStringLiteral("the folder %1 does not exist")
                                        .arg(QDir::toNativeSeparators(info.absolutePath())));
+#ifdef Q_OS_LINUX
+    if (std::optional<std::optional<Failure>> made = createUnnamedFirst(info, bytes, permissions))
+        return *made;
+#endif
     QTemporaryFile file(info.absoluteFilePath() + QStringLiteral(".XXXXXX"));
     if (!file.open())
         return createFailure(path, file.errorString());

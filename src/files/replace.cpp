@@ -96,7 +96,7 @@ bool isNewFileOf(const QByteArray &name, const QByteArray &base)
 // Removes the new files of `target` that a killed run left beside it: only names with this
 // program's mark and the file's own name, only regular files, and only where no running
 // program holds the file (its lock is free).
-void removeLeftNewFiles(const QString &target)
+void removeLeftNewFilesOf(const QString &target)
 {
     const QFileInfo info(target);
     const QByteArray base = encoded(info.fileName());
@@ -199,7 +199,7 @@ std::optional<Failure> PendingReplacement::prepare()
         && ::access(encoded(m_target).constData(), W_OK) != 0)
         return writeFailure(
             path, QStringLiteral("the file is not writable (%1)").arg(qt_error_string(errno)));
-    removeLeftNewFiles(m_target);
+    removeLeftNewFilesOf(m_target);
     return std::nullopt;
 #else
     return std::nullopt;
@@ -381,6 +381,17 @@ std::optional<Failure> PendingReplacement::syncFolder()
             m_path, QStringLiteral("its folder could not be put on the disk (%1)").arg(why));
 #endif
     return std::nullopt;
+}
+
+void removeLeftNewFiles(const QString &path, PendingReplacement::Links links)
+{
+#ifdef Q_OS_UNIX
+    removeLeftNewFilesOf(links == PendingReplacement::Links::WriteThrough ? followLinks(path)
+                                                                          : path);
+#else
+    Q_UNUSED(path);
+    Q_UNUSED(links);
+#endif
 }
 
 std::optional<Failure> replaceFile(const QString &path, std::string_view bytes)

@@ -69,6 +69,11 @@ private:
 #endif
 };
 
+// Removes the new files of the file that a killed run left beside it (only names with this
+// program's mark and the file's own name, and only files no running program holds), as the
+// next write of the file does; `links` as for its replacement.
+void removeLeftNewFiles(const QString &path, PendingReplacement::Links links);
+
 // Writes `bytes` as the whole file at `path`: beside it first, then renamed over it, so a
 // failure at any step leaves the old file as it was.
 std::optional<Failure> replaceFile(const QString &path, std::string_view bytes);

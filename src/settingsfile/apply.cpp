@@ -39,6 +39,9 @@ ApplyResult applySections(const JudgedFile &judged, std::span<const SectionWrite
             result.outcome = ApplyResult::Outcome::Changed;
         return now.failure || !now.same;
     };
+    // What a killed apply left beside the two files goes, whether or not this one writes.
+    removeLeftNewFiles(path, PendingReplacement::Links::WriteThrough);
+    removeLeftNewFiles(beforeApplyPath(path), PendingReplacement::Links::Replace);
     SectionsSaveResult built = saveSections(before, writes, std::move(buffer));
     if (built.outcome == SaveResult::Outcome::TooManyLines) {
         if (!changedSinceJudged())
