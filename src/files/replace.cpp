@@ -161,6 +161,7 @@ void PendingReplacement::drop()
         ::close(m_fd);
     m_fd = -1;
     m_synced = false;
+    m_unnamed = false;
 #else
     if (m_file)
         m_file->cancelWriting();
@@ -240,6 +241,14 @@ std::optional<Failure> PendingReplacement::write(std::string_view bytes)
     struct stat from;
     const bool keepMode =
         ::stat(encoded(modeFrom).constData(), &from) == 0 && S_ISREG(from.st_mode);
+#ifdef Q_OS_LINUX
+    // Without a name until it is on the disk, so that a run killed before then leaves nothing.
+    // (It is named through /proc, where that is there.)
+    if (::access("/proc/self/fd", X_OK) == 0)
+        m_fd = ::open(encoded(info.absolutePath()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
+                      keepMode ? 0600 : 0666);
+    m_unnamed = m_fd >= 0;
+#endif
     for (int tries = 0; tries < 8 && m_fd < 0; ++tries) {
         const QString name = newFileName(m_target);
         // A new file only: never through a link or over a file of that name. Private until
@@ -321,7 +330,7 @@ std::optional<Failure> PendingReplacement::write(std::string_view bytes)
 std::optional<Failure> PendingReplacement::sync()
 {
 #ifdef Q_OS_UNIX
-    if (m_temporary.isEmpty())
+    if (m_temporary.isEmpty() && !m_unnamed)
         return writeFailure(m_path, QStringLiteral("its new bytes were not written"));
     if (m_synced)
         return std::nullopt;
@@ -336,6 +345,28 @@ std::optional<Failure> PendingReplacement::sync()
         return writeFailure(
             m_path, QStringLiteral("the new bytes could not be put on the disk (%1)").arg(why));
     }
+#ifdef Q_OS_LINUX
+    // On the disk: now it gets its name beside the old file, for the rename.
+    if (m_unnamed) {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
+        int linked = -1;
+        for (int tries = 0; tries < 8 && linked != 0; ++tries) {
+            const QString name = newFileName(m_target);
+            linked = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, encoded(name).constData(),
+                              AT_SYMLINK_FOLLOW);
+            if (linked == 0)
+                m_temporary = name;
+            else if (errno != EEXIST)
+                break;
+        }
+        if (linked != 0) {
+            const QString why = qt_error_string(errno);
+            drop();
+            return writeFailure(m_path, why);
+        }
+        m_unnamed = false;
+    }
+#endif
     m_synced = true;
     return std::nullopt;
 #else
@@ -355,6 +386,12 @@ std::optional<Failure> PendingReplacement::commit()
         drop();
         return writeFailure(m_path, why);
     }
+    // A rename between two links to the same file does nothing: the new name goes then.
+    struct stat left, target;
+    if (::lstat(encoded(m_temporary).constData(), &left) == 0
+        && ::lstat(encoded(m_target).constData(), &target) == 0 && left.st_dev == target.st_dev
+        && left.st_ino == target.st_ino)
+        ::unlink(encoded(m_temporary).constData());
     m_temporary.clear();
     drop();
     return std::nullopt;

@@ -64,6 +64,7 @@ private:
     QString m_temporary; // the new file's own name, until it is renamed or removed
     int m_fd = -1;       // held while it is written, and locked, so no other run removes it
     bool m_synced = false;
+    bool m_unnamed = false; // written without a name, which it gets once it is on the disk
 #else
     std::unique_ptr<QSaveFile> m_file;
 #endif

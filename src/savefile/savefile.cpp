@@ -75,6 +75,7 @@ QString keptMgbaSavePath(const QString &savePath)
 std::optional<Failure> makeSaveFileReadableByVbam(const QString &savePath)
 {
     const QString command = QStringLiteral("Could not make the save file readable by VBA-M");
+    removeLeftNewFiles(savePath, PendingReplacement::Links::WriteThrough);
     ReadResult read = readWholeFile(savePath);
     if (read.failure)
         return read.failure->said(QStringLiteral("Could not read the save file"));
@@ -86,12 +87,26 @@ std::optional<Failure> makeSaveFileReadableByVbam(const QString &savePath)
                                .arg(read.bytes.size()));
     const QString kept = keptMgbaSavePath(savePath);
     const QFileDevice::Permissions permissions = QFile::permissions(savePath);
-    if (std::optional<Failure> failure = createNewFile(kept, read.bytes, permissions))
-        return failure->said(QStringLiteral("Could not keep the mGBA save as"));
-    if (std::optional<Failure> failure =
-            replaceFile(savePath, std::string_view(read.bytes).substr(0, std::size_t(keep)))) {
-        QFile::remove(kept); // made by this command a moment ago
+    // A copy already there that holds exactly the save is the one this command made before it
+    // was stopped: it is kept, and used.
+    const ReadResult keptBefore = readWholeFile(kept);
+    const bool keptAlready = !keptBefore.failure && keptBefore.bytes == read.bytes;
+    if (!keptAlready)
+        if (std::optional<Failure> failure = createNewFile(kept, read.bytes, permissions))
+            return failure->said(QStringLiteral("Could not keep the mGBA save as"));
+    bool changed = false;
+    if (std::optional<Failure> failure = replaceFileIfStill(
+            savePath, &read.bytes, std::string_view(read.bytes).substr(0, std::size_t(keep)),
+            changed)) {
+        if (!keptAlready)
+            QFile::remove(kept); // made by this command a moment ago
         return failure->said(QStringLiteral("Could not write the save file"));
+    }
+    if (changed) {
+        if (!keptAlready)
+            QFile::remove(kept);
+        return Failure::of(command, savePath,
+                           QStringLiteral("the emulator or another program wrote it meanwhile"));
     }
     return std::nullopt;
 }
