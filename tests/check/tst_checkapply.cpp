@@ -403,6 +403,8 @@ private slots:
             QSKIP("needs /dev/shm on a file system of its own");
         const QString target = elsewhere.filePath("vba-over.ini");
         writeFile(target, lfSettings);
+        QVERIFY(
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
         const QString ini = m_dir.filePath("linked.ini");
         QVERIFY(QFile::link(target, ini));
 
@@ -415,10 +417,60 @@ private slots:
         const QString kept = beforeApplyPath(ini);
         QVERIFY(!QFileInfo(kept).isSymLink());
         QCOMPARE(readFile(kept), lfSettings);
+        // The copy has the mode of the file it copies, and so has the file written.
+        const auto modeOf = [](const QString &file) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+        };
+        QCOMPARE(modeOf(kept), mode_t(0640));
+        QCOMPARE(modeOf(target), mode_t(0640));
         // Nothing left beside them: no half-made link or copy.
         QCOMPARE(QDir(m_dir.path()).entryList({"linked.ini*"}, QDir::Files | QDir::System),
                  QStringList({"linked.ini", "linked.ini.before-apply"}));
         QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files), QStringList({"vba-over.ini"}));
+    }
+
+    // A symbolic link put where the copy goes is replaced by the copy, never written through:
+    // the file it leads to stays as it was, or is not made. The settings file here or linked
+    // into another file system (where the copy is made of its bytes).
+    void neverWritesThroughALinkAtTheCopysName_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<bool>("victimThere");
+        QTest::newRow("here, onto a file") << false << true;
+        QTest::newRow("here, onto no file") << false << false;
+        QTest::newRow("linked, onto a file") << true << true;
+        QTest::newRow("linked, onto no file") << true << false;
+    }
+    void neverWritesThroughALinkAtTheCopysName()
+    {
+        QFETCH(bool, linked);
+        QFETCH(bool, victimThere);
+        QTemporaryDir elsewhere(QStringLiteral("/dev/shm/tamsel-test-XXXXXX"));
+        QVERIFY(elsewhere.isValid());
+        const QString name = QStringLiteral("victim%1%2").arg(linked).arg(victimThere);
+        const QString ini = m_dir.filePath(name + ".ini");
+        QString target = ini;
+        if (linked) {
+            target = elsewhere.filePath("vba-over.ini");
+            QVERIFY(QFile::link(target, ini));
+        }
+        writeFile(target, lfSettings);
+        const QString victim = m_dir.filePath(name + "-victim");
+        const QByteArray victimBytes = "not the program's\n";
+        if (victimThere)
+            writeFile(victim, victimBytes);
+        QVERIFY(QFile::link(victim, beforeApplyPath(ini)));
+
+        const Run run = apply(romFolder(name), ini);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(readFile(target), lfApplied);
+        QVERIFY(!QFileInfo(beforeApplyPath(ini)).isSymLink());
+        QCOMPARE(readFile(beforeApplyPath(ini)), lfSettings);
+        if (victimThere)
+            QCOMPARE(readFile(victim), victimBytes);
+        else
+            QVERIFY(!QFileInfo::exists(victim));
     }
 };
 
