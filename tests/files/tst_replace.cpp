@@ -185,6 +185,52 @@ private slots:
         QCOMPARE(names(dir.path()), expected);
     }
 
+    // Another program's write between the read and the rename: the file is compared with the
+    // bytes read once the new file is on the disk, and left alone where they differ. A read
+    // torn by a writer (only the start of the file) counts as a change.
+    void writesOnlyWhileTheFileIsAsRead_data()
+    {
+        QTest::addColumn<QByteArray>("read");   // what the writer read ("-": no file)
+        QTest::addColumn<QByteArray>("onDisk"); // what is there at the rename ("-": no file)
+        QTest::addColumn<bool>("written");
+        const QByteArray file = "[AXVE]\r\nsaveType=1\r\n[BPEE]\r\nsaveType=3\r\n";
+        QTest::newRow("as read") << file << file << true;
+        QTest::newRow("no file, none made") << QByteArray("-") << QByteArray("-") << true;
+        QTest::newRow("edited, same size")
+            << file << QByteArray(file).replace("saveType=1", "saveType=2") << false;
+        QTest::newRow("grown") << file << file + "[AXPE]\r\n" << false;
+        QTest::newRow("a torn read") << file.left(12) << file << false;
+        QTest::newRow("truncated") << file << QByteArray() << false;
+        QTest::newRow("removed") << file << QByteArray("-") << false;
+        QTest::newRow("made meanwhile") << QByteArray("-") << file << false;
+    }
+    void writesOnlyWhileTheFileIsAsRead()
+    {
+        QFETCH(QByteArray, read);
+        QFETCH(QByteArray, onDisk);
+        QFETCH(bool, written);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("config.ini");
+        if (onDisk != "-")
+            write(path, onDisk, 0644);
+        const std::string judged = read.toStdString();
+        const QByteArray bytes = "[override.AXVE]\nsavetype=FLASH1M\n";
+        bool changed = false;
+        const std::optional<Failure> failure =
+            replaceFileIfStill(path, read == "-" ? nullptr : &judged,
+                               std::string_view(bytes.constData(), bytes.size()), changed);
+        QVERIFY2(!failure, failure ? qPrintable(failure->message()) : "");
+        QCOMPARE(changed, !written);
+        if (written)
+            QCOMPARE(readAll(path), bytes);
+        else if (onDisk == "-")
+            QVERIFY(!QFile::exists(path));
+        else
+            QCOMPARE(readAll(path), onDisk);
+        QCOMPARE(names(dir.path()).filter(".tamsel-"), QStringList());
+    }
+
     // The folder would allow the rename, but the file itself may not be written.
     void aFileThatMayNotBeWrittenStays()
     {
