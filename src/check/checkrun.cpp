@@ -148,8 +148,8 @@ std::vector<CheckedRom> checkFiles(const std::vector<std::string> &paths, std::s
             checked.rom = reader.read(FilePath::ofBytes(QByteArray::fromStdString(paths[i])));
             if (checked.rom.scan) {
                 lookUpSection(checked, settings, build);
-                checked.saveFile =
-                    lookForSaveFile(build.savePlace, QFile::decodeName(paths[i].c_str()), home);
+                checked.saveFile = lookForSaveFile(
+                    build.savePlace, FilePath::ofBytes(QByteArray::fromStdString(paths[i])), home);
                 if (mgbaConfig)
                     lookUpOverride(checked, *mgbaConfig);
             }

@@ -18,38 +18,50 @@ constexpr QFileDevice::Permissions newFilePermissions =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
     | QFileDevice::ReadOther;
 
-QString saveFileName(const QString &romPath)
+// The ROM's file name up to its last dot, and ".sav", as bytes.
+QByteArray saveFileName(const QByteArray &romFileName)
 {
-    return QFileInfo(romPath).completeBaseName() + QStringLiteral(".sav");
+    const qsizetype dot = romFileName.lastIndexOf('.');
+    return (dot >= 0 ? romFileName.left(dot) : romFileName) + ".sav";
 }
 
 } // namespace
 
-QString saveFilePath(SaveFilePlace place, const QString &romPath, const QString &home)
+FilePath saveFilePath(SaveFilePlace place, const FilePath &romPath, const QString &home)
 {
+    // The ROM's path made absolute as text would make it, its own bytes kept.
+    QByteArray rom = romPath.bytes();
+    if (!rom.startsWith('/') && !QDir::isAbsolutePath(romPath.text()))
+        rom = QFile::encodeName(QDir::currentPath()) + '/' + rom;
+    const qsizetype slash = rom.lastIndexOf('/');
+    const QByteArray name = saveFileName(rom.mid(slash + 1));
+    QByteArray bytes;
     switch (place) {
     case SaveFilePlace::BesideRom:
-        return QFileInfo(romPath).dir().filePath(saveFileName(romPath));
-    case SaveFilePlace::EmulatorHome:
-        return QDir(home).filePath(QStringLiteral(".vba/") + saveFileName(romPath));
-    case SaveFilePlace::NotKnown:
+        bytes = (slash > 0 ? rom.left(slash) : QByteArray()) + '/' + name;
         break;
+    case SaveFilePlace::EmulatorHome:
+        bytes = QFile::encodeName(QDir::cleanPath(home)) + "/.vba/" + name;
+        break;
+    case SaveFilePlace::NotKnown:
+        return QString();
     }
-    return {};
+    return FilePath::ofBytes(bytes);
 }
 
-SaveFileLook lookForSaveFile(SaveFilePlace place, const QString &romPath, const QString &home)
+SaveFileLook lookForSaveFile(SaveFilePlace place, const FilePath &romPath, const QString &home)
 {
     return lookAtSaveFile(saveFilePath(place, romPath, home));
 }
 
-SaveFileLook lookAtSaveFile(const QString &path)
+SaveFileLook lookAtSaveFile(const FilePath &path)
 {
     SaveFileLook look;
-    look.path = path;
+    look.path = path.text();
+    look.pathBytes = path.bytes();
     if (look.path.isEmpty())
         return look;
-    const FileStatus status = fileStatus(look.path);
+    const FileStatus status = fileStatus(path);
     switch (status.state) {
     case FileStatus::State::Missing:
         look.state.presence = SaveFileState::Presence::Absent;
@@ -111,7 +123,7 @@ std::optional<Failure> makeSaveFileReadableByVbam(const QString &savePath)
     return std::nullopt;
 }
 
-std::optional<Failure> makeEmpty128KSaveFile(const QString &savePath)
+std::optional<Failure> makeEmpty128KSaveFile(const FilePath &savePath)
 {
     const std::string blank(std::size_t(flash128KSaveBytes), '\xff');
     if (std::optional<Failure> failure = createNewFile(savePath, blank, newFilePermissions))

@@ -18,6 +18,7 @@
 
 #include <cstdio>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -271,6 +272,51 @@ private slots:
         QCOMPARE(again.exitCode, 1);
         QVERIFY2(again.err.startsWith("tamsel: nothing to apply"), again.err.constData());
         QCOMPARE(QFileInfo(folder + "/hack.sav").lastModified(), made);
+    }
+
+    // A ROM whose name is Latin-1 bytes, not valid in the file-name encoding: its empty save
+    // file gets the name the emulator builds from those bytes, and the check after it finds it.
+    void makesTheSaveFileUnderTheRomsOwnBytes()
+    {
+        const QString folder = m_dir.filePath("latin1");
+        QDir().mkpath(folder);
+        const QByteArray romName = QFile::encodeName(folder) + "/caf\xe9-latin1.gba";
+        const QByteArray rom = image("FLASHEEP", "ZCAF", "FLASH1M_V103 SIIRTC_V001");
+        std::FILE *out = std::fopen(romName.constData(), "wb");
+        QVERIFY(out);
+        QCOMPARE(std::fwrite(rom.constData(), 1, std::size_t(rom.size()), out),
+                 std::size_t(rom.size()));
+        std::fclose(out);
+        const QString ini = m_dir.filePath("latin1.ini");
+        writeFile(ini, "");
+        const QStringList args{"--check", folder,       "--apply",  "--settings",
+                               ini,       "--emulator", "vbam-2.2", "--format=json"};
+        const Run run = fixtures::runWithoutDisplay(program(), args);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QStringList names;
+        for (const QByteArray &name : [&] {
+                 QList<QByteArray> found;
+                 if (DIR *d = ::opendir(QFile::encodeName(folder).constData())) {
+                     while (const dirent *e = ::readdir(d))
+                         found << QByteArray(e->d_name);
+                     ::closedir(d);
+                 }
+                 return found;
+             }())
+            names << QString::fromLatin1(name.toHex());
+        names.sort();
+        QStringList expected{QString::fromLatin1(QByteArray(".").toHex()),
+                             QString::fromLatin1(QByteArray("..").toHex()),
+                             QString::fromLatin1(QByteArray("caf\xe9-latin1.gba").toHex()),
+                             QString::fromLatin1(QByteArray("caf\xe9-latin1.sav").toHex())};
+        expected.sort();
+        QCOMPARE(names, expected);
+        const Run again = fixtures::runWithoutDisplay(program(), args);
+        QCOMPARE(again.exitCode, 0);
+        QCOMPARE(rowsByName(again.out).first().value("verdict").toString(), "ok");
+        // The temporary folder is removed by names as text, which cannot give these.
+        for (const char *name : {"/caf\xe9-latin1.gba", "/caf\xe9-latin1.sav"})
+            ::unlink((QFile::encodeName(folder) + name).constData());
     }
 
     // With mGBA's file: after the settings file, one replace of mGBA's file with every game's
