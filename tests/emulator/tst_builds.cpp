@@ -456,6 +456,10 @@ private slots:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("names");
         QTest::addColumn<QString>("verdict");
+        QTest::newRow("size and clock wrong, and in effect, the type not")
+            << "rtc=0 size=65536 type=3"
+            << "FLASH1M_V103 SIIRTC_V001"
+            << "section_disagrees";
         QTest::newRow("size and clock wrong, and in effect") << "rtc=0 size=65536"
                                                              << "FLASH1M_V103 SIIRTC_V001"
                                                              << "section_disagrees";
