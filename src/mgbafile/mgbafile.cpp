@@ -32,6 +32,18 @@ QString writtenMeanwhile()
                           "what it holds now");
 }
 
+// mGBA 0.10 splits lines on LF only (measured: an override in a file of CR-only lines is not
+// applied), so such a file is one line to it, and lines written into it would mix endings.
+std::optional<Failure> crOnly(const QString &path, std::string_view bytes)
+{
+    if (bytes.find('\n') != std::string_view::npos || bytes.find('\r') == std::string_view::npos)
+        return std::nullopt;
+    return Failure::of(saveFailed, path,
+                       QStringLiteral("its lines end in CR alone, which mGBA does not take as "
+                                      "line ends (it reads the file as one line), and lines "
+                                      "written into it would mix line endings"));
+}
+
 } // namespace
 
 std::optional<Failure> MgbaFile::readForSave(const QString &path, ReadResult &read)
@@ -40,6 +52,8 @@ std::optional<Failure> MgbaFile::readForSave(const QString &path, ReadResult &re
     // A file that is not there is made, unless it was there when last read or written.
     if (read.failure && (!missing(read.failure) || m_seenFile == path))
         return read.failure->said(saveFailed);
+    if (!read.failure)
+        return crOnly(path, read.bytes);
     return std::nullopt;
 }
 
@@ -96,6 +110,9 @@ std::optional<Failure> MgbaFile::saveAsJustRead(const QString &path, std::string
 std::optional<Failure> MgbaFile::writePrepared(const QString &path, std::string_view gameCode,
                                                const GameSettings &shown)
 {
+    if (m_seenFile == path)
+        if (auto failure = crOnly(path, m_current))
+            return failure;
     const PreparedSave &saved = prepared(gameCode, shown);
     if (!saved.written)
         return unnamed(path, gameCode);
