@@ -119,7 +119,6 @@ ApplyResult applySections(const JudgedFile &judged, std::span<const SectionWrite
         result.failure = committed->said(applyFailed);
         return result;
     }
-    (void)settings.syncFolder(); // the file is in place: a late failure here changes nothing
     result.outcome = ApplyResult::Outcome::Written;
     result.applied = {path, judged.bytes, std::move(built.bytes)};
     result.sections = std::move(built.sections);
