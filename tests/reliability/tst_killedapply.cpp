@@ -69,6 +69,8 @@ Outcome traced(const QString &call, int when, const QStringList &arguments, cons
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(name));
     env.insert("HOME", home);
+    // The leak checker of a sanitized build cannot run under a tracer.
+    env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
     run.setProcessEnvironment(env);
     run.start(QStringLiteral("strace"), args);
     if (!run.waitForFinished(60000))

@@ -92,6 +92,12 @@ private:
         const QStringList child_ = {QCoreApplication::applicationFilePath(),
                                     QStringLiteral("--save-child"), m_rom};
         const QStringList command = tracer + child_;
+        if (!tracer.isEmpty()) {
+            // The leak checker of a sanitized build cannot run under a tracer.
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
+            child.setProcessEnvironment(env);
+        }
         child.setProgram(command.first());
         child.setArguments(command.mid(1));
         child.setProcessChannelMode(QProcess::SeparateChannels);
