@@ -403,6 +403,19 @@ std::optional<Failure> PendingReplacement::commit()
 #endif
 }
 
+bool PendingReplacement::sameFileSystemAs(const PendingReplacement &other) const
+{
+#ifdef Q_OS_UNIX
+    struct stat mine, theirs;
+    return ::stat(encoded(QFileInfo(m_target).absolutePath()).constData(), &mine) == 0
+           && ::stat(encoded(QFileInfo(other.m_target).absolutePath()).constData(), &theirs) == 0
+           && mine.st_dev == theirs.st_dev;
+#else
+    Q_UNUSED(other);
+    return false;
+#endif
+}
+
 std::optional<Failure> PendingReplacement::syncFolder()
 {
 #ifdef Q_OS_UNIX
@@ -453,6 +466,23 @@ std::optional<Failure> replaceFileIfStill(const QString &path, const std::string
         return now.failure;
     // Looked at once more right before the rename: the same file, size and time of writing.
     if (!now.same || identityOf(path) != now.identity) {
+        changed = true;
+        return std::nullopt;
+    }
+    return replacement.commit();
+}
+
+std::optional<Failure> replaceFileIfUnchanged(const QString &path,
+                                              const std::optional<FileIdentity> &before,
+                                              std::string_view bytes, bool &changed)
+{
+    changed = false;
+    PendingReplacement replacement(path);
+    if (auto failure = replacement.write(bytes))
+        return failure;
+    if (auto failure = replacement.sync())
+        return failure;
+    if (identityOf(path) != before) {
         changed = true;
         return std::nullopt;
     }

@@ -48,6 +48,8 @@ public:
     std::optional<Failure> commit();
     // Waits until the rename is on the disk too.
     std::optional<Failure> syncFolder();
+    // Whether the two new files' folders are on one file system (false where that is not known).
+    bool sameFileSystemAs(const PendingReplacement &other) const;
 
     // The name the new file takes (a link at the given name followed, where it is).
     const QString &target() const { return m_target; }
@@ -84,5 +86,13 @@ std::optional<Failure> replaceFile(const QString &path, std::string_view bytes);
 // written, where it does not.
 std::optional<Failure> replaceFileIfStill(const QString &path, const std::string *judged,
                                           std::string_view bytes, bool &changed);
+
+// The same for a file read just before in the same command: it is looked at (file, size and
+// time of writing) right before the rename, and must be as `before` found it before it was
+// read (none: there was no file). A write during the read changes its time, so a torn read
+// counts as a change too.
+std::optional<Failure> replaceFileIfUnchanged(const QString &path,
+                                              const std::optional<FileIdentity> &before,
+                                              std::string_view bytes, bool &changed);
 
 } // namespace tamsel

@@ -105,10 +105,13 @@ ApplyResult applySections(const JudgedFile &judged, std::span<const SectionWrite
             result.failure = notKept->said(keepFailed);
             return result;
         }
-        if (auto notKept = kept.syncFolder()) {
-            result.failure = notKept->said(keepFailed);
-            return result;
-        }
+        // On one file system its journal keeps the two renames in order; across two, the
+        // copy's rename is waited for.
+        if (!kept.sameFileSystemAs(settings))
+            if (auto notKept = kept.syncFolder()) {
+                result.failure = notKept->said(keepFailed);
+                return result;
+            }
     }
     // Looked at once more right before the rename: the same file, size and time of writing.
     if (identityOf(path) != now.identity) {

@@ -90,6 +90,8 @@ SavedSection SettingsFile::save(const QString &path, std::string_view gameCode,
 {
     SavedSection report;
     m_saved.reset();
+    // What the file is before it is read: the save replaces it only while it still is.
+    const std::optional<FileIdentity> before = identityOf(path);
     ReadResult read = readWholeFile(path, std::move(m_readSpare));
     SaveResult result;
     // Whatever happens, the two large buffers are kept for the next command.
@@ -110,8 +112,7 @@ SavedSection SettingsFile::save(const QString &path, std::string_view gameCode,
         return report;
     }
     bool changed = false;
-    if (const auto failure =
-            replaceFileIfStill(path, read.failure ? nullptr : &read.bytes, result.bytes, changed)) {
+    if (const auto failure = replaceFileIfUnchanged(path, before, result.bytes, changed)) {
         report.failure = failure->said(saveFailed);
         return report;
     }
@@ -164,6 +165,7 @@ ImportedSection SettingsFile::importSection(const QString &path, const QString &
         report.failure = config.failure->said(QStringLiteral("Could not read the config file"));
         return report;
     }
+    const std::optional<FileIdentity> before = identityOf(path);
     ReadResult current = readWholeFile(path, std::move(m_readSpare));
     ImportResult result;
     // Whatever happens, the two large buffers are kept for the next command.
@@ -195,8 +197,7 @@ ImportedSection SettingsFile::importSection(const QString &path, const QString &
         return report;
     }
     bool changed = false;
-    if (const auto failure = replaceFileIfStill(path, current.failure ? nullptr : &current.bytes,
-                                                result.bytes, changed)) {
+    if (const auto failure = replaceFileIfUnchanged(path, before, result.bytes, changed)) {
         report.failure = failure->said(importFailed);
         return report;
     }
