@@ -39,11 +39,15 @@ ApplyResult applySections(const JudgedFile &judged, std::span<const SectionWrite
             result.outcome = ApplyResult::Outcome::Changed;
         return now.failure || !now.same;
     };
-    // What a killed apply left beside the two files goes, whether or not this one writes.
-    removeLeftNewFiles(path, PendingReplacement::Links::WriteThrough);
-    removeLeftNewFiles(beforeApplyPath(path), PendingReplacement::Links::Replace);
+    // What a killed apply left beside the two files goes, whether or not this one writes (the
+    // writes clear it themselves).
+    const auto removeLeft = [&] {
+        removeLeftNewFiles(path, PendingReplacement::Links::WriteThrough);
+        removeLeftNewFiles(beforeApplyPath(path), PendingReplacement::Links::Replace);
+    };
     SectionsSaveResult built = saveSections(before, writes, std::move(buffer));
     if (built.outcome == SaveResult::Outcome::TooManyLines) {
+        removeLeft();
         if (!changedSinceJudged())
             result.failure = Failure::of(
                 applyFailed, path,
@@ -53,6 +57,7 @@ ApplyResult applySections(const JudgedFile &judged, std::span<const SectionWrite
         return result;
     }
     if (judged.bytes && built.bytes == *judged.bytes) {
+        removeLeft();
         if (!changedSinceJudged())
             result.outcome = ApplyResult::Outcome::Unchanged;
         return result;
