@@ -29,13 +29,13 @@ ApplyPlan applyPlan(const std::vector<CheckRow> &rows)
 {
     ApplyPlan plan;
     plan.sections = suggestedSections(rows);
-    std::set<QString> paths;
+    std::set<QByteArray> paths;
     for (const CheckRow &row : rows) {
         if (!row.emptySaveFileWorks || row.verdict == BuildVerdict::CodeWithSeveralNeeds
-            || !paths.insert(row.saveFilePath).second)
+            || !paths.insert(row.saveFileBytes).second)
             continue;
         plan.saveFiles.push_back(
-            {row.saveFilePath,
+            {FilePath(row.saveFileBytes, row.saveFilePath),
              QStringLiteral("%1 %2: %3 (an empty 128K save file)")
                  .arg(row.code, row.title, QDir::toNativeSeparators(row.saveFilePath))});
     }
@@ -87,7 +87,7 @@ void lookAgainAtSaveFiles(std::vector<CheckedRom> &roms)
 {
     for (CheckedRom &rom : roms)
         if (!rom.saveFile.path.isEmpty())
-            rom.saveFile = lookAtSaveFile(rom.saveFile.path);
+            rom.saveFile = lookAtSaveFile(rom.saveFile.file());
 }
 
 void lookUpOverride(CheckedRom &rom, std::string_view mgbaConfig)

@@ -27,10 +27,13 @@ FilesToCheck filesToCheck(const FolderWalk &walk)
         }
         CheckedRom folder;
         folder.path = found.path;
-        folder.rom.failure = Failure::of(QStringLiteral("Could not list the folder"),
-                                         QFile::decodeName(found.path.c_str()),
-                                         QStringLiteral("the folder could not be listed: %1")
-                                             .arg(QString::fromLocal8Bit(found.problem.c_str())));
+        const QString problem = QString::fromLocal8Bit(found.problem.c_str());
+        folder.rom.failure =
+            found.folder
+                ? Failure::of(QStringLiteral("Could not list the folder"),
+                              QFile::decodeName(found.path.c_str()),
+                              QStringLiteral("the folder could not be listed: %1").arg(problem))
+                : romUnreadable(QFile::decodeName(found.path.c_str()), problem);
         split.unlisted.push_back(std::move(folder));
     }
     return split;
@@ -108,7 +111,8 @@ void ReaderPool::start(Events events)
                 if (checked.rom.scan) {
                     lookUpSection(checked, m_settings, m_build);
                     checked.saveFile = lookForSaveFile(
-                        m_build.savePlace, QFile::decodeName(checked.path.c_str()), m_home);
+                        m_build.savePlace,
+                        FilePath::ofBytes(QByteArray::fromStdString(checked.path)), m_home);
                     if (m_mgbaConfig)
                         lookUpOverride(checked, *m_mgbaConfig);
                 }

@@ -35,7 +35,7 @@ bool planCovers(const ApplyPlan &plan, const CheckRow &row)
     return row.emptySaveFileWorks
            && std::any_of(
                plan.saveFiles.begin(), plan.saveFiles.end(),
-               [&row](const NewSaveFile &file) { return file.path == row.saveFilePath; });
+               [&row](const NewSaveFile &file) { return file.path.bytes() == row.saveFileBytes; });
 }
 
 // Why the apply leaves a selected game alone.
@@ -275,8 +275,6 @@ ApplyReport CheckSession::apply(const std::optional<std::set<QString>> &chosen,
             m_applied = std::move(result.applied);
             for (const SuggestedSection &section : current.plan.sections)
                 report.written << section.shown;
-            if (result.failure)
-                report.failures << result.failure->message();
             // Judged again from the file as it now stands on disk.
             if (std::optional<Failure> failure = readSettings()) {
                 report.outcome = Outcome::Refused;
