@@ -160,6 +160,7 @@ constexpr struct {
     std::string_view name, words;
 } verdictTexts[] = {
     {"unreadable", "unreadable"},
+    {"settings_file_not_read", "settings file not read"},
     {"one_code_several_needs", "one code, several needs"},
     {"past_line_limit", "past the line limit"},
     {"save_file_unreadable_by_build", "save file unreadable by the emulator"},

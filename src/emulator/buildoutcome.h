@@ -65,6 +65,7 @@ bool givesWhatRomNeeds(const BuildOutcome &outcome, const Detection &needs);
 // The verdict on one ROM for one build. When several apply, the first in this order is given.
 enum class BuildVerdict {
     Unreadable,                // the ROM could not be read (the caller knows why)
+    SettingsFileNotRead,       // the build does not read the settings file checked
     CodeWithSeveralNeeds,      // other ROMs with its code need other settings
     PastLineLimit,             // its header stands past line 32767: the build reads it, the
                                // lookup here does not

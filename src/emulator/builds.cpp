@@ -20,6 +20,24 @@ constexpr unsigned types(std::initializer_list<int> numbers)
 
 constexpr Evidence fromSource = Evidence::ReadFromSource;
 
+using Folder = SettingsPlace::Folder;
+
+// Where each build reads vba-over.ini, run on Linux with a file in each place in turn.
+constexpr SettingsPlace wxPlaces[] = {
+    // The folder of its own vbam.ini.
+    {Platform::Linux, Folder::ConfigHome, "visualboyadvance-m"},
+};
+constexpr SettingsPlace sdlPlaces[] = {
+    {Platform::Linux, Folder::Current},
+    {Platform::Linux, Folder::DataHome, "visualboyadvance-m"},
+};
+constexpr SettingsPlace vba18Places[] = {
+    // Not the ROM's folder: a file there is "NOT FOUND".
+    {Platform::Linux, Folder::Current},
+    {Platform::Linux, Folder::Home, ".vba"},
+    {Platform::Linux, Folder::Absolute, "/etc"},
+};
+
 // The rules come from running each build on the flash-writing ROM and measuring its save file,
 // except where a rule is marked read from the source.
 constexpr Build table[] = {
@@ -42,6 +60,7 @@ constexpr Build table[] = {
         .savePlace = SaveFilePlace::BesideRom,
         .saveFileDecidesSize = {true},
         .destroysMgbaClockSave = {true},
+        .settingsPlaces = wxPlaces,
     },
     {
         .shortName = "vbam-next",
@@ -62,6 +81,7 @@ constexpr Build table[] = {
         .savePlace = SaveFilePlace::BesideRom,
         .saveFileDecidesSize = {true},
         .destroysMgbaClockSave = {true, fromSource},
+        .settingsPlaces = wxPlaces,
     },
     {
         .shortName = "vbam-sdl",
@@ -80,6 +100,7 @@ constexpr Build table[] = {
         .savePlace = SaveFilePlace::BesideRom,
         .saveFileDecidesSize = {true},
         .destroysMgbaClockSave = {true, fromSource},
+        .settingsPlaces = sdlPlaces,
     },
     {
         .shortName = "vba-1.8",
@@ -101,6 +122,7 @@ constexpr Build table[] = {
         .savePlace = SaveFilePlace::EmulatorHome,
         .saveFileDecidesSize = {true},
         .destroysMgbaClockSave = {true},
+        .settingsPlaces = vba18Places,
     },
     {
         .shortName = "vba-1.8-windows",
@@ -141,6 +163,8 @@ constexpr Build table[] = {
         .saveFileDecidesSize = {false},
         .destroysMgbaClockSave = {false},
         .mgbaFirst = true,
+        // Its own config.ini instead.
+        .readsSettingsFile = false,
     },
 };
 

@@ -30,6 +30,23 @@ enum class Automatic {
     FirstUse,  // what the game first uses: flash 64K, SRAM or EEPROM; no clock of its own
 };
 
+// The systems a build's places are given for.
+enum class Platform { Linux, Windows };
+
+// One place where a build looks for vba-over.ini, in a folder named by how the build finds it.
+struct SettingsPlace {
+    Platform platform;
+    enum class Folder {
+        Current,    // the folder it is started in, whatever that is
+        ConfigHome, // $XDG_CONFIG_HOME (an absolute one), else ~/.config; then `below`
+        DataHome,   // $XDG_DATA_HOME (an absolute one), else ~/.local/share; then `below`
+        Home,       // the home folder; then `below`
+        Absolute,   // `below` as it stands
+    } folder;
+    std::string_view below = {};
+    Evidence evidence = Evidence::Measured;
+};
+
 // One emulator build and what it does with a game's section, its own options and the save file.
 // A new build is a new row of builds().
 struct Build {
@@ -67,6 +84,11 @@ struct Build {
     Rule<bool> destroysMgbaClockSave;
     // The build is mGBA, which keeps its own overrides: the panel speaks of them first.
     bool mgbaFirst = false;
+    // Where it looks for the settings file, in its order, for each platform: the first that is
+    // there is the one it reads. A build that reads none (mGBA) has none; a platform with no
+    // place listed is one where nobody here has looked.
+    std::span<const SettingsPlace> settingsPlaces = {};
+    bool readsSettingsFile = true;
 };
 
 // Every build, the default first.

@@ -64,10 +64,15 @@ struct SaveCommand {
 
 // What the emulator will make of the settings shown, for the panel that says so.
 struct EmulatorView {
-    std::vector<std::string> lines;  // none until a ROM has been scanned
-    bool canUseRom = false;          // a section gives the game what its ROM names on the build
-    bool offerReadableSave = false;  // "Make the save file readable by VBA-M"
-    bool offerEmpty128KSave = false; // "Make an empty 128K save file"
+    std::string verdict; // the first line: what the game will get, at a glance
+    VerdictLevel level = VerdictLevel::Information;
+    std::string action; // the second: the one thing to do
+    PanelAction button = PanelAction::None;
+    std::vector<std::string> details; // the rest
+    std::vector<std::string> lines;   // all of them, in order; none until a ROM has been scanned
+    bool canUseRom = false;           // a section gives the game what its ROM names on the build
+    bool offerReadableSave = false;   // "Make the save file readable by VBA-M"
+    bool offerEmpty128KSave = false;  // "Make an empty 128K save file"
 };
 
 // The open game: its ROM as the emulator looks at it, the settings file it is saved in, and
@@ -117,6 +122,11 @@ public:
     void chooseBuild(const Build &build, const GameRecord &record);
     const Build &build() const { return m_view.build(); }
     void lookAgain(const GameRecord &record);
+    // Until a build has been chosen, the panel asks for one.
+    void setBuildChosen(bool chosen) { m_view.setBuildChosen(chosen); }
+    // The file the chosen build reads where it is not the file in use; empty where it is, or
+    // where that is not known.
+    QString fileItReads() const;
     // The open game's save file where the chosen build keeps it; empty where that is not known.
     QString saveFilePath() const { return m_view.saveFile().path; }
 
@@ -153,6 +163,7 @@ private:
     };
 
     SettingsFile m_file;
+    std::string m_readElsewhere;     // the file the build reads instead of the file in use
     mutable std::string m_afterSave; // the file a save would write, for the panel
     BuildView m_view;
     QString m_romPath; // the image or the archive opened, which names the save file

@@ -32,12 +32,26 @@ class TestCheckBuilds : public QObject {
     QTemporaryDir m_dir;
     QString m_folder, m_ini;
 
-    // The json rows of a check of the folder, by file name.
-    QMap<QString, QJsonObject> check(const QStringList &extra)
+    // The json rows of a check of the folder for a build, by file name: the settings file is the
+    // one the build reads, where it reads one here.
+    QMap<QString, QJsonObject> check(const QString &build)
     {
+        // No build given: the one stored, or the default.
+        const QString stored = TestEnvironment::store().value("Settings/Emulator").toString();
+        const QString judged = !build.isEmpty() ? build
+                               : fixtures::fileItReads(stored).isEmpty()
+                                   ? QStringLiteral("vbam-2.2")
+                                   : stored;
+        QString ini = fixtures::fileItReads(judged);
+        if (ini.isEmpty())
+            ini = m_ini;
+        else if (QFile::remove(ini), !QFile::copy(m_ini, ini))
+            qWarning("could not copy the settings file to %s", qPrintable(ini));
         const fixtures::Run run = fixtures::runWithoutDisplay(
-            program(),
-            QStringList{"--check", m_folder, "--settings", m_ini, "--format", "json"} + extra);
+            program(), QStringList{"--check", m_folder, "--settings", ini, "--format", "json"}
+                           + (build.isEmpty() ? QStringList() : QStringList{"--emulator", build}));
+        if (ini != m_ini)
+            QFile::remove(ini);
         if (run.exitCode != 1 || !run.err.isEmpty())
             qWarning("exit %d: %s", run.exitCode, run.err.constData());
         QMap<QString, QJsonObject> rows;
@@ -164,7 +178,7 @@ private slots:
         QFETCH(QString, applies);
         QFETCH(QString, saveFile);
         QFETCH(QString, advice);
-        const QJsonObject row = check({"--emulator", build}).value(game + ".gba");
+        const QJsonObject row = check(build).value(game + ".gba");
         QCOMPARE(row.value("verdict").toString(), verdict);
         QCOMPARE(row.value("applies").toString(), applies);
         QCOMPARE(row.value("save_file").toString(), saveFile);
@@ -186,7 +200,7 @@ private slots:
     {
         const QString folder = m_dir.filePath(QStringLiteral("far"));
         put(folder + "/far.gba", image("SOME GAME", "ZFAR", pokemon));
-        const QString ini = m_dir.filePath(QStringLiteral("far.ini"));
+        const QString ini = fixtures::fileItReads(QStringLiteral("vbam-next"));
         fixtures::writeFile(ini, QByteArray("; a line\n").repeated(32767)
                                      + "[ZFAR]\nrtcEnabled=1\nflashSize=131072\nsaveType=3\n");
         const fixtures::Run run =
@@ -217,11 +231,11 @@ private slots:
         QSettings store = TestEnvironment::store();
         store.setValue("Settings/Emulator", "vba-1.8");
         store.sync();
-        QCOMPARE(check({}), check({"--emulator", "vba-1.8"}));
+        QCOMPARE(check({}), check("vba-1.8"));
         store.setValue("Settings/Emulator", "vbam-9");
         store.sync();
-        QCOMPARE(check({}), check({"--emulator", "vbam-2.2"}));
-        QVERIFY(check({}) != check({"--emulator", "vbam-next"}));
+        QCOMPARE(check({}), check("vbam-2.2"));
+        QVERIFY(check({}) != check("vbam-next"));
     }
 };
 
