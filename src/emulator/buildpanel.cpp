@@ -210,8 +210,9 @@ std::string emulatorLine(const BuildPanelInput &input, const BuildOutcome &outco
                                                  : "games' settings")
                 + ", which may hold this game; Tamsel has no copy of that list."
                 + (outcome.ownListReadFromSource ? std::string(sourceMark) : std::string());
+    // The mark stands on the sentence of what the game gets.
     if (outcome.restsOnSource)
-        text.insert(text.find('.') + 1, sourceMark);
+        text.insert(text.find('.', text.find("It will give")) + 1, sourceMark);
     return text;
 }
 
@@ -242,7 +243,7 @@ std::string saveFileLine(const BuildPanelInput &input, const BuildOutcome &outco
                + input.saveFilePath + ".mgba and cuts the clock bytes off.";
     const SaveFileSize kind = saveFileSize(save.size);
     if ((kind == SaveFileSize::Flash64K || kind == SaveFileSize::Flash128K)
-        && isFlash(outcome.saveMemory)) {
+        && isFlash(outcome.saveMemory) && input.build->saveFileDecidesSize.value) {
         text += " Its size gives " + std::string(saveMemoryName(outcome.saveMemory))
                 + " whatever is set";
         if (isFlash(needs.needs.saveMemory) && outcome.saveMemory != needs.needs.saveMemory)

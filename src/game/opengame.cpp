@@ -3,10 +3,12 @@
 #include "messages.h"
 
 #include "emulator/buildoutcome.h"
+#include "emulator/recommendation.h"
 #include "emulator/settingsplaces.h"
 #include "files/errors.h"
 #include "files/fileendings.h"
 #include "files/wholefile.h"
+#include "mgbafile/configlocation.h"
 #include "mgbafile/mgbaoutcome.h"
 #include "mgbafile/mgbaview.h"
 #include "rom/zipitlibrary.h"
@@ -193,7 +195,13 @@ SaveCommand OpenGame::saveAll(GameRecord record, const GameSettings &shown,
         return command;
     command.settingsSaved = true;
     if (alsoMgba) {
-        if (const std::optional<Failure> failure = makeFolderOf(m_mgbaConfig))
+        // mGBA's own folder is made by the first save, as mgba-sdl never makes it; a folder
+        // chosen elsewhere that is gone is the user's to make.
+        const bool ownPlace =
+            QDir::cleanPath(QDir::fromNativeSeparators(m_mgbaConfig))
+            == QDir::cleanPath(QDir::fromNativeSeparators(mgba::usualMgbaConfigPath()));
+        if (const std::optional<Failure> failure =
+                ownPlace ? makeFolderOf(m_mgbaConfig) : std::nullopt)
             command.message =
                 failure
                     ->said(failure->what,
@@ -278,6 +286,8 @@ EmulatorView OpenGame::emulatorView(const GameRecord &record, const GameSettings
     const BuildPanelText text =
         m_view.panel(*m_scan, after.bytes, after.linesBefore, record.code, own, shown,
                      m_showsPreviousGame, fileThere, savePending);
+    if (m_view.build().mgbaFirst)
+        return mgbaView(text, record, shown);
     EmulatorView view;
     view.verdict = text.verdict;
     view.level = text.level;
@@ -291,7 +301,8 @@ EmulatorView OpenGame::emulatorView(const GameRecord &record, const GameSettings
         // What mGBA will take: the override a save would write, or the one there now.
         const mgba::OverrideValues values =
             m_mgbaSaveToo ? m_mgba.valuesAfterSave(record.code, shown) : m_mgbaValues;
-        const mgba::MgbaPanelText mgbaText = mgba::mgbaPanelText(values, *m_scan, text.outcome);
+        const mgba::MgbaPanelText mgbaText =
+            mgba::mgbaPanelText(values, *m_scan, text.outcome, m_mgbaSaveToo);
         // Where mGBA is the build chosen, its lines come first.
         auto at = m_view.build().mgbaFirst ? view.details.begin() : view.details.end();
         for (const std::string *line : {&mgbaText.mgba, &mgbaText.disagreement})
@@ -308,6 +319,38 @@ EmulatorView OpenGame::emulatorView(const GameRecord &record, const GameSettings
     return view;
 }
 
+EmulatorView OpenGame::mgbaView(const BuildPanelText &text, const GameRecord &record,
+                                const GameSettings &shown) const
+{
+    mgba::MgbaBlockInput input;
+    input.now = m_mgbaValues;
+    if (m_mgbaSaveToo) {
+        input.afterSave = m_mgba.valuesAfterSave(record.code, shown);
+        input.afterSaveLines = mgba::overrideLines(record.code, shown);
+    }
+    input.scan = &*m_scan;
+    input.configPath = QDir::toNativeSeparators(m_mgbaConfig).toStdString();
+    input.configExists = m_mgbaThere;
+    input.saveFile = m_view.saveFile().state;
+    input.saveFilePath = QDir::toNativeSeparators(m_view.saveFile().path).toStdString();
+    input.canUseRom = romRecommendation(*m_scan, shown.flashSize).settings.has_value();
+    const mgba::MgbaBlock block = mgba::mgbaBlock(input);
+    EmulatorView view;
+    view.verdict = block.verdict;
+    view.level = block.level;
+    view.action = block.action;
+    view.button = block.button;
+    view.details = block.details;
+    for (const std::string *line : {&text.rom, &text.disagreement, &text.previousGame, &text.build})
+        if (!line->empty())
+            view.details.push_back(*line);
+    view.canUseRom = input.canUseRom;
+    for (const std::string *line : {&view.verdict, &view.action})
+        view.lines.push_back(*line);
+    view.lines.insert(view.lines.end(), view.details.begin(), view.details.end());
+    return view;
+}
+
 void OpenGame::useMgbaFile(const QString &config, bool saveToo)
 {
     m_mgbaConfig = config;
@@ -320,6 +363,7 @@ QString OpenGame::readMgba(const GameRecord &record)
         return {};
     const mgba::OverrideReport report = m_mgba.lookup(m_mgbaConfig, record.code);
     m_mgbaValues = report.values;
+    m_mgbaThere = QFileInfo(m_mgbaConfig).isFile();
     return report.failure ? report.failure->message() : QString();
 }
 
@@ -352,6 +396,7 @@ QString OpenGame::saveMgba(const GameRecord &record, const GameSettings &shown, 
                    QStringLiteral("The settings file was saved; mGBA's file was not changed."))
             .message();
     m_mgbaValues = m_mgba.valuesAfterSave(record.code, shown);
+    m_mgbaThere = true;
     return {};
 }
 
@@ -360,6 +405,13 @@ std::optional<GameSettings> OpenGame::useRomSettings(const GameRecord &record,
 {
     if (!m_scan)
         return std::nullopt;
+    // mGBA: the override Save writes from these settings gives the game what its ROM needs.
+    if (m_view.build().mgbaFirst) {
+        std::optional<GameSettings> settings = romRecommendation(*m_scan, shown.flashSize).settings;
+        if (settings)
+            m_showsPreviousGame = false;
+        return settings;
+    }
     const BuildPanelText text = m_view.panel(*m_scan, std::string_view(), 0, record.code,
                                              std::nullopt, shown, m_showsPreviousGame, true);
     if (text.suggestion.settings)

@@ -116,6 +116,9 @@ public:
     // What makes the chosen build give the game what its ROM needs; none where no section can.
     // The settings shown are then no longer the previous game's.
     std::optional<GameSettings> useRomSettings(const GameRecord &record, const GameSettings &shown);
+    // With mGBA chosen: the panel in mGBA's terms alone.
+    EmulatorView mgbaView(const BuildPanelText &text, const GameRecord &record,
+                          const GameSettings &shown) const;
 
     // The emulator build the panel speaks of. Choosing one, opening a game and lookAgain look
     // once where the build keeps the save file, and at its own options beside the settings file.
@@ -169,6 +172,7 @@ private:
     QString m_romPath; // the image or the archive opened, which names the save file
     QString m_mgbaConfig;
     bool m_mgbaSaveToo = false;
+    bool m_mgbaThere = false; // mGBA's file was there when last read or written
     mgba::MgbaFile m_mgba;
     mgba::OverrideValues m_mgbaValues; // as the last lookup or save left them
     std::optional<RomIdentity> m_identity;

@@ -97,6 +97,14 @@ class TestCheckApply : public QObject {
 
     QTemporaryDir m_dir;
 
+    // The file the default build reads, which --apply writes into; its folder emptied.
+    static QString readIni()
+    {
+        const QString ini = fixtures::fileItReads();
+        QDir(QFileInfo(ini).absolutePath()).removeRecursively();
+        return fixtures::fileItReads();
+    }
+
     // A folder of ROMs: Ruby and Sapphire need another section, Emerald is right.
     QString romFolder(const QString &name)
     {
@@ -130,7 +138,7 @@ private slots:
     void appliesEverySuggestionInOneSave()
     {
         const QString folder = romFolder("lf");
-        const QString ini = m_dir.filePath("lf.ini");
+        const QString ini = readIni();
         writeFile(ini, lfSettings);
         const Run run = apply(folder, ini);
         QCOMPARE(run.exitCode, 0);
@@ -160,13 +168,13 @@ private slots:
     void keepsTheFilesEndingsAndMakesNoFileForNothing()
     {
         const QString folder = romFolder("crlf");
-        const QString ini = m_dir.filePath("crlf.ini");
+        const QString ini = readIni();
         writeFile(ini, "# mine\r\n[AXVE]\r\nsaveType=1\r\n");
         QCOMPARE(apply(folder, ini).exitCode, 0);
         QCOMPARE(readFile(ini),
                  "# mine\r\n[AXVE]\r\nrtcEnabled=1\r\nflashSize=131072\r\nsaveType=3\r\n");
 
-        const QString missing = m_dir.filePath("none.ini");
+        const QString missing = readIni();
         const Run none = apply(folder, missing);
         QCOMPARE(none.exitCode, 0);
         QVERIFY2(none.err.contains("tamsel: nothing to apply"), none.err.constData());
@@ -180,7 +188,7 @@ private slots:
     {
         const QString folder = romFolder("shared");
         put(folder + "/hack.gba", image("RUBY HACK", "AXVE", "SRAM_V113"));
-        const QString ini = m_dir.filePath("shared.ini");
+        const QString ini = readIni();
         writeFile(ini, lfSettings);
         const Run run = apply(folder, ini);
         QCOMPARE(run.exitCode, 1);
@@ -195,17 +203,35 @@ private slots:
         QVERIFY(readFile(ini).startsWith("; my own notes\n[AXVE]\nsaveType=1\nuseBios=1\n"));
     }
 
+    // A file the emulator does not read: nothing is written there, and it says which it reads.
+    void refusesAFileTheEmulatorDoesNotRead()
+    {
+        const QString folder = romFolder("notread");
+        const QString ini = m_dir.filePath("notread.ini");
+        writeFile(ini, lfSettings);
+        const Run run = apply(folder, ini);
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(QString::fromLocal8Bit(run.err),
+                 QStringLiteral("tamsel: VBA-M 2.1.6 – 2.2.3 does not read %1 but %2: --apply "
+                                "writes nothing where the emulator does not look.\n")
+                     .arg(QDir::toNativeSeparators(ini),
+                          QDir::toNativeSeparators(fixtures::fileItReads())));
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(readFile(ini), lfSettings);
+        QVERIFY(!QFile::exists(beforeApplyPath(ini)));
+    }
+
     // The settings file cannot be replaced as a whole (the copy beside it cannot be made, a
     // fault root meets too): exit 2, one message naming the file, nothing written.
     void refusesWhenTheFileCannotBeWritten()
     {
         const QString folder = romFolder("unwritable");
-        const QString ini = m_dir.filePath("unwritable.ini");
+        const QString ini = readIni();
         writeFile(ini, lfSettings);
         QVERIFY(QDir().mkpath(beforeApplyPath(ini)));
         const Run run = apply(folder, ini);
         QCOMPARE(run.exitCode, 2);
-        QVERIFY2(run.err.startsWith("tamsel: ") && run.err.contains("unwritable.ini.before-apply"),
+        QVERIFY2(run.err.startsWith("tamsel: ") && run.err.contains("vba-over.ini.before-apply"),
                  run.err.constData());
         QCOMPARE(run.err.count('\n'), 1);
         QCOMPARE(run.out, QByteArray());
@@ -237,7 +263,7 @@ private slots:
         put(folder + "/small.sav", smallSave);
         put(folder + "/twin.gba", image("FLASHEEP", "ZTWN", pokemon));
         put(folder + "/twin2.gba", image("SRAM GAME", "ZTWN", "SRAM_V113"));
-        const QString ini = m_dir.filePath("nosection.ini");
+        const QString ini = readIni();
         const QByteArray settings = "[ZHCK]\nsaveType=3\n";
         writeFile(ini, settings);
         const QStringList args{"--check", folder,       "--apply",  "--settings",
@@ -279,7 +305,7 @@ private slots:
     void writesMgbasFileAfterTheSettingsFile()
     {
         const QString folder = romFolder("mgba");
-        const QString ini = m_dir.filePath("mgba.ini");
+        const QString ini = readIni();
         writeFile(ini, lfSettings);
         const QString config = m_dir.filePath("config.ini");
         const QByteArray ports = "[ports.qt]\nshowLibrary=1\n";
@@ -403,7 +429,7 @@ private slots:
             QSKIP("needs /dev/shm on a file system of its own");
         const QString target = elsewhere.filePath("vba-over.ini");
         writeFile(target, lfSettings);
-        const QString ini = m_dir.filePath("linked.ini");
+        const QString ini = readIni();
         QVERIFY(QFile::link(target, ini));
 
         const Run run = apply(romFolder("linked"), ini);
@@ -416,8 +442,8 @@ private slots:
         QVERIFY(!QFileInfo(kept).isSymLink());
         QCOMPARE(readFile(kept), lfSettings);
         // Nothing left beside them: no half-made link or copy.
-        QCOMPARE(QDir(m_dir.path()).entryList({"linked.ini*"}, QDir::Files | QDir::System),
-                 QStringList({"linked.ini", "linked.ini.before-apply"}));
+        QCOMPARE(QFileInfo(ini).dir().entryList({"vba-over.ini*"}, QDir::Files | QDir::System),
+                 QStringList({"vba-over.ini", "vba-over.ini.before-apply"}));
         QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files), QStringList({"vba-over.ini"}));
     }
 };

@@ -70,15 +70,27 @@ private slots:
     void theChoiceIsKeptAndNamedFirst()
     {
         openHack();
-        QVERIFY2(lines().first().startsWith("For VBA-M 2.1.6 – 2.2.3 (the emulator's Help > About"),
-                 qPrintable(lines().first()));
+        const QString ini = QDir::toNativeSeparators(m_t->work.ini());
+        QCOMPARE(
+            lines().first(),
+            QStringLiteral("VBA-M 2.1.6 – 2.2.3 reads the settings file in use, %1.").arg(ini));
+        QVERIFY(lines().contains("For VBA-M 2.1.6 – 2.2.3 (the emulator's Help > About says which "
+                                 "version you have). Run here: 2.2.3; that 2.1.6 to 2.2.2 do the "
+                                 "same is read from the source."));
         QVERIFY(!TestEnvironment::store().contains(QStringLiteral("Settings/Emulator")));
 
         choose(QStringLiteral("vba-1.8"));
         QCOMPARE(TestEnvironment::store().value(QStringLiteral("Settings/Emulator")).toString(),
                  QStringLiteral("vba-1.8"));
-        QVERIFY2(lines().first().startsWith("For VisualBoyAdvance 1.8 (Linux) (the first line"),
-                 qPrintable(lines().first()));
+        // The file in use is VBA-M's: 1.8 does not read it, and says which one it reads.
+        QCOMPARE(lines().first(),
+                 QStringLiteral("VisualBoyAdvance 1.8 (Linux) does not read %1: it reads "
+                                "%2/.vba/vba-over.ini, which is not there yet. Nothing in the "
+                                "file in use reaches the game; what follows is what it does with "
+                                "no settings file. A vba-over.ini in the folder you start it "
+                                "from would be read instead.")
+                     .arg(ini, QDir::toNativeSeparators(TestEnvironment::instance().home())));
+        QVERIFY(!lines().filter("For VisualBoyAdvance 1.8 (Linux) (the first line").isEmpty());
         // 1.8 keeps its save files in ~/.vba.
         QVERIFY(panel().txtEmulator->toPlainText().contains(
             QStringLiteral("No save file yet at %1/.vba/hack.sav.")
@@ -97,9 +109,11 @@ private slots:
     {
         openHack();
         QVERIFY(!panel().cmdUseRom->isEnabled());
-        QVERIFY2(lines().last().startsWith("\"Use the ROM's settings\" is off: this build applies "
-                                           "none of a section's save settings. What gives it:"),
-                 qPrintable(lines().last()));
+        QCOMPARE(lines()
+                     .filter("\"Use the ROM's settings\" is off: this build applies none of a "
+                             "section's save settings. What gives it:")
+                     .size(),
+                 1);
         QVERIFY(!panel().cmdEmptySave->isHidden());
 
         for (const char *build : {"vbam-next", "vbam-sdl", "vba-1.8"}) {
@@ -171,19 +185,31 @@ private slots:
         QCOMPARE(m_t->ui.questions.size(), 3);
     }
 
-    // The wx build's vbam.ini beside the settings file is read, and never written.
-    void theBuildsOwnOptionsBesideTheSettingsFile()
+    // The wx build's vbam.ini in its own folder is read, and never written; one beside a
+    // settings file elsewhere is not the build's.
+    void theBuildsOwnOptionsInItsOwnFolder()
     {
-        const QString vbam = m_t->work.path(QStringLiteral("vbam.ini"));
-        writeFile(vbam, "[preferences]\nsaveType=3\nflashSize=1\nrtcEnabled=1\n");
-        openHack();
-        const QString text = panel().txtEmulator->toPlainText();
-        QVERIFY2(text.contains("It will give the game Flash 128K with the clock on, by its own "
-                               "save type option for all games."),
-                 qPrintable(text));
-        QVERIFY(text.contains("Its own options come from the vbam.ini beside the settings file."));
-        QCOMPARE(readFile(vbam),
-                 QByteArray("[preferences]\nsaveType=3\nflashSize=1\nrtcEnabled=1\n"));
+        const QString vbam = QFileInfo(m_t->work.ini()).dir().filePath(QStringLiteral("vbam.ini"));
+        const QByteArray options = "[preferences]\nsaveType=3\nflashSize=1\nrtcEnabled=1\n";
+        writeFile(vbam, options);
+        const QString elsewhere = m_t->work.path(QStringLiteral("vba-over.ini"));
+        writeFile(m_t->work.path(QStringLiteral("vbam.ini")), "[preferences]\nsaveType=2\n");
+        for (const QString &inUse : {m_t->work.ini(), elsewhere}) {
+            fixtures::storeLocation(inUse);
+            ScriptedUserInterface ui;
+            frmMain w(ui);
+            writeFile(rom(), hackRom());
+            ui.answer(rom());
+            w.mnuFileOpen_Click();
+            const QString text = w.fraEmulator->txtEmulator->toPlainText();
+            QVERIFY2(text.contains("It will give the game Flash 128K with the clock on, by its own "
+                                   "save type option for all games."),
+                     qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("Its own options come from its vbam.ini (%1).")
+                                       .arg(QDir::toNativeSeparators(vbam))),
+                     qPrintable(text));
+        }
+        QCOMPARE(readFile(vbam), options);
     }
 };
 

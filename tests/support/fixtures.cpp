@@ -99,17 +99,29 @@ void storeLocation(const QString &path)
     store.sync();
 }
 
+namespace {
+
+// The build's folder in the tests' home, as a test may have left it (a folder where the file
+// goes, a copy beside it, a vbam.ini): emptied.
+void clearPlace(const QString &ini)
+{
+    const QString folder = QFileInfo(ini).absolutePath();
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+}
+
+} // namespace
+
 Workspace::Workspace() : m_ini(fileItReads())
 {
     TestEnvironment::instance().clearStore();
-    QFile::remove(m_ini);
+    clearPlace(m_ini);
     storeLocation(m_ini);
 }
 
 Workspace::~Workspace()
 {
-    QFile::remove(m_ini);
-    QFile::remove(QFileInfo(m_ini).dir().filePath(QStringLiteral("vbam.ini")));
+    clearPlace(m_ini);
 }
 
 void Workspace::openGame(frmMain &window, ScriptedUserInterface &ui, const QByteArray &code)
