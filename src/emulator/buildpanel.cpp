@@ -162,7 +162,7 @@ std::string emulatorLine(const BuildPanelInput &input, const BuildOutcome &outco
     else if (!input.section)
         text = std::string(readsOther ? "The file it reads" : "The settings file")
                + " has no section for this game. ";
-    text += "It will give the game " + std::string(saveMemoryName(outcome.saveMemory))
+    text += "It will give the game " + outcomeMemoryWords(outcome)
             + " with the clock " + onOff(outcome.realTimeClock) + ", " + typeReason(outcome) + ".";
 
     std::vector<std::string> unused;
@@ -332,7 +332,11 @@ std::string fileReadLine(const BuildPanelInput &input)
 void decide(BuildPanelText &text, const BuildPanelInput &input, const RomNeeds &needs)
 {
     const BuildOutcome &outcome = text.outcome;
-    const std::string gets = given(outcome.saveMemory, outcome.realTimeClock);
+    const std::string gets =
+        outcome.firstUseUnknown
+            ? outcomeMemoryWords(outcome)
+                  + (outcome.realTimeClock ? ", with the clock" : ", without the clock")
+            : given(outcome.saveMemory, outcome.realTimeClock);
     const bool readsOther =
         input.fileRead && input.fileRead->state == SettingsFileRead::State::ReadsOther;
     const bool named = needs.needs.saveMemory != SaveMemory::None;

@@ -12,6 +12,7 @@
 #include "mgbafile/mgbaoutcome.h"
 #include "mgbafile/mgbaview.h"
 #include "rom/zipitlibrary.h"
+#include "settingsfile/lines.h"
 
 #include <QDir>
 #include <QFile>
@@ -279,7 +280,12 @@ EmulatorView OpenGame::emulatorView(const GameRecord &record, const GameSettings
     } else if (record.found) {
         after = m_file.afterSave(record.code, shown, m_view.build().reading, m_afterSave);
         own = after.ownValues;
-        savePending = after.bytes != m_file.bytes();
+        // The file as a save leaves it is the file now from that line on, the lines before
+        // it kept: a save changes nothing.
+        const std::string_view now = m_file.bytes();
+        const std::size_t before = now.size() - std::min(now.size(), after.bytes.size());
+        savePending =
+            !now.ends_with(after.bytes) || countLines(now.substr(0, before)) != after.linesBefore;
     }
     const bool fileThere =
         m_view.readsOtherFile() ? m_view.fileRead().readsExists : !record.inipath.isEmpty();
