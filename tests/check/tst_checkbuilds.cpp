@@ -224,6 +224,12 @@ private slots:
                                "one of vbam-2.2, vbam-next, vbam-sdl, vba-1.8, vba-1.8-windows, "
                                "mgba (default: the one chosen in the window, or vbam-2.2)."),
                  qPrintable(help));
+        // Where each build reads the settings file, which --settings defaults to.
+        QVERIFY2(help.contains("or else the one the emulator build reads: "
+                               "~/.config/visualboyadvance-m/vba-over.ini for VBA-M, "
+                               "~/.local/share/visualboyadvance-m/vba-over.ini for its SDL "
+                               "program, ~/.vba/vba-over.ini for VisualBoyAdvance 1.8)."),
+                 qPrintable(help));
     }
 
     void theBuildChosenInTheWindowIsTheDefault()
