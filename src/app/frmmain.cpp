@@ -344,6 +344,8 @@ void frmMain::mnusetup_Click()
         return;
     inipath = path;
     userstore::writeLocation(path);
+    // A new name: the first save makes the file, and until then it is not a file that moved.
+    m_newSettingsFile = !QFileInfo::exists(path);
     m_game.lookAgain(record());
     showEmulatorPanel();
 }
@@ -356,6 +358,7 @@ void frmMain::useFileItReads()
     // Stored as Setup stores a file, and the game looked up in it.
     inipath = path;
     userstore::writeLocation(path);
+    m_newSettingsFile = !QFileInfo::exists(path);
     m_game.lookAgain(record());
     if (gameOpen())
         setchk();
@@ -606,8 +609,9 @@ void frmMain::setchk()
     keep(lookup.record);
     if (lookup.settings)
         settings(*lookup.settings);
-    // The build's own file before its first save is not a file that was moved.
-    if (userstore::readLocation().isEmpty() && !QFileInfo::exists(inipath)
+    // The build's own file before its first save, or a new name given to Setup, is not a file
+    // that was moved.
+    if ((m_newSettingsFile || userstore::readLocation().isEmpty()) && !QFileInfo::exists(inipath)
         && lookup.message == message::text(message::settingsFileMissing))
         return;
     failed(lookup.message);

@@ -135,6 +135,7 @@ private:
     QTimer *m_clock = nullptr;
     QRect m_outerPlacement; // twips-derived outer frame, in pixels
     bool m_placementSettled = false;
+    bool m_newSettingsFile = false; // Setup was given a name no file has yet
 };
 
 } // namespace tamsel
