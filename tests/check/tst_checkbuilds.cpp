@@ -3,6 +3,7 @@
 // default.
 #include "checkroms.h"
 #include "fixtures.h"
+#include "flashwriter.h"
 #include "headlessrun.h"
 #include "testenvironment.h"
 
@@ -230,6 +231,38 @@ private slots:
                                "~/.local/share/visualboyadvance-m/vba-over.ini for its SDL "
                                "program, ~/.vba/vba-over.ini for VisualBoyAdvance 1.8)."),
                  qPrintable(help));
+    }
+
+    // 1.8 has no detection by names: a game that names no save library gets what it first
+    // uses, and where that is flash, the section's flash size counts (measured: 131072 bytes
+    // with flashSize=131072, 65536 with the key in other letter case, for "FLASH WRITER").
+    void vba18GivesWhatTheGameFirstUses_data()
+    {
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<QString>("applies");
+        QTest::newRow("flashSize=131072")
+            << QByteArray("[ZZZE]\nflashSize=131072\n")
+            << "first use, Flash 128K if flash, clock off (default), as first used";
+        QTest::newRow("flashsize=131072, another letter case")
+            << QByteArray("[ZZZE]\nflashsize=131072\n")
+            << "first use, Flash 64K if flash, clock off (default), as first used";
+    }
+    void vba18GivesWhatTheGameFirstUses()
+    {
+        QFETCH(QByteArray, section);
+        QFETCH(QString, applies);
+        const QString folder = m_dir.filePath(QStringLiteral("firstuse"));
+        put(folder + "/writer.gba", fixtures::flashWriterRom("ZZZE"));
+        const QString ini = fixtures::fileItReads(QStringLiteral("vba-1.8"));
+        fixtures::writeFile(ini, section);
+        const fixtures::Run run =
+            fixtures::runWithoutDisplay(program(), {"--check", folder, "--settings", ini,
+                                                    "--format", "json", "--emulator", "vba-1.8"});
+        const QJsonObject row = QJsonDocument::fromJson(run.out).array().first().toObject();
+        QCOMPARE(row.value("applies").toString(), applies);
+        QVERIFY2(!row.value("applies").toString().contains("no save memory"), run.out.constData());
+        QCOMPARE(row.value("verdict").toString(), QStringLiteral("no_library_name"));
+        QFile::remove(ini);
     }
 
     void theBuildChosenInTheWindowIsTheDefault()
