@@ -178,7 +178,8 @@ SaveCommand OpenGame::saveAll(GameRecord record, const GameSettings &shown,
         alsoMgba = ask(
             QStringLiteral("mGBA's override for this game in %1 gives %2; Save would make it %3. "
                            "Write mGBA's file too? No saves the settings file only.")
-                .arg(QDir::toNativeSeparators(m_mgbaConfig), QString::fromStdString(mgbaNow()),
+                .arg(QDir::toNativeSeparators(m_mgbaConfig),
+                     QString::fromStdString(mgbaNow(record.code)),
                      QString::fromStdString(mgbaAfterSave(record, shown))));
     // The first save into the build's own folder makes the folder; elsewhere a missing folder
     // is the user's to make.
@@ -308,7 +309,7 @@ EmulatorView OpenGame::emulatorView(const GameRecord &record, const GameSettings
         const mgba::OverrideValues values =
             m_mgbaSaveToo ? m_mgba.valuesAfterSave(record.code, shown) : m_mgbaValues;
         const mgba::MgbaPanelText mgbaText =
-            mgba::mgbaPanelText(values, *m_scan, text.outcome, m_mgbaSaveToo);
+            mgba::mgbaPanelText(values, *m_scan, record.code, text.outcome, m_mgbaSaveToo);
         // Where mGBA is the build chosen, its lines come first.
         auto at = m_view.build().mgbaFirst ? view.details.begin() : view.details.end();
         for (const std::string *line : {&mgbaText.mgba, &mgbaText.disagreement})
@@ -335,6 +336,7 @@ EmulatorView OpenGame::mgbaView(const BuildPanelText &text, const GameRecord &re
         input.afterSaveLines = mgba::overrideLines(record.code, shown);
     }
     input.scan = &*m_scan;
+    input.gameCode = record.code;
     input.configPath = QDir::toNativeSeparators(m_mgbaConfig).toStdString();
     input.configExists = m_mgbaThere;
     input.saveFile = m_view.saveFile().state;
@@ -378,16 +380,16 @@ bool OpenGame::mgbaOverrideChanges(const GameRecord &record, const GameSettings 
     return m_mgba.saveChanges(record.code, shown);
 }
 
-std::string OpenGame::mgbaNow() const
+std::string OpenGame::mgbaNow(std::string_view gameCode) const
 {
-    return m_scan ? mgba::mgbaOutcomeSummary(mgba::mgbaOutcome(m_mgbaValues, *m_scan))
+    return m_scan ? mgba::mgbaOutcomeSummary(mgba::mgbaOutcome(m_mgbaValues, *m_scan, gameCode))
                   : std::string();
 }
 
 std::string OpenGame::mgbaAfterSave(const GameRecord &record, const GameSettings &shown) const
 {
     return m_scan ? mgba::mgbaOutcomeSummary(
-               mgba::mgbaOutcome(m_mgba.valuesAfterSave(record.code, shown), *m_scan))
+               mgba::mgbaOutcome(m_mgba.valuesAfterSave(record.code, shown), *m_scan, record.code))
                   : std::string();
 }
 

@@ -63,12 +63,13 @@ std::string mgbaSuggestion(std::string_view gameCode, const Detection &detection
                                    : std::string();
 }
 
-BuildVerdict judgeMgba(const OverrideValues &values, const RomScan &scan, bool codeHasSeveralNeeds)
+BuildVerdict judgeMgba(const OverrideValues &values, const RomScan &scan, std::string_view gameCode,
+                       bool codeHasSeveralNeeds)
 {
     if (codeHasSeveralNeeds)
         return BuildVerdict::CodeWithSeveralNeeds;
     const Detection &named = scan.detection;
-    const MgbaOutcome outcome = mgbaOutcome(values, scan);
+    const MgbaOutcome outcome = mgbaOutcome(values, scan, gameCode);
     const bool firstUse = outcome.memory == MgbaOutcome::Memory::FirstUse;
     if (!firstUse && named.saveMemory != SaveMemory::None
         && !sameMemory(appliedMemory(outcome, named), named.saveMemory))
@@ -98,10 +99,11 @@ bool saveChangesOverride(std::string_view configBytes, std::string_view gameCode
 }
 
 MgbaPanelText mgbaPanelText(const OverrideValues &afterSave, const RomScan &scan,
-                            const BuildOutcome &emulator, bool whatSaveWrites)
+                            std::string_view gameCode, const BuildOutcome &emulator,
+                            bool whatSaveWrites)
 {
     MgbaPanelText text;
-    const MgbaOutcome outcome = mgbaOutcome(afterSave, scan);
+    const MgbaOutcome outcome = mgbaOutcome(afterSave, scan, gameCode);
     const SaveMemory applied = appliedMemory(outcome, scan.detection);
     const bool firstUse = outcome.memory == MgbaOutcome::Memory::FirstUse;
 
@@ -166,9 +168,9 @@ std::string neededText(const Detection &needs)
            + (needs.realTimeClock ? " with the clock" : " without the clock");
 }
 
-bool serves(const OverrideValues &values, const RomScan &scan)
+bool serves(const OverrideValues &values, const RomScan &scan, std::string_view gameCode)
 {
-    return judgeMgba(values, scan, false) == BuildVerdict::Ok;
+    return judgeMgba(values, scan, gameCode, false) == BuildVerdict::Ok;
 }
 
 } // namespace
@@ -178,12 +180,12 @@ MgbaBlock mgbaBlock(const MgbaBlockInput &input)
     MgbaBlock block;
     const RomScan &scan = *input.scan;
     const Detection needs = romNeeds(scan).needs;
-    const MgbaOutcome now = mgbaOutcome(input.now, scan);
+    const MgbaOutcome now = mgbaOutcome(input.now, scan, input.gameCode);
     const bool named = needs.saveMemory != SaveMemory::None;
     const bool pending = input.afterSave && *input.afterSave != input.now;
     const OverrideValues &judged = pending ? *input.afterSave : input.now;
-    const MgbaOutcome outcome = mgbaOutcome(judged, scan);
-    const bool gives = named && serves(judged, scan);
+    const MgbaOutcome outcome = mgbaOutcome(judged, scan, input.gameCode);
+    const bool gives = named && serves(judged, scan, input.gameCode);
     const std::string gets = givenByMgba(outcome, scan.detection);
 
     if (!named) {

@@ -24,7 +24,8 @@ std::string mgbaSuggestion(std::string_view gameCode, const Detection &detection
 // override disagrees where it names another save memory than the ROM, or its hardware line clears
 // the clock the ROM names; it is ignored where mGBA's first use decides and gives something else
 // (flash 64K for FLASH1M_, no clock for SIIRTC_V), with or without an override.
-BuildVerdict judgeMgba(const OverrideValues &values, const RomScan &scan, bool codeHasSeveralNeeds);
+BuildVerdict judgeMgba(const OverrideValues &values, const RomScan &scan, std::string_view gameCode,
+                       bool codeHasSeveralNeeds);
 
 // Whether a save of `shown` changes what mGBA takes from the game's override in `configBytes`
 // (there is one, and its save memory or a hardware bit comes out otherwise): the window asks
@@ -42,7 +43,8 @@ struct MgbaPanelText {
 // `emulator`: what the chosen emulator build will do with the settings file.
 // `whatSaveWrites`: the values are those a save would write, and the line says so.
 MgbaPanelText mgbaPanelText(const OverrideValues &afterSave, const RomScan &scan,
-                            const BuildOutcome &emulator, bool whatSaveWrites = false);
+                            std::string_view gameCode, const BuildOutcome &emulator,
+                            bool whatSaveWrites = false);
 
 // The panel with mGBA chosen, in mGBA's terms alone: what it gives the game with the override as
 // it stands, what it will give after File > Save where Save writes mGBA's file, its own list
@@ -52,6 +54,7 @@ struct MgbaBlockInput {
     std::optional<OverrideValues> afterSave; // none: Save does not write mGBA's file
     std::string afterSaveLines;              // the override lines a save writes, on one line
     const RomScan *scan = nullptr;
+    std::string gameCode;
     std::string configPath; // UTF-8
     bool configExists = false;
     SaveFileState saveFile;
