@@ -238,10 +238,10 @@ std::string buildOutcomeSummary(const BuildOutcome &outcome)
 {
     // A size or clock from the build's own options: as shipped, or as its vbam.ini has them.
     const char *fromOptions = outcome.ownOptionsAsShipped ? " (default)" : " (its options)";
-    std::string text = outcome.firstUseUnknown
-                           ? "first use, " + std::string(saveMemoryName(outcome.flashIfFirstUsed))
-                                 + " if flash"
-                           : std::string(saveMemoryName(outcome.saveMemory));
+    std::string text =
+        outcome.firstUseUnknown
+            ? "first use, " + std::string(saveMemoryName(outcome.flashIfFirstUsed)) + " if flash"
+            : std::string(saveMemoryName(outcome.saveMemory));
     if (outcome.sizeFromOwnOptions)
         text += fromOptions;
     text += outcome.realTimeClock ? ", clock on" : ", clock off";

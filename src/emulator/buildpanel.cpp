@@ -169,8 +169,8 @@ std::string emulatorLine(const BuildPanelInput &input, const BuildOutcome &outco
     else if (!input.section)
         text = std::string(readsOther ? "The file it reads" : "The settings file")
                + " has no section for this game. ";
-    text += "It will give the game " + outcomeMemoryWords(outcome)
-            + " with the clock " + onOff(outcome.realTimeClock) + ", " + typeReason(outcome) + ".";
+    text += "It will give the game " + outcomeMemoryWords(outcome) + " with the clock "
+            + onOff(outcome.realTimeClock) + ", " + typeReason(outcome) + ".";
 
     std::vector<std::string> unused;
     if (outcome.saveTypeIgnored)

@@ -174,9 +174,10 @@ private slots:
         QVERIFY(QFile::link(own, link));
         const Build &build = *findBuild("vba-1.8");
         QCOMPARE(settingsFileRead(build, link, onLinux()).state, SettingsFileRead::State::Reads);
-        QCOMPARE(settingsFileRead(build, home(QStringLiteral(".vba/../.vba/vba-over.ini")), onLinux())
-                     .state,
-                 SettingsFileRead::State::Reads);
+        QCOMPARE(
+            settingsFileRead(build, home(QStringLiteral(".vba/../.vba/vba-over.ini")), onLinux())
+                .state,
+            SettingsFileRead::State::Reads);
         QFile::remove(link);
     }
 

@@ -110,14 +110,16 @@ private slots:
     {
         openHack();
         QVERIFY(!panel().cmdUseRom->isEnabled());
-        QVERIFY2(!lines().filter(
+        QVERIFY2(
+            !lines()
+                 .filter(
                      "\"Use the ROM's settings\" is off: this build applies a section's size and "
                      "clock only with a save type other than Automatic among its own options. "
                      "What gives it: a section as \"Use the ROM's settings\" would write it, once "
                      "you set Options > Game Boy Advance > Save type to Flash, then this "
                      "section's size and clock apply;")
-                      .isEmpty(),
-                 qPrintable(lines().join('\n')));
+                 .isEmpty(),
+            qPrintable(lines().join('\n')));
         QVERIFY(!panel().cmdEmptySave->isHidden());
 
         for (const char *build : {"vbam-next", "vbam-sdl", "vba-1.8"}) {
