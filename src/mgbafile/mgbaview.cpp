@@ -38,6 +38,15 @@ bool sameMemory(SaveMemory applied, SaveMemory named)
     return applied == named || (applied == SaveMemory::EepromSensor && named == SaveMemory::Eeprom);
 }
 
+// A library's name as the ROM holds it ("FLASH1M_V103"); `fallback` where it names none.
+std::string nameInRom(const RomScan &scan, LibraryKind kind, std::string_view fallback)
+{
+    for (const LibraryName &name : scan.names)
+        if (name.kind == kind && !inTitle(name))
+            return name.name;
+    return std::string(fallback);
+}
+
 } // namespace
 
 std::string overrideLines(std::string_view gameCode, const GameSettings &settings)
@@ -125,9 +134,11 @@ MgbaPanelText mgbaPanelText(const OverrideValues &afterSave, const RomScan &scan
         line += ", from its override in config.ini";
     line += '.';
     if (outcome.flash128KLost)
-        line += " The ROM names FLASH1M_, so the game gets half of its flash.";
+        line += " The ROM names " + nameInRom(scan, LibraryKind::Flash1M, "FLASH1M_")
+                + ", so the game gets half of its flash.";
     if (scan.detection.realTimeClock && !outcome.realTimeClock)
-        line += " The ROM names SIIRTC_V, and mGBA turns the clock on only by its override.";
+        line += " The ROM names " + nameInRom(scan, LibraryKind::Clock, "SIIRTC_V")
+                + ", and mGBA turns the clock on only by its override.";
     if (const auto size = outcome.saveFileSize()) {
         line += " Its save file will be " + std::to_string(*size) + " bytes";
         if (outcome.memory == MgbaOutcome::Memory::Flash128K && outcome.realTimeClock)
@@ -232,11 +243,13 @@ MgbaBlock mgbaBlock(const MgbaBlockInput &input)
         details.push_back("File > Save does not write mGBA's file now (File > Save for mGBA "
                           "Too is off).");
     if (outcome.flash128KLost)
-        details.push_back("The ROM names FLASH1M_, but without an override saying FLASH1M the "
-                          "game gets half of its flash.");
+        details.push_back("The ROM names " + nameInRom(scan, LibraryKind::Flash1M, "FLASH1M_")
+                          + ", but without an override saying FLASH1M the "
+                            "game gets half of its flash.");
     if (scan.detection.realTimeClock && !outcome.realTimeClock)
-        details.push_back("The ROM names SIIRTC_V: mGBA turns the clock on only by its "
-                          "override's hardware line.");
+        details.push_back("The ROM names " + nameInRom(scan, LibraryKind::Clock, "SIIRTC_V")
+                          + ": mGBA turns the clock on only by its "
+                            "override's hardware line.");
     if (const auto size = outcome.saveFileSize()) {
         std::string line = "Its save file will be " + std::to_string(*size) + " bytes";
         if (outcome.memory == MgbaOutcome::Memory::Flash128K && outcome.realTimeClock)
