@@ -567,7 +567,7 @@ void frmMain::chooseEmulator(const Build &build)
 
 void frmMain::makeSaveFileReadable()
 {
-    makeSaveFileReadableAsked(m_ui, m_game.saveFilePath());
+    makeSaveFileReadableAsked(m_ui, m_game.saveFilePath().text());
     m_game.lookAgain(record());
     showEmulatorPanel();
 }

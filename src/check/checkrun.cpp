@@ -7,6 +7,7 @@
 #include "files/fileendings.h"
 #include "files/wholefile.h"
 #include "folderwalk.h"
+#include "rom/header.h"
 #include "rom/romreader.h"
 #include "rom/zipitlibrary.h"
 
@@ -119,10 +120,13 @@ FilesToCheck filesToCheck(const FolderWalk &walk)
         }
         CheckedRom folder;
         folder.path = found.path;
-        folder.rom.failure = Failure::of(QStringLiteral("Could not list the folder"),
-                                         QFile::decodeName(found.path.c_str()),
-                                         QStringLiteral("the folder could not be listed: %1")
-                                             .arg(QString::fromLocal8Bit(found.problem.c_str())));
+        const QString problem = QString::fromLocal8Bit(found.problem.c_str());
+        folder.rom.failure =
+            found.folder
+                ? Failure::of(QStringLiteral("Could not list the folder"),
+                              QFile::decodeName(found.path.c_str()),
+                              QStringLiteral("the folder could not be listed: %1").arg(problem))
+                : romUnreadable(QFile::decodeName(found.path.c_str()), problem);
         split.unlisted.push_back(std::move(folder));
     }
     return split;
@@ -149,8 +153,8 @@ std::vector<CheckedRom> checkFiles(const std::vector<std::string> &paths, std::s
             checked.rom = reader.read(FilePath::ofBytes(QByteArray::fromStdString(paths[i])));
             if (checked.rom.scan) {
                 lookUpSection(checked, settings, build);
-                checked.saveFile =
-                    lookForSaveFile(build.savePlace, QFile::decodeName(paths[i].c_str()), home);
+                checked.saveFile = lookForSaveFile(
+                    build.savePlace, FilePath::ofBytes(QByteArray::fromStdString(paths[i])), home);
                 if (mgbaConfig)
                     lookUpOverride(checked, *mgbaConfig);
             }
@@ -195,19 +199,12 @@ int runCheck(const CheckOptions &options)
         return checkRefused;
     }
 
-    // A build that reads another file is judged by that one, as it stands.
+    // A build that reads another file is judged by that one, as it stands. --apply writes the
+    // file it was given and reports it as written.
     const Build &build = *options.build;
     const SettingsFileRead read =
         settingsFileRead(build, options.settingsFile, currentPlaceEnvironment());
-    const bool notRead = read.state == SettingsFileRead::State::ReadsOther;
-    if (notRead && options.apply) {
-        sayOnStandardError(
-            QStringLiteral("%1 does not read %2 but %3: --apply writes nothing "
-                           "where the emulator does not look.")
-                .arg(QString::fromUtf8(build.name.data(), qsizetype(build.name.size())),
-                     nativePath(options.settingsFile), read.reads));
-        return checkRefused;
-    }
+    const bool notRead = read.state == SettingsFileRead::State::ReadsOther && !options.apply;
     if (notRead) {
         settings = read.readsExists ? readWholeFile(read.reads) : ReadResult{};
         if (settings.failure) {
