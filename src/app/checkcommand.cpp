@@ -150,6 +150,9 @@ int runCheck(const CheckOptions &options)
     setup.settingsFile = options.settingsFile;
     setup.mgbaConfig = options.mgbaConfig;
     setup.build = options.build;
+    // --apply writes the file it was given and reports it as written; a check without it
+    // judges by the file the build reads.
+    setup.judgeByFileRead = !options.apply;
     CheckSession session(setup);
     if (const std::optional<CheckRefusal> refusal = session.open()) {
         sayOnStandardError(refusalText(*refusal));

@@ -2,6 +2,7 @@
 
 #include "checkrun.h"
 #include "emulator/ownoptions.h"
+#include "emulator/settingsplaces.h"
 #include "files/errors.h"
 #include "files/wholefile.h"
 #include "folderwalk.h"
@@ -78,12 +79,28 @@ std::optional<CheckRefusal> CheckSession::open()
         return CheckRefusal{Cause::Folder, m_setup.folder,
                             QString::fromLocal8Bit(walk.failure.c_str())};
 
+    // A build that reads another file is judged by that one, as it stands, where asked.
+    m_judgedFile = m_setup.settingsFile;
+    if (m_setup.judgeByFileRead) {
+        const SettingsFileRead read =
+            settingsFileRead(*m_setup.build, m_setup.settingsFile, currentPlaceEnvironment());
+        m_notRead = read.state == SettingsFileRead::State::ReadsOther;
+        m_reads = read.reads;
+        m_readsExists = read.readsExists;
+    }
     ReadResult settings = readWholeFile(m_setup.settingsFile);
     if (settings.failure && settings.failure->number == error::fileNotFound)
         m_notices.push_back(
             {CheckNotice::Cause::NoSettingsFile, m_setup.settingsFile, settings.failure->reason});
     else if (settings.failure)
         return CheckRefusal{Cause::SettingsFile, m_setup.settingsFile, settings.failure->reason};
+
+    if (m_notRead) {
+        m_judgedFile = m_reads;
+        settings = m_readsExists ? readWholeFile(m_reads) : ReadResult{};
+        if (settings.failure)
+            return CheckRefusal{Cause::SettingsFile, m_reads, settings.failure->reason};
+    }
 
     if (withMgba()) {
         ReadResult mgba = readWholeFile(m_setup.mgbaConfig);
@@ -98,7 +115,9 @@ std::optional<CheckRefusal> CheckSession::open()
         m_settings = std::make_shared<const std::string>(std::move(settings.bytes));
 
     if (m_setup.build->readsOwnOptions.value) {
-        const OwnOptionsFound found = findOwnOptions(m_setup.settingsFile);
+        // In the wx build's own folder, wherever the file checked is.
+        const QString own = buildSettingsFile(*m_setup.build, currentPlaceEnvironment());
+        const OwnOptionsFound found = findOwnOptions(own.isEmpty() ? m_setup.settingsFile : own);
         m_surroundings.ownOptions = found.options;
         m_surroundings.ownOptionsFromFile = found.source == OwnOptionsFound::Source::File;
         if (found.source == OwnOptionsFound::Source::Unreadable)
@@ -163,11 +182,13 @@ void CheckSession::read(ReadingEvents events)
 void CheckSession::judge()
 {
     m_rows = judgeAgainst(m_roms, judgedView(m_settings), *m_setup.build, m_surroundings);
+    if (m_notRead)
+        markSettingsFileNotRead(m_rows, m_reads, m_readsExists);
 }
 
 std::optional<Failure> CheckSession::readSettings()
 {
-    ReadResult read = readWholeFile(m_setup.settingsFile);
+    ReadResult read = readWholeFile(m_judgedFile);
     if (read.failure && read.failure->number == error::fileNotFound) {
         m_settings.reset();
         return std::nullopt;
@@ -226,6 +247,14 @@ ApplyReport CheckSession::apply(const std::optional<std::set<QString>> &chosen,
     using Outcome = ApplyReport::Outcome;
     ApplyReport report;
     const QString shownPath = native(m_setup.settingsFile);
+    // Rows judged by another file are no ground for writing this one.
+    if (m_notRead) {
+        report.outcome = Outcome::Refused;
+        report.failures << QStringLiteral("the emulator does not read the settings file %1 but "
+                                          "%2, so nothing is written where it does not look.")
+                               .arg(shownPath, native(m_reads));
+        return report;
+    }
     ApplyChoice current;
     for (int attempt = 1;; ++attempt) {
         current = choice(chosen, attempt > 1);

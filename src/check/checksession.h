@@ -30,6 +30,9 @@ struct CheckSetup {
     const Build *build = &defaultBuild();
     QString home = QDir::homePath(); // where a build that keeps saves there keeps them
     unsigned threads = 0;            // 0: every core the program may use
+    // Where the build reads another settings file, judge by that one as it stands (and mark
+    // every row); otherwise by the file given, which an apply writes.
+    bool judgeByFileRead = false;
 };
 
 // Why a check cannot begin: a folder that cannot be walked, or a file the rows would be judged
@@ -153,6 +156,10 @@ private:
     std::vector<std::string> m_paths;
     std::size_t m_unlisted = 0;
     std::shared_ptr<const std::string> m_settings; // none: there is no such file
+    QString m_judgedFile;                          // the file the rows are judged by
+    bool m_notRead = false;                        // the build reads m_reads, not the file given
+    QString m_reads;
+    bool m_readsExists = false;
     std::string m_mgba;
     BuildSurroundings m_surroundings;
     std::vector<CheckedRom> m_roms; // every file read, as they came

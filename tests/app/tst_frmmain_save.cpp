@@ -129,24 +129,68 @@ private slots:
         QVERIFY(ui.dialogs.isEmpty());
     }
 
+    // Nothing stored: the file the chosen build reads, its folder made for its owner alone by
+    // the first save; from start-up on and as the build changes, and never stored.
+    void nothingStoredSavesToTheDefaultFile_data()
+    {
+        QTest::addColumn<QString>("build"); // empty: none chosen yet
+        QTest::addColumn<QString>("file");  // below the home folder
+        QTest::newRow("none chosen") << ""
+                                     << ".config/visualboyadvance-m/vba-over.ini";
+        QTest::newRow("vbam-2.2") << "vbam-2.2"
+                                  << ".config/visualboyadvance-m/vba-over.ini";
+        QTest::newRow("vbam-next") << "vbam-next"
+                                   << ".config/visualboyadvance-m/vba-over.ini";
+        QTest::newRow("vbam-sdl") << "vbam-sdl"
+                                  << ".local/share/visualboyadvance-m/vba-over.ini";
+        QTest::newRow("vba-1.8") << "vba-1.8"
+                                 << ".vba/vba-over.ini";
+        // mGBA reads none: VBA-M's, for the build most players have beside it.
+        QTest::newRow("mgba") << "mgba"
+                              << ".config/visualboyadvance-m/vba-over.ini";
+    }
     void nothingStoredSavesToTheDefaultFile()
     {
+        QFETCH(QString, build);
+        QFETCH(QString, file);
         TestEnvironment::instance().clearStore();
+        const QString fallback = QDir::toNativeSeparators(QDir::home().filePath(file));
+        const QString folder = QFileInfo(fallback).absolutePath();
+        QDir(folder).removeRecursively();
         ScriptedUserInterface ui;
         frmMain w(ui);
-        open(w, ui); // empty inipath: the lookup is silent
+        if (!build.isEmpty()) {
+            auto *choice = w.findChild<QAction *>(QStringLiteral("mnuEmulator_") + build);
+            QVERIFY(choice);
+            choice->trigger();
+        }
+        QCOMPARE(w.inipath, fallback);
+        open(w, ui); // no file there yet: the lookup is silent
         QCOMPARE(ui.messages,
                  QStringList{"Click setup to choose the location of VBA-over.ini from File:Setup"});
         w.Option3->setChecked(true);
-        w.mnusave_Click();
-        const QString fallback = QDir::home().filePath("vba-over.ini");
+        // With mGBA chosen, Save for mGBA Too starts on, for mGBA's own config.ini.
+        QCOMPARE(w.mnuSaveForMgba->isChecked(), build == QLatin1String("mgba"));
+        const QString mgbaConfig = QDir::home().filePath(".config/mgba/config.ini");
+        QFile::remove(mgbaConfig);
+        w.findChild<QAction *>(QStringLiteral("mnusave"))->trigger();
+        QCOMPARE(ui.messages.size(), 1);
         QCOMPARE(w.inipath, fallback);
+        QCOMPARE(QFileInfo(folder).permissions()
+                     & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                        | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
         QCOMPARE(fixtures::readFile(fallback),
                  QByteArray("[AXVE]\r\nrtcEnabled=0\r\nsaveType=2\r\n"));
         QVERIFY(
             !TestEnvironment::store().contains("location/vblocation")); // the default is not stored
         w.mnusave_Click();
         QCOMPARE(fixtures::readFile(fallback).count("[AXVE]"), 1);
+        QCOMPARE(QFile::exists(mgbaConfig), build == QLatin1String("mgba"));
+        if (QFile::exists(mgbaConfig))
+            QVERIFY(fixtures::readFile(mgbaConfig).contains("[override.AXVE]\nsavetype=SRAM"));
+        QFile::remove(mgbaConfig);
+        QDir(folder).removeRecursively();
     }
 
     void keepsLatinBytesOfOtherLines()

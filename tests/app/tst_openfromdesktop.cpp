@@ -188,7 +188,7 @@ private slots:
         QCOMPARE(boxes.texts(), QStringList{chooseLocation});
         QVERIFY(!boxes.seen.first().windowVisible);
         QCOMPARE(Module1::mainform->Label2->text(), caption("AXVE"));
-        QCOMPARE(Module1::mainform->inipath, QString());
+        QCOMPARE(Module1::mainform->inipath, QDir::toNativeSeparators(fixtures::fileItReads()));
     }
 
     // ---- drag and drop ---------------------------------------------------------------
