@@ -120,6 +120,8 @@ class TestCheckAgreement : public QObject {
     Q_OBJECT
 
     std::unique_ptr<fixtures::WindowFixture> m_f;
+    QString m_ini;    // the settings file in use
+    QString m_placed; // a settings file put where the chosen build reads it, removed at the end
 
     QString folder() const { return m_f->work.path("roms"); }
     QString mgbaPath() const { return m_f->work.path("mgba/config.ini"); }
@@ -156,11 +158,14 @@ class TestCheckAgreement : public QObject {
             putZip(roms + "/notrom.zip", notARom(), "notrom.gba");
         }
         if (parts & SettingsFile)
-            writeFile(m_f->work.ini(), settings);
+            writeFile(m_ini, settings);
         else
-            QFile::remove(m_f->work.ini());
+            QFile::remove(m_ini);
         if (parts & OwnOptionsFile)
-            put(tamsel::findOwnOptions(m_f->work.ini()).path, ownOptions);
+            put(tamsel::findOwnOptions(m_ini).path, ownOptions);
+        // mGBA run once: the folder its file goes in is there, so an apply can write it.
+        QDir().mkpath(QFileInfo(tamsel::userstore::mgbaConfigOrDefault(*tamsel::findBuild("mgba")))
+                          .absolutePath());
         if (parts & MgbaFile) {
             put(mgbaPath(), mgbaFile);
             tamsel::userstore::writeMgbaConfig(mgbaPath());
@@ -169,13 +174,33 @@ class TestCheckAgreement : public QObject {
 
     fixtures::Run runCommandLine(const tamsel::Build &build, int parts, bool apply)
     {
-        QStringList arguments = {"--check",  folder(), "--settings", m_f->work.ini(),
+        QStringList arguments = {"--check",  folder(), "--settings", m_ini,
                                  "--format", "json",   "--emulator", buildName(build)};
         if (parts & MgbaFile)
             arguments << "--mgba" << mgbaPath();
         if (apply)
             arguments << "--apply";
         return fixtures::runWithoutDisplay(program(), arguments);
+    }
+
+    // The settings file in use where `build` reads it, so that both faces judge the file the
+    // build reads; where this system has no place for it, the workspace's.
+    void useTheFileItReads(const QString &build)
+    {
+        const QString reads = fixtures::fileItReads(build);
+        if (reads.isEmpty() || reads == m_f->work.ini())
+            return;
+        m_ini = m_placed = reads;
+        fixtures::storeLocation(m_ini);
+    }
+
+    // The build chosen as a player chooses it, in the window's Emulator menu.
+    void chooseInTheWindow(const QString &build)
+    {
+        auto *action = m_f->window.findChild<QAction *>("mnuEmulator_" + build);
+        QVERIFY(action);
+        action->trigger();
+        QVERIFY(action->isChecked());
     }
 
     // The window over the folder, every ROM read.
@@ -200,8 +225,15 @@ private slots:
     {
         TestEnvironment::instance().clearStore();
         m_f = std::make_unique<fixtures::WindowFixture>();
+        m_ini = m_f->work.ini();
     }
-    void cleanup() { m_f.reset(); }
+    void cleanup()
+    {
+        m_f.reset();
+        if (!m_placed.isEmpty())
+            QDir(QFileInfo(m_placed).absolutePath()).removeRecursively();
+        m_placed.clear();
+    }
 
     void theWindowAndTheCommandLineAgree_data()
     {
@@ -227,10 +259,12 @@ private slots:
         QFETCH(int, parts);
         QFETCH(QString, build);
         const tamsel::Build &chosen = *tamsel::findBuild(build.toStdString());
-        tamsel::userstore::writeEmulator(chosen);
+        chooseInTheWindow(build);
+        useTheFileItReads(build);
         makeCase(parts);
+        // The ROMs and mGBA's file in the workspace, the settings file in the home folder.
         const QString home = TestEnvironment::instance().home();
-        const QString work = QFileInfo(m_f->work.ini()).path();
+        const QString work = m_f->work.path(QStringLiteral("."));
         const QMap<QString, QByteArray> workBefore = snapshot(work);
         const QMap<QString, QByteArray> homeBefore = snapshot(home);
 
@@ -262,6 +296,32 @@ private slots:
         // trees; only mGBA itself, with no file of its own chosen, reads nothing Tamsel writes.
         const bool wrote = workByCommandLine != workBefore || homeByCommandLine != homeBefore;
         QCOMPARE(wrote, build != "mgba" || (parts & (MgbaFile | SettingsFile)) != 0);
+    }
+
+    // The file in use is not the one the build reads (SDL reads its own folder, the file is in
+    // the wx build's): the command line judges by the file the build reads and says so on every
+    // row. The window still judges by the file in use, so it does not say so yet.
+    void aFileTheBuildDoesNotRead()
+    {
+        chooseInTheWindow(QStringLiteral("vbam-sdl"));
+        m_placed = fixtures::fileItReads(QStringLiteral("vbam-sdl"));
+        QVERIFY(m_placed != m_ini);
+        makeCase(Pokemon | Eeprom | SettingsFile);
+        const fixtures::Run checked =
+            runCommandLine(*tamsel::findBuild("vbam-sdl"), Pokemon | Eeprom | SettingsFile, false);
+        QCOMPARE(checked.exitCode, 1);
+        const QJsonArray rows = QJsonDocument::fromJson(checked.out).array();
+        QCOMPARE(rows.size(), 5);
+        for (const QJsonValue &row : rows)
+            QCOMPARE(row.toObject().value("verdict").toString(),
+                     QStringLiteral("settings_file_not_read"));
+
+        frmCheck *check = openWindow();
+        QVERIFY(check);
+        QCOMPARE(check->model().rowCount(), 5);
+        QEXPECT_FAIL("", "the window judges by the file in use, not by the file the build reads",
+                     Continue);
+        QCOMPARE(rowsOf(*check), checked.out);
     }
 
     // A .gba, or an archive's first entry, whose header's fixed byte is wrong is no ROM: its row
@@ -304,7 +364,10 @@ private slots:
         m_f->ui.answer(folder() + '/' + name);
         m_f->window.findChild<QAction *>("mnuFileOpen")->trigger();
         QCOMPARE(m_f->window.Label2->text(), QStringLiteral("ZNOT"));
-        const QString panel = m_f->window.fraEmulator->txtEmulator->toPlainText();
+        // The panel's verdict, its first line, says it.
+        const QString panel = m_f->window.fraEmulator->lblVerdict->text();
+        QVERIFY2(panel.startsWith("Not a ROM image: the header's fixed byte at 0xB2 is 0x00"),
+                 qPrintable(panel));
         QVERIFY2(panel.startsWith("Not a ROM image: the header's fixed byte at 0xB2 is 0x00"),
                  qPrintable(panel));
         QVERIFY(!m_f->window.fraEmulator->cmdUseRom->isEnabled());
@@ -341,7 +404,7 @@ private slots:
         QFETCH(QString, verdict);
         QFETCH(QString, fix);
         const tamsel::Build &chosen = *tamsel::findBuild(build.toStdString());
-        tamsel::userstore::writeEmulator(chosen);
+        chooseInTheWindow(build);
         put(folder() + "/eeprom.gba", image("EEPROM GAME", "AEEE", "EEPROM_V124"));
         writeFile(m_f->work.ini(), "; mine\n");
         if (!options.isEmpty())
