@@ -90,8 +90,10 @@ QString wrapped(const QString &text, int width, int indent)
         }
         // A word longer than a whole line is cut where the line ends.
         while (word.size() > room() && room() > 0) {
-            line += (lineHasWord ? QStringLiteral(" ") : QString()) + word.left(room());
-            word = word.mid(room());
+            // The room before the piece is added: after it there is none.
+            const qsizetype piece = room();
+            line += (lineHasWord ? QStringLiteral(" ") : QString()) + word.left(piece);
+            word = word.mid(piece);
             out += line + QLatin1Char('\n');
             line = next;
             lineHasWord = false;

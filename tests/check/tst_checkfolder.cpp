@@ -1,6 +1,8 @@
 // tamsel --check FOLDER, run as the real program with no display: the verdict of each kind of
 // ROM, the three formats, the exit statuses, the walk through the folder, bad inputs, and that
 // nothing is written.
+#include "check/checkrows.h"
+#include "check/reportformats.h"
 #include "checkroms.h"
 #include "fixtures.h"
 #include "headlessrun.h"
@@ -362,7 +364,7 @@ private slots:
                                .arg(columns)
                                .arg(program(), folder, ini, out),
                            "/dev/null"});
-        QVERIFY(run.waitForFinished(90000));
+        QVERIFY(run.waitForFinished(30000));
         const QStringList lines = QString::fromUtf8(run.readAllStandardOutput())
                                       .remove('\r')
                                       .split('\n', Qt::SkipEmptyParts);
@@ -398,6 +400,45 @@ private slots:
         for (const QString &line : lines)
             if (line.startsWith(' '))
                 QVERIFY2(line.size() <= columns, qPrintable(line));
+    }
+
+    // A word longer than the room left on a line (a long path in a note, on a narrow
+    // terminal) is cut into pieces that fit, each on its own line, and nothing of it is lost.
+    void aWordLongerThanALineIsCut_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("length");
+        QTest::newRow("twice the line") << 40 << 80;
+        QTest::newRow("just over") << 40 << 35;
+        QTest::newRow("many lines") << 30 << 200;
+    }
+    void aWordLongerThanALineIsCut()
+    {
+        QFETCH(int, width);
+        QFETCH(int, length);
+        QString word;
+        for (int i = 0; i < length; ++i)
+            word += QChar(u'a' + i % 26);
+        tamsel::CheckRow row;
+        row.path = QStringLiteral("/g.gba");
+        row.verdict = tamsel::BuildVerdict::Unreadable;
+        row.note = QStringLiteral("it reads ") + word + QStringLiteral(" instead");
+        const QStringList lines =
+            QString::fromUtf8(tamsel::writeReport({row}, tamsel::ReportFormat::Text, false, width))
+                .split('\n', Qt::SkipEmptyParts);
+        QString note;
+        for (const QString &line : lines) {
+            // What goes below the row fits; the table's own columns are as wide as they are.
+            if (line.startsWith(' '))
+                QVERIFY2(line.size() <= width, qPrintable(line));
+            if (line.startsWith("    note: "))
+                note = line.mid(10);
+            else if (!note.isEmpty() && line.startsWith("      "))
+                note += ' ' + line.trimmed();
+        }
+        QString joined = note;
+        joined.remove(' ');
+        QCOMPARE(joined, QStringLiteral("itreads") + word + QStringLiteral("instead"));
     }
 
     void exitStatuses_data()
