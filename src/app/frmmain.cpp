@@ -41,17 +41,10 @@ namespace tamsel {
 namespace {
 
 const QString noGameTitle = QStringLiteral("Game Name");
-const QString noGameCode = QStringLiteral("Game Code");
 const QString romFilter = QStringLiteral("Gameboy Adv. Roms|*.gba;*.zip|All Files|*.*");
 const QString setupFilter = QStringLiteral("VBA-Over.ini|vba-over.ini|All Files|*.*");
 const QString configFilter = QStringLiteral("VBA Config Files|*.VBC|All Files|*.*");
 const QString mgbaFilter = QStringLiteral("mGBA's config.ini|config.ini|All Files|*.*");
-
-// The bytes a caption shows one character a byte.
-std::string toBytes(const QString &text)
-{
-    return text.toLatin1().toStdString();
-}
 
 } // namespace
 
@@ -99,7 +92,7 @@ void frmMain::createControls()
     };
 
     Label1 = label("Label1", noGameTitle, 120, 360, 1575, 375);
-    Label2 = label("Label2", noGameCode, 120, 1080, 1695, 375);
+    Label2 = label("Label2", bytesAsText(noGameCode), 120, 1080, 1695, 375);
     Check1 = new QCheckBox(QStringLiteral("Real Time Clock"), client);
     place(Check1, "Check1", 2400, 360, 1575, 495);
 
@@ -200,7 +193,7 @@ void frmMain::createMenus()
         mnuEmulator->addAction(action);
         connect(action, &QAction::triggered, this, [this, &build] { chooseEmulator(build); });
     }
-    m_game.chooseBuild(chosen, record());
+    m_game.chooseBuild(chosen);
 
     QMenu *mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
@@ -251,7 +244,8 @@ void frmMain::Form_Load()
     const QString location = userstore::readLocation();
     if (location.isEmpty())
         m_ui.showMessage(message::text(message::chooseLocation));
-    inipath = location;
+    m_game.useSettingsFile(location);
+    showGame();
     const QString mgbaConfig = userstore::readMgbaConfig();
     mnuSaveForMgba->setEnabled(!mgbaConfig.isEmpty());
     mnuSaveForMgba->setChecked(!mgbaConfig.isEmpty() && userstore::readSaveForMgba());
@@ -326,10 +320,11 @@ void frmMain::mnusetup_Click()
         m_ui.chooseFile(UserInterface::DialogKind::Open, QStringLiteral("Open"), setupFilter);
     if (path.isEmpty())
         return;
-    inipath = path;
     userstore::writeLocation(path);
+    m_game.useSettingsFile(path);
+    showGame();
     // The wx build keeps its own options beside the settings file.
-    m_game.lookAgain(record());
+    m_game.lookAgain();
 }
 
 void frmMain::mnuMgbaFile_Click()
@@ -351,7 +346,7 @@ void frmMain::mnuMgbaFile_Click()
     mnuSaveForMgba->setChecked(true);
     m_game.useMgbaFile(path, true);
     if (gameOpen())
-        failed(m_game.readMgba(record()));
+        failed(m_game.readMgba());
     showEmulatorPanel();
 }
 
@@ -369,16 +364,22 @@ bool frmMain::gameOpen() const
     return m_game.identity().has_value();
 }
 
-// Before any game, the code is the caption the window shows in its place.
-std::string frmMain::gameCode() const
+// The one place where the window's members and captions follow the open game's record. The
+// members are shown here and never handed back: the open game keeps the record.
+void frmMain::showGame()
 {
-    return m_game.identity() ? m_game.identity()->code : toBytes(noGameCode);
-}
-
-void frmMain::showIdentity(const RomIdentity &identity)
-{
-    Label1->setText(bytesAsText(identity.title));
-    Label2->setText(bytesAsText(identity.code));
+    const GameRecord &record = m_game.record();
+    found = record.found;
+    // The lookup stops counting at 32767, and no save or import leaves a section further down,
+    // so each line number fits the 16 bits these members have.
+    linenum = qint16(record.linenum);
+    sectline = qint16(record.sectline);
+    inipath = record.inipath;
+    rompath = record.rompath;
+    if (const std::optional<RomIdentity> &identity = m_game.identity()) {
+        Label1->setText(bytesAsText(identity->title));
+        Label2->setText(bytesAsText(identity->code));
+    }
 }
 
 GameSettings frmMain::shownSettings() const
@@ -393,8 +394,9 @@ GameSettings frmMain::shownSettings() const
 
 namespace {
 
-// Chooses the option of `id`, or clears the group when it has none of that id, which an
-// exclusive group allows only while it briefly is not.
+// Selects the option whose id is `id`. When the group has no option with that id, every option
+// is cleared instead. An exclusive group does not let its last checked button be cleared, so the
+// group is made non-exclusive for that one step.
 void choose(QButtonGroup *group, int id)
 {
     if (QAbstractButton *option = group->button(id)) {
@@ -410,7 +412,7 @@ void choose(QButtonGroup *group, int id)
 
 } // namespace
 
-void frmMain::showSettings(const GameSettings &s)
+void frmMain::settings(const GameSettings &s)
 {
     {
         // The panel follows once all the controls are set, not at each of them.
@@ -449,18 +451,6 @@ bool frmMain::focusNextPrevChild(bool next)
     return QMainWindow::focusNextPrevChild(next);
 }
 
-GameRecord frmMain::record() const
-{
-    return GameRecord{gameCode(), inipath, found, linenum, sectline};
-}
-
-void frmMain::keep(const GameRecord &r)
-{
-    found = r.found;
-    linenum = qint16(r.linenum);
-    sectline = qint16(r.sectline);
-}
-
 // Shows the message of a command that could not do its work, if there is one; true when there
 // was.
 bool frmMain::failed(const QString &message)
@@ -490,48 +480,47 @@ void frmMain::openRom(const QString &path)
 {
     const bool gameBefore = gameOpen();
     const RomOpening opening = m_game.readIdentity(path);
-    rompath = opening.rompath;
+    showGame();
     if (failed(opening.message))
         return;
-    showIdentity(*opening.identity);
     setchk();
     // What the game's ROM asks for is read once its title and settings are on the screen.
     repaint();
-    failed(m_game.scan(record(), gameBefore));
+    failed(m_game.scan(gameBefore));
     showEmulatorPanel();
 }
 
 void frmMain::showEmulatorPanel()
 {
-    const EmulatorView view = m_game.emulatorView(record(), shownSettings());
+    const EmulatorView view = m_game.emulatorView(shownSettings());
     fraEmulator->showLines(view.lines, view.canUseRom, view.offerReadableSave,
                            view.offerEmpty128KSave);
 }
 
 void frmMain::useRomSettings()
 {
-    if (const std::optional<GameSettings> needed = m_game.useRomSettings(record(), shownSettings()))
-        showSettings(*needed);
+    if (const std::optional<GameSettings> needed = m_game.useRomSettings(shownSettings()))
+        settings(*needed);
 }
 
 void frmMain::chooseEmulator(const Build &build)
 {
     userstore::writeEmulator(build);
-    m_game.chooseBuild(build, record());
+    m_game.chooseBuild(build);
     showEmulatorPanel();
 }
 
 void frmMain::makeSaveFileReadable()
 {
     makeSaveFileReadableAsked(m_ui, m_game.saveFilePath());
-    m_game.lookAgain(record());
+    m_game.lookAgain();
     showEmulatorPanel();
 }
 
 void frmMain::makeEmpty128KSaveFile()
 {
     makeEmpty128KSaveFileAsked(m_ui, m_game.saveFilePath());
-    m_game.lookAgain(record());
+    m_game.lookAgain();
     showEmulatorPanel();
 }
 
@@ -559,18 +548,12 @@ void frmMain::dropEvent(QDropEvent *event)
 
 void frmMain::setchk()
 {
-    found = false;
-    const GameLookup lookup = m_game.lookup(record());
+    const GameLookup lookup = m_game.lookup();
     // The record first: the panel shown with the settings judges the section just found.
-    keep(lookup.record);
+    showGame();
     if (lookup.settings)
         settings(*lookup.settings);
     failed(lookup.message);
-}
-
-void frmMain::settings(const GameSettings &read)
-{
-    showSettings(read);
 }
 
 // ---- File > Save -----------------------------------------------------------------------
@@ -586,12 +569,11 @@ void frmMain::mnusave_Click()
 
 void frmMain::writeset()
 {
-    inipath = userstore::locationOrDefault();
-    const SaveCommand saved =
-        m_game.saveAll(record(), shownSettings(),
-                       [this](const QString &question) { return m_ui.askYesNo(question); });
-    if (saved.settingsSaved)
-        keep(saved.record);
+    // Save reads the location from the per-user store again, and writes there.
+    m_game.useSettingsFile(userstore::locationOrDefault());
+    const SaveCommand saved = m_game.saveAll(
+        shownSettings(), [this](const QString &question) { return m_ui.askYesNo(question); });
+    showGame();
     failed(saved.message);
     if (saved.settingsSaved)
         showEmulatorPanel();
@@ -609,7 +591,7 @@ void frmMain::mnuFileExport_Click()
                                          QStringLiteral("Save Config File"), configFilter);
     if (path.isEmpty())
         return;
-    failed(m_game.exportSection(record(), path));
+    failed(m_game.exportSection(path));
 }
 
 void frmMain::mnuFileImport_Click()
@@ -618,10 +600,9 @@ void frmMain::mnuFileImport_Click()
         m_ui.chooseFile(UserInterface::DialogKind::Open, QStringLiteral("Open"), configFilter);
     if (path.isEmpty())
         return;
-    const GameCommand imported = m_game.importSection(record(), path);
-    if (failed(imported.message))
+    if (failed(m_game.importSection(path)))
         return;
-    keep(imported.record);
+    showGame();
     showEmulatorPanel();
 }
 

@@ -58,12 +58,12 @@ ZipitLibrary &OpenGame::zipit()
 RomOpening OpenGame::readIdentity(const QString &path)
 {
     RomOpening opening;
-    opening.rompath = path;
+    m_record.rompath = path;
     PendingRom rom;
     RomReadResult read;
     if (hasZipEnding(path)) {
         ExtractedEntry entry = extractFirstEntry(path, zipit());
-        opening.rompath = entry.archivePath;
+        m_record.rompath = entry.archivePath;
         if (entry.failure) {
             opening.message = entry.failure->message();
             return opening;
@@ -86,15 +86,16 @@ RomOpening OpenGame::readIdentity(const QString &path)
         return opening;
     }
     opening.identity = read.identity;
+    m_record.code = read.identity->code;
     m_identity = std::move(read.identity);
-    m_romPath = opening.rompath;
+    m_romPath = m_record.rompath;
     m_pending = std::move(rom);
     return opening;
 }
 
-QString OpenGame::scan(const GameRecord &record, bool gameShownBefore)
+QString OpenGame::scan(bool gameShownBefore)
 {
-    m_showsPreviousGame = gameShownBefore && !record.found;
+    m_showsPreviousGame = gameShownBefore && !m_record.found;
     if (!m_pending)
         return QString();
     // The file is closed, and the extracted entry and its folder go, once the scan is done.
@@ -102,32 +103,32 @@ QString OpenGame::scan(const GameRecord &record, bool gameShownBefore)
     m_pending.reset();
     RomFileScan read = rom.file->scan();
     m_scan = std::move(read.scan);
-    lookAgain(record);
+    lookAgain();
     return messageOf(read.failure);
 }
 
 // ---- the settings file -----------------------------------------------------------------
 
-GameLookup OpenGame::lookup(GameRecord record)
+GameLookup OpenGame::lookup()
 {
     GameLookup lookup;
-    record.found = false;
+    m_record.found = false;
     // mGBA's file first: what it says is shown whatever the settings file holds; its message
     // only where the settings file gave none.
-    const QString mgbaMessage = readMgba(record);
-    const LookupReport report = m_file.lookup(record.inipath, record.code);
+    const QString mgbaMessage = readMgba();
+    const LookupReport report = m_file.lookup(m_record.inipath, m_record.code);
     if (report.failure) {
+        // The counts stay as the lookup before left them: this one counted no line.
         lookup.message = lookupMessage(report.failure->number);
-        lookup.record = std::move(record);
         return lookup;
     }
     const LookupResult &result = report.result;
-    record.linenum = result.linesExamined;
+    m_record.linenum = result.linesExamined;
     switch (result.outcome) {
     case LookupResult::Outcome::Found:
         lookup.settings = result.settings;
-        record.found = true;
-        record.sectline = result.line;
+        m_record.found = true;
+        m_record.sectline = result.line;
         break;
     case LookupResult::Outcome::Overflow:
         lookup.message = message::text(genericErrorMessage(error::overflow));
@@ -137,22 +138,21 @@ GameLookup OpenGame::lookup(GameRecord record)
     }
     if (lookup.message.isEmpty())
         lookup.message = mgbaMessage;
-    lookup.record = std::move(record);
     return lookup;
 }
 
-GameCommand OpenGame::save(GameRecord record, const GameSettings &shown)
+QString OpenGame::save(const GameSettings &shown)
 {
-    const SavedSection saved = m_file.save(record.inipath, record.code, shown);
+    const SavedSection saved = m_file.save(m_record.inipath, m_record.code, shown);
     if (saved.failure)
-        return GameCommand{std::move(record), saved.failure->message()};
-    record.found = true;
-    record.sectline = saved.sectline;
+        return saved.failure->message();
+    m_record.found = true;
+    m_record.sectline = saved.sectline;
     m_showsPreviousGame = false;
-    return GameCommand{std::move(record), QString()};
+    return QString();
 }
 
-SaveCommand OpenGame::saveAll(GameRecord record, const GameSettings &shown,
+SaveCommand OpenGame::saveAll(const GameSettings &shown,
                               const std::function<bool(const QString &question)> &ask)
 {
     SaveCommand command;
@@ -160,67 +160,65 @@ SaveCommand OpenGame::saveAll(GameRecord record, const GameSettings &shown,
     // it; a file that cannot be read stops the save before anything is written.
     bool alsoMgba = m_mgbaSaveToo;
     if (alsoMgba) {
-        command.message = readMgba(record);
-        if (!command.message.isEmpty()) {
-            command.record = std::move(record);
+        command.message = readMgba();
+        if (!command.message.isEmpty())
             return command;
-        }
     }
     // Only where the user was asked may time have passed since the read, and the file changed.
-    const bool asked = alsoMgba && mgbaOverrideChanges(record, shown);
+    const bool asked = alsoMgba && mgbaOverrideChanges(shown);
     if (asked)
         alsoMgba = ask(
             QStringLiteral("mGBA's override for this game in %1 gives %2; Save would make it %3. "
                            "Write mGBA's file too? No saves the settings file only.")
                 .arg(QDir::toNativeSeparators(m_mgbaConfig), QString::fromStdString(mgbaNow()),
-                     QString::fromStdString(mgbaAfterSave(record, shown))));
-    GameCommand saved = save(std::move(record), shown);
-    command.record = std::move(saved.record);
-    command.message = std::move(saved.message);
+                     QString::fromStdString(mgbaAfterSave(shown))));
+    command.message = save(shown);
     if (!command.message.isEmpty())
         return command;
     command.settingsSaved = true;
     if (alsoMgba)
-        command.message = saveMgba(command.record, shown, asked);
+        command.message = saveMgba(shown, asked);
     return command;
 }
 
-QString OpenGame::exportSection(const GameRecord &record, const QString &configPath)
+QString OpenGame::exportSection(const QString &configPath)
 {
-    if (record.inipath.isEmpty())
+    if (m_record.inipath.isEmpty())
         return message::text(message::chooseLocation);
-    return messageOf(m_file.exportSection(record.inipath, record.code, configPath));
+    return messageOf(m_file.exportSection(m_record.inipath, m_record.code, configPath));
 }
 
-GameCommand OpenGame::importSection(GameRecord record, const QString &configPath)
+QString OpenGame::importSection(const QString &configPath)
 {
-    if (record.inipath.isEmpty())
-        return GameCommand{std::move(record), message::text(message::chooseLocation)};
-    const ImportedSection imported = m_file.importSection(record.inipath, configPath, record.code);
+    if (m_record.inipath.isEmpty())
+        return message::text(message::chooseLocation);
+    const ImportedSection imported =
+        m_file.importSection(m_record.inipath, configPath, m_record.code);
     if (imported.failure)
-        return GameCommand{std::move(record), imported.failure->message()};
+        return imported.failure->message();
     // The record describes the file as the import left it.
-    record.found = imported.gameSectline.has_value();
+    m_record.found = imported.gameSectline.has_value();
     if (imported.gameSectline)
-        record.sectline = *imported.gameSectline;
-    return GameCommand{std::move(record), QString()};
+        m_record.sectline = *imported.gameSectline;
+    return QString();
 }
 
 // ---- what the emulator will do -----------------------------------------------------------
 
-void OpenGame::chooseBuild(const Build &build, const GameRecord &record)
+void OpenGame::chooseBuild(const Build &build)
 {
-    m_view.look(build, m_romPath, record.inipath, QDir::homePath());
+    m_view.look(build, m_romPath, m_record.inipath, QDir::homePath());
 }
 
-void OpenGame::lookAgain(const GameRecord &record)
+void OpenGame::lookAgain()
 {
     if (!m_romPath.isEmpty())
-        m_view.look(m_view.build(), m_romPath, record.inipath, QDir::homePath());
+        m_view.look(m_view.build(), m_romPath, m_record.inipath, QDir::homePath());
 }
 
-EmulatorView OpenGame::emulatorView(const GameRecord &record, const GameSettings &shown) const
+EmulatorView OpenGame::emulatorView(const GameSettings &shown) const
 {
+    const GameRecord &record = m_record;
     if (!m_scan)
         return EmulatorView{};
     // No section: the file as it stands (a build may read a header the lookup does not). Else
@@ -260,18 +258,18 @@ void OpenGame::useMgbaFile(const QString &config, bool saveToo)
     m_mgbaSaveToo = saveToo && !config.isEmpty();
 }
 
-QString OpenGame::readMgba(const GameRecord &record)
+QString OpenGame::readMgba()
 {
     if (m_mgbaConfig.isEmpty())
         return {};
-    const mgba::OverrideReport report = m_mgba.lookup(m_mgbaConfig, record.code);
+    const mgba::OverrideReport report = m_mgba.lookup(m_mgbaConfig, m_record.code);
     m_mgbaValues = report.values;
     return report.failure ? report.failure->message() : QString();
 }
 
-bool OpenGame::mgbaOverrideChanges(const GameRecord &record, const GameSettings &shown) const
+bool OpenGame::mgbaOverrideChanges(const GameSettings &shown) const
 {
-    return m_mgba.saveChanges(record.code, shown);
+    return m_mgba.saveChanges(m_record.code, shown);
 }
 
 std::string OpenGame::mgbaNow() const
@@ -280,33 +278,32 @@ std::string OpenGame::mgbaNow() const
                   : std::string();
 }
 
-std::string OpenGame::mgbaAfterSave(const GameRecord &record, const GameSettings &shown) const
+std::string OpenGame::mgbaAfterSave(const GameSettings &shown) const
 {
     return m_scan ? mgba::mgbaOutcomeSummary(
-               mgba::mgbaOutcome(m_mgba.valuesAfterSave(record.code, shown), *m_scan))
+               mgba::mgbaOutcome(m_mgba.valuesAfterSave(m_record.code, shown), *m_scan))
                   : std::string();
 }
 
-QString OpenGame::saveMgba(const GameRecord &record, const GameSettings &shown, bool readAgain)
+QString OpenGame::saveMgba(const GameSettings &shown, bool readAgain)
 {
     const std::optional<Failure> failure =
-        readAgain ? m_mgba.save(m_mgbaConfig, record.code, shown)
-                  : m_mgba.saveAsJustRead(m_mgbaConfig, record.code, shown);
+        readAgain ? m_mgba.save(m_mgbaConfig, m_record.code, shown)
+                  : m_mgba.saveAsJustRead(m_mgbaConfig, m_record.code, shown);
     if (failure)
         return failure
             ->said(failure->what,
                    QStringLiteral("The settings file was saved; mGBA's file was not changed."))
             .message();
-    m_mgbaValues = m_mgba.valuesAfterSave(record.code, shown);
+    m_mgbaValues = m_mgba.valuesAfterSave(m_record.code, shown);
     return {};
 }
 
-std::optional<GameSettings> OpenGame::useRomSettings(const GameRecord &record,
-                                                     const GameSettings &shown)
+std::optional<GameSettings> OpenGame::useRomSettings(const GameSettings &shown)
 {
     if (!m_scan)
         return std::nullopt;
-    const BuildPanelText text = m_view.panel(*m_scan, std::string_view(), 0, record.code,
+    const BuildPanelText text = m_view.panel(*m_scan, std::string_view(), 0, m_record.code,
                                              std::nullopt, shown, m_showsPreviousGame, true);
     if (text.suggestion.settings)
         m_showsPreviousGame = false;

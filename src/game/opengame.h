@@ -16,21 +16,26 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tamsel {
 
 class ZipitLibrary;
 
-// What a window knows of the open game and its settings file: the code it shows, the file in
-// use, and what the last lookup or write found there. A window hands its own copy to each call
-// and keeps the one that comes back.
+// The code a window shows before any game is open. A command that needs no game, such as an
+// import, looks for this code until a ROM has been read.
+inline constexpr std::string_view noGameCode = "Game Code";
+
+// The open game's record: its code, the settings file in use, what the last lookup or write
+// found there, and the ROM chosen last. The open game keeps it; a window only shows it.
 struct GameRecord {
-    std::string code; // as shown, one byte a character
+    std::string code{noGameCode}; // one byte a character, as the window shows it
     QString inipath;
     bool found = false; // the game's section is in the file
     int linenum = 0;    // how far the last lookup counted
     int sectline = 0;   // the line of the section's header, when found
+    QString rompath;    // the file chosen last, opened or not (an archive as zipit named it)
 
     bool operator==(const GameRecord &) const = default;
 };
@@ -38,26 +43,18 @@ struct GameRecord {
 // Every call's answer carries what to tell the user, if anything: empty when there is nothing
 // to say. A message always means the command did not do its work.
 struct RomOpening {
-    QString rompath; // the file opened, as a window keeps it (an archive as zipit named it)
     std::optional<RomIdentity> identity; // when it could be read
     QString message;
 };
 
 struct GameLookup {
-    GameRecord record;
     std::optional<GameSettings> settings; // the section's settings, when it was found
-    QString message;
-};
-
-struct GameCommand {
-    GameRecord record;
     QString message;
 };
 
 // What File > Save did: the settings file written or not, and the message, if any, of what it
 // could not do (mGBA's file not written after the settings file was, say).
 struct SaveCommand {
-    GameRecord record;
     QString message;
     bool settingsSaved = false;
 };
@@ -70,9 +67,10 @@ struct EmulatorView {
     bool offerEmpty128KSave = false; // "Make an empty 128K save file"
 };
 
-// The open game: its ROM as the emulator looks at it, the settings file it is saved in, and
-// whether the settings shown are still those of the game before. A window asks the user, calls
-// one of these and shows what comes back.
+// The open game: its record, its ROM as the emulator looks at it, the settings file it is saved
+// in, and whether the settings shown are still those of the game before. A window asks the
+// user, passes the answer to one of these commands and then shows the record and what the
+// command returned. No command takes the record from the window.
 class OpenGame {
 public:
     explicit OpenGame(QStringList zipitCandidates);
@@ -89,34 +87,44 @@ public:
     // the scan. On failure the game open before stays open.
     RomOpening readIdentity(const QString &path);
     // Then the scan of the ROM just identified. `gameShownBefore`: the window showed a game
-    // before this one, whose settings it still shows when `record` has no section.
-    QString scan(const GameRecord &record, bool gameShownBefore);
+    // before this one, and it still shows that game's settings when the record has no section.
+    QString scan(bool gameShownBefore);
+
+    // The game's record as the last command left it.
+    const GameRecord &record() const { return m_record; }
+    // Takes a record as it stands, so that a test can start a command from members it set on
+    // purpose. The program never calls it: the record changes only through the commands.
+    void assumeRecord(const GameRecord &record) { m_record = record; }
+
+    // The settings file in use: the location chosen in Setup, or the one Save takes afresh.
+    void useSettingsFile(const QString &inipath) { m_record.inipath = inipath; }
 
     // Finds the game's section and reads its settings.
-    GameLookup lookup(GameRecord record);
-    // Writes the settings shown as the game's section, last in the file.
-    GameCommand save(GameRecord record, const GameSettings &shown);
+    GameLookup lookup();
+    // Writes the settings shown as the game's section, last in the file. The message is empty
+    // when the save worked.
+    QString save(const GameSettings &shown);
     // File > Save: the settings file, then, with Save writing mGBA's file too, the game's
     // override there. Where mGBA's override says otherwise than the save would make it, `ask`
     // is asked whether to write mGBA's file too; No saves the settings file only.
-    SaveCommand saveAll(GameRecord record, const GameSettings &shown,
+    SaveCommand saveAll(const GameSettings &shown,
                         const std::function<bool(const QString &question)> &ask);
     // Copies the game's section into a config file.
-    QString exportSection(const GameRecord &record, const QString &configPath);
+    QString exportSection(const QString &configPath);
     // Puts a config file's section into the settings file.
-    GameCommand importSection(GameRecord record, const QString &configPath);
+    QString importSection(const QString &configPath);
 
     // What the chosen build will make of `shown` once saved, with the lines a save keeps.
-    EmulatorView emulatorView(const GameRecord &record, const GameSettings &shown) const;
+    EmulatorView emulatorView(const GameSettings &shown) const;
     // What makes the chosen build give the game what its ROM needs; none where no section can.
     // The settings shown are then no longer the previous game's.
-    std::optional<GameSettings> useRomSettings(const GameRecord &record, const GameSettings &shown);
+    std::optional<GameSettings> useRomSettings(const GameSettings &shown);
 
     // The emulator build the panel speaks of. Choosing one, opening a game and lookAgain look
     // once where the build keeps the save file, and at its own options beside the settings file.
-    void chooseBuild(const Build &build, const GameRecord &record);
+    void chooseBuild(const Build &build);
     const Build &build() const { return m_view.build(); }
-    void lookAgain(const GameRecord &record);
+    void lookAgain();
     // The open game's save file where the chosen build keeps it; empty where that is not known.
     QString saveFilePath() const { return m_view.saveFile().path; }
 
@@ -125,17 +133,17 @@ public:
     void useMgbaFile(const QString &config, bool saveToo);
     // Reads the game's override from mGBA's file again; the message names the file when it
     // cannot be read.
-    QString readMgba(const GameRecord &record);
+    QString readMgba();
     // Whether a save of `shown` changes what mGBA takes from the game's override: Save asks
     // before it writes mGBA's file too. The override as mGBA reads it now, and after.
-    bool mgbaOverrideChanges(const GameRecord &record, const GameSettings &shown) const;
+    bool mgbaOverrideChanges(const GameSettings &shown) const;
     std::string mgbaNow() const;
-    std::string mgbaAfterSave(const GameRecord &record, const GameSettings &shown) const;
+    std::string mgbaAfterSave(const GameSettings &shown) const;
     // Writes the game's override into mGBA's file, after the settings file was saved: the
     // message, if any, says that the settings file was saved and mGBA's file was not, and why.
     // `readAgain`: the file is read afresh first (time passed since readMgba, e.g. a question);
     // else the save is built on the bytes readMgba read.
-    QString saveMgba(const GameRecord &record, const GameSettings &shown, bool readAgain);
+    QString saveMgba(const GameSettings &shown, bool readAgain);
 
     // The game opened last, and its ROM as scanned.
     const std::optional<RomIdentity> &identity() const { return m_identity; }
@@ -152,6 +160,7 @@ private:
         std::unique_ptr<RomFile> file;
     };
 
+    GameRecord m_record;
     SettingsFile m_file;
     mutable std::string m_afterSave; // the file a save would write, for the panel
     BuildView m_view;

@@ -7,6 +7,7 @@
 #include "frmmain.h"
 #include "scripteduserinterface.h"
 #include "testenvironment.h"
+#include "windowcontrols.h"
 #include "windowfixture.h"
 
 #include <QAction>
@@ -39,7 +40,7 @@ class TestWindowBuilds : public QObject {
     std::unique_ptr<fixtures::WindowFixture> m_t;
 
     frmMain &window() { return m_t->window; }
-    tamsel::EmulatorPanel &panel() { return *m_t->window.fraEmulator; }
+    tamsel::EmulatorPanel &panel() { return *fixtures::emulatorPanel(m_t->window); }
     QStringList lines() { return panel().txtEmulator->toPlainText().split(QLatin1Char('\n')); }
 
     void choose(const QString &build)
@@ -54,7 +55,7 @@ class TestWindowBuilds : public QObject {
     {
         writeFile(rom(), hackRom());
         m_t->ui.answer(rom());
-        window().mnuFileOpen_Click();
+        fixtures::trigger(window(), "mnuFileOpen");
         QCOMPARE(m_t->ui.messages, QStringList());
     }
 
@@ -108,9 +109,9 @@ private slots:
             QVERIFY(panel().cmdEmptySave->isHidden());
         }
         QTest::mouseClick(panel().cmdUseRom, Qt::LeftButton);
-        QVERIFY(window().Option4->isChecked());
-        QVERIFY(window().Option8->isChecked());
-        QVERIFY(window().Check1->isChecked());
+        QVERIFY(fixtures::option(window(), "Option4")->isChecked());
+        QVERIFY(fixtures::option(window(), "Option8")->isChecked());
+        QVERIFY(fixtures::checkBox(window(), "Check1")->isChecked());
         QVERIFY(!panel().txtEmulator->toPlainText().contains(QLatin1String("differ from the ROM")));
     }
 
