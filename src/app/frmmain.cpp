@@ -118,7 +118,7 @@ void frmMain::createControls()
     Option5 = option(Frame1, m_saveTypes, int(SaveType::EepromSensor), "Option5", "EEPROM + Sensor",
                      240, 1800, 1335, 375);
 
-    // Below the frames, in room the controls above leave free.
+    // The panel stands below the frames, in the room that the controls above leave free.
     fraEmulator = new EmulatorPanel(client);
     place(fraEmulator, "fraEmulator", 120, 2640, 6015, 2400);
     connect(fraEmulator->cmdUseRom, &QPushButton::clicked, this, &frmMain::useRomSettings);
@@ -131,7 +131,7 @@ void frmMain::createControls()
     connect(m_flashSizes, &QButtonGroup::idToggled, this, &frmMain::showEmulatorPanel);
 
     // The focus goes through the save types, the save sizes, the clock and then the panel's
-    // button.
+    // buttons.
     QList<QWidget *> order;
     for (QAbstractButton *button : m_saveTypes->buttons() + m_flashSizes->buttons())
         order << button;
@@ -329,7 +329,7 @@ void frmMain::mnusetup_Click()
 
 void frmMain::mnuMgbaFile_Click()
 {
-    // Offered at its usual place when it is there and none is chosen yet.
+    // The usual place is offered when a file stands there and no file is chosen yet.
     const QString usual = mgba::usualMgbaConfigPath();
     QString path;
     if (userstore::readMgbaConfig().isEmpty() && QFileInfo(usual).isFile()
@@ -388,7 +388,7 @@ GameSettings frmMain::shownSettings() const
     s.realTimeClock = Check1->isChecked();
     const int size = m_flashSizes->checkedId();
     s.flashSize = size < 0 ? FlashSize::None : FlashSize(size);
-    s.saveType = SaveType(m_saveTypes->checkedId()); // -1, none chosen, is SaveType::None
+    s.saveType = SaveType(m_saveTypes->checkedId()); // the id -1 (none chosen) is SaveType::None
     return s;
 }
 
@@ -451,8 +451,8 @@ bool frmMain::focusNextPrevChild(bool next)
     return QMainWindow::focusNextPrevChild(next);
 }
 
-// Shows the message of a command that could not do its work, if there is one; true when there
-// was.
+// Shows the message of a command that could not do its work, if there is one. Gives true when
+// there was a message.
 bool frmMain::failed(const QString &message)
 {
     if (!message.isEmpty())
@@ -549,7 +549,8 @@ void frmMain::dropEvent(QDropEvent *event)
 void frmMain::setchk()
 {
     const GameLookup lookup = m_game.lookup();
-    // The record first: the panel shown with the settings judges the section just found.
+    // The record is shown first, so that the panel shown with the settings judges the section
+    // that was just found.
     showGame();
     if (lookup.settings)
         settings(*lookup.settings);

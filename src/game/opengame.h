@@ -40,8 +40,8 @@ struct GameRecord {
     bool operator==(const GameRecord &) const = default;
 };
 
-// Every call's answer carries what to tell the user, if anything: empty when there is nothing
-// to say. A message always means the command did not do its work.
+// Every command's answer carries what to tell the user. The message is empty when there is
+// nothing to say; a message always means that the command did not do all of its work.
 struct RomOpening {
     std::optional<RomIdentity> identity; // when it could be read
     QString message;
@@ -81,10 +81,10 @@ public:
     // Where zipit is looked for; the library is loaded again from there when next needed.
     void setZipitCandidates(const QStringList &candidates);
 
-    // Opening is two steps, so that a window can show the game and its settings before the
-    // ROM is read through. First the identity of a ROM image, or of an archive's first entry
-    // (extracted into a private folder, which stays until the scan); the file stays open for
-    // the scan. On failure the game open before stays open.
+    // Opening takes two steps, so that a window can show the game and its settings before the
+    // whole ROM is read. The first step reads the identity of a ROM image, or of an archive's
+    // first entry (extracted into a private folder that stays until the scan), and keeps the
+    // file open for the scan. When it fails, the game that was open before stays open.
     RomOpening readIdentity(const QString &path);
     // Then the scan of the ROM just identified. `gameShownBefore`: the window showed a game
     // before this one, and it still shows that game's settings when the record has no section.
@@ -128,21 +128,23 @@ public:
     // The open game's save file where the chosen build keeps it; empty where that is not known.
     QString saveFilePath() const { return m_view.saveFile().path; }
 
-    // mGBA's config.ini beside the settings file: read at each lookup for the panel, and, with
-    // `saveToo`, written after the settings file at each save. An empty path: none.
+    // mGBA's config.ini beside the settings file. It is read at each lookup for the panel and,
+    // with `saveToo`, written after the settings file at each save. An empty path means that no
+    // file is chosen.
     void useMgbaFile(const QString &config, bool saveToo);
     // Reads the game's override from mGBA's file again; the message names the file when it
     // cannot be read.
     QString readMgba();
-    // Whether a save of `shown` changes what mGBA takes from the game's override: Save asks
-    // before it writes mGBA's file too. The override as mGBA reads it now, and after.
+    // Whether a save of `shown` changes what mGBA takes from the game's override; Save asks
+    // before it writes mGBA's file too. The two summaries say what mGBA gives the game now and
+    // what it would give after the save.
     bool mgbaOverrideChanges(const GameSettings &shown) const;
     std::string mgbaNow() const;
     std::string mgbaAfterSave(const GameSettings &shown) const;
-    // Writes the game's override into mGBA's file, after the settings file was saved: the
-    // message, if any, says that the settings file was saved and mGBA's file was not, and why.
-    // `readAgain`: the file is read afresh first (time passed since readMgba, e.g. a question);
-    // else the save is built on the bytes readMgba read.
+    // Writes the game's override into mGBA's file after the settings file was saved. A message
+    // says that the settings file was saved, that mGBA's file was not, and why. With
+    // `readAgain` the file is read afresh first, because time has passed since readMgba (the
+    // user was asked a question); otherwise the save is built on the bytes readMgba read.
     QString saveMgba(const GameSettings &shown, bool readAgain);
 
     // The game opened last, and its ROM as scanned.
