@@ -21,8 +21,8 @@ QString messageOf(const std::optional<Failure> &failure)
     return failure ? failure->message() : QString();
 }
 
-// What the user is told when the settings file cannot be looked in: a file that is not there
-// was moved, an empty location was never chosen (and was said so at start-up).
+// What the user is told when the settings file cannot be looked in. A file that is not there
+// was moved; an empty location was never chosen, and start-up has said so already.
 QString lookupMessage(int number)
 {
     if (number == error::fileNotFound)
@@ -98,7 +98,8 @@ QString OpenGame::scan(bool gameShownBefore)
     m_showsPreviousGame = gameShownBefore && !m_record.found;
     if (!m_pending)
         return QString();
-    // The file is closed, and the extracted entry and its folder go, once the scan is done.
+    // Once the scan is done, the file is closed and an extracted entry is removed with its
+    // folder.
     const PendingRom rom = std::move(*m_pending);
     m_pending.reset();
     RomFileScan read = rom.file->scan();
@@ -113,8 +114,8 @@ GameLookup OpenGame::lookup()
 {
     GameLookup lookup;
     m_record.found = false;
-    // mGBA's file first: what it says is shown whatever the settings file holds; its message
-    // only where the settings file gave none.
+    // mGBA's file is read first, because the panel shows its override whatever the settings
+    // file holds. Its message is shown only where the settings file gave none.
     const QString mgbaMessage = readMgba();
     const LookupReport report = m_file.lookup(m_record.inipath, m_record.code);
     if (report.failure) {
@@ -156,15 +157,16 @@ SaveCommand OpenGame::saveAll(const GameSettings &shown,
                               const std::function<bool(const QString &question)> &ask)
 {
     SaveCommand command;
-    // mGBA's override too, unless it says otherwise than Save would make it and the user keeps
-    // it; a file that cannot be read stops the save before anything is written.
+    // mGBA's override is written too, unless it says otherwise than Save would make it and the
+    // user keeps it. A file that cannot be read stops the save before anything is written.
     bool alsoMgba = m_mgbaSaveToo;
     if (alsoMgba) {
         command.message = readMgba();
         if (!command.message.isEmpty())
             return command;
     }
-    // Only where the user was asked may time have passed since the read, and the file changed.
+    // Time can pass since the read only while the user answers the question, so only then may
+    // the file have changed.
     const bool asked = alsoMgba && mgbaOverrideChanges(shown);
     if (asked)
         alsoMgba = ask(
@@ -221,9 +223,10 @@ EmulatorView OpenGame::emulatorView(const GameSettings &shown) const
     const GameRecord &record = m_record;
     if (!m_scan)
         return EmulatorView{};
-    // No section: the file as it stands (a build may read a header the lookup does not). Else
-    // the file a save would write, as far as it holds the game's section for the chosen build
-    // and the program's own reading, built in room kept from one call to the next.
+    // Without a section the panel judges the file as it stands, since a build may read a header
+    // that the lookup does not. With one, it judges the file that a save would write (as far as
+    // the chosen build and the program's own reading need it), built in room kept from one call
+    // to the next.
     FileAfterSave after{m_file.bytes(), 0, {}};
     std::optional<SectionValues> own;
     if (record.found) {
