@@ -369,13 +369,13 @@ bool frmMain::gameOpen() const
 void frmMain::showGame()
 {
     const GameRecord &record = m_game.record();
-    found = record.found;
+    found = record.hasSection;
     // The lookup stops counting at 32767, and no save or import leaves a section further down,
     // so each line number fits the 16 bits these members have.
-    linenum = qint16(record.linenum);
-    sectline = qint16(record.sectline);
-    inipath = record.inipath;
-    rompath = record.rompath;
+    linenum = qint16(record.linesExamined);
+    sectline = qint16(record.sectionLine);
+    inipath = record.settingsPath;
+    rompath = record.chosenRom;
     if (const std::optional<RomIdentity> &identity = m_game.identity()) {
         Label1->setText(bytesAsText(identity->title));
         Label2->setText(bytesAsText(identity->code));

@@ -58,12 +58,12 @@ ZipitLibrary &OpenGame::zipit()
 RomOpening OpenGame::readIdentity(const QString &path)
 {
     RomOpening opening;
-    m_record.rompath = path;
+    m_record.chosenRom = path;
     PendingRom rom;
     RomReadResult read;
     if (hasZipEnding(path)) {
         ExtractedEntry entry = extractFirstEntry(path, zipit());
-        m_record.rompath = entry.archivePath;
+        m_record.chosenRom = entry.archivePath;
         if (entry.failure) {
             opening.message = entry.failure->message();
             return opening;
@@ -88,14 +88,14 @@ RomOpening OpenGame::readIdentity(const QString &path)
     opening.identity = read.identity;
     m_record.code = read.identity->code;
     m_identity = std::move(read.identity);
-    m_romPath = m_record.rompath;
+    m_romPath = m_record.chosenRom;
     m_pending = std::move(rom);
     return opening;
 }
 
 QString OpenGame::scan(bool gameShownBefore)
 {
-    m_showsPreviousGame = gameShownBefore && !m_record.found;
+    m_showsPreviousGame = gameShownBefore && !m_record.hasSection;
     if (!m_pending)
         return QString();
     // Once the scan is done, the file is closed and an extracted entry is removed with its
@@ -113,23 +113,23 @@ QString OpenGame::scan(bool gameShownBefore)
 GameLookup OpenGame::lookup()
 {
     GameLookup lookup;
-    m_record.found = false;
+    m_record.hasSection = false;
     // mGBA's file is read first, because the panel shows its override whatever the settings
     // file holds. Its message is shown only where the settings file gave none.
     const QString mgbaMessage = readMgba();
-    const LookupReport report = m_file.lookup(m_record.inipath, m_record.code);
+    const LookupReport report = m_file.lookup(m_record.settingsPath, m_record.code);
     if (report.failure) {
         // The counts stay as the lookup before left them: this one counted no line.
         lookup.message = lookupMessage(report.failure->number);
         return lookup;
     }
     const LookupResult &result = report.result;
-    m_record.linenum = result.linesExamined;
+    m_record.linesExamined = result.linesExamined;
     switch (result.outcome) {
     case LookupResult::Outcome::Found:
         lookup.settings = result.settings;
-        m_record.found = true;
-        m_record.sectline = result.line;
+        m_record.hasSection = true;
+        m_record.sectionLine = result.line;
         break;
     case LookupResult::Outcome::Overflow:
         lookup.message = message::text(genericErrorMessage(error::overflow));
@@ -144,11 +144,11 @@ GameLookup OpenGame::lookup()
 
 QString OpenGame::save(const GameSettings &shown)
 {
-    const SavedSection saved = m_file.save(m_record.inipath, m_record.code, shown);
+    const SavedSection saved = m_file.save(m_record.settingsPath, m_record.code, shown);
     if (saved.failure)
         return saved.failure->message();
-    m_record.found = true;
-    m_record.sectline = saved.sectline;
+    m_record.hasSection = true;
+    m_record.sectionLine = saved.sectline;
     m_showsPreviousGame = false;
     return QString();
 }
@@ -185,23 +185,23 @@ SaveCommand OpenGame::saveAll(const GameSettings &shown,
 
 QString OpenGame::exportSection(const QString &configPath)
 {
-    if (m_record.inipath.isEmpty())
+    if (m_record.settingsPath.isEmpty())
         return message::text(message::chooseLocation);
-    return messageOf(m_file.exportSection(m_record.inipath, m_record.code, configPath));
+    return messageOf(m_file.exportSection(m_record.settingsPath, m_record.code, configPath));
 }
 
 QString OpenGame::importSection(const QString &configPath)
 {
-    if (m_record.inipath.isEmpty())
+    if (m_record.settingsPath.isEmpty())
         return message::text(message::chooseLocation);
     const ImportedSection imported =
-        m_file.importSection(m_record.inipath, configPath, m_record.code);
+        m_file.importSection(m_record.settingsPath, configPath, m_record.code);
     if (imported.failure)
         return imported.failure->message();
     // The record describes the file as the import left it.
-    m_record.found = imported.gameSectline.has_value();
+    m_record.hasSection = imported.gameSectline.has_value();
     if (imported.gameSectline)
-        m_record.sectline = *imported.gameSectline;
+        m_record.sectionLine = *imported.gameSectline;
     return QString();
 }
 
@@ -209,13 +209,13 @@ QString OpenGame::importSection(const QString &configPath)
 
 void OpenGame::chooseBuild(const Build &build)
 {
-    m_view.look(build, m_romPath, m_record.inipath, QDir::homePath());
+    m_view.look(build, m_romPath, m_record.settingsPath, QDir::homePath());
 }
 
 void OpenGame::lookAgain()
 {
     if (!m_romPath.isEmpty())
-        m_view.look(m_view.build(), m_romPath, m_record.inipath, QDir::homePath());
+        m_view.look(m_view.build(), m_romPath, m_record.settingsPath, QDir::homePath());
 }
 
 EmulatorView OpenGame::emulatorView(const GameSettings &shown) const
@@ -229,13 +229,13 @@ EmulatorView OpenGame::emulatorView(const GameSettings &shown) const
     // to the next.
     FileAfterSave after{m_file.bytes(), 0, {}};
     std::optional<SectionValues> own;
-    if (record.found) {
+    if (record.hasSection) {
         after = m_file.afterSave(record.code, shown, m_view.build().reading, m_afterSave);
         own = after.ownValues;
     }
     const BuildPanelText text =
         m_view.panel(*m_scan, after.bytes, after.linesBefore, record.code, own, shown,
-                     m_showsPreviousGame, !record.inipath.isEmpty());
+                     m_showsPreviousGame, !record.settingsPath.isEmpty());
     EmulatorView view{text.lines(), text.suggestion.settings.has_value(), text.offerReadableByVbam,
                       text.offerEmpty128K};
     if (!m_mgbaConfig.isEmpty()) {

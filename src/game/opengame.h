@@ -31,11 +31,11 @@ inline constexpr std::string_view noGameCode = "Game Code";
 // found there, and the ROM chosen last. The open game keeps it; a window only shows it.
 struct GameRecord {
     std::string code{noGameCode}; // one byte a character, as the window shows it
-    QString inipath;
-    bool found = false; // the game's section is in the file
-    int linenum = 0;    // how far the last lookup counted
-    int sectline = 0;   // the line of the section's header, when found
-    QString rompath;    // the file chosen last, opened or not (an archive as zipit named it)
+    QString settingsPath;
+    bool hasSection = false; // the game's section is in the file
+    int linesExamined = 0;   // how far the last lookup counted
+    int sectionLine = 0;     // the line of the section's header, when it has one
+    QString chosenRom;       // the file chosen last, opened or not (an archive as zipit named it)
 
     bool operator==(const GameRecord &) const = default;
 };
@@ -97,7 +97,7 @@ public:
     void assumeRecord(const GameRecord &record) { m_record = record; }
 
     // The settings file in use: the location chosen in Setup, or the one Save takes afresh.
-    void useSettingsFile(const QString &inipath) { m_record.inipath = inipath; }
+    void useSettingsFile(const QString &inipath) { m_record.settingsPath = inipath; }
 
     // Finds the game's section and reads its settings.
     GameLookup lookup();

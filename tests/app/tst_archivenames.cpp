@@ -100,8 +100,8 @@ private slots:
         QCOMPARE(fixtures::caption(window, "Label1"),
                  QString::fromLatin1(QByteArray("ENCODED\0\0\0\0\0", 12)));
         QCOMPARE(fixtures::caption(window, "Label2"), QStringLiteral("AZIP"));
-        QVERIFY(fixtures::record(window).found);
-        QCOMPARE(fixtures::record(window).rompath, archive);
+        QVERIFY(fixtures::record(window).hasSection);
+        QCOMPARE(fixtures::record(window).chosenRom, archive);
         QCOMPARE(namesBelow(QFile::encodeName(m_tmp)), QList<QByteArray>());
     }
 

@@ -171,7 +171,7 @@ private slots:
         fixtures::writeFile(m_t->work.ini(),
                             "[AXVE]\r\nrtcEnabled=0\r\nflashSize=65536\r\nsaveType=0\r\n");
         open("AXVE", romWith("AXVE", {{0x4000, "FLASH1M_V103"}, {0x8000, "SIIRTC_V001"}}));
-        QVERIFY(fixtures::record(m_t->window).found);
+        QVERIFY(fixtures::record(m_t->window).hasSection);
         verifySays(QStringLiteral("It will give the game Flash 128K with the clock on, detected "
                                   "from the ROM's names (the detection sets the size and the "
                                   "clock too). It does not apply the section's flashSize and "
@@ -197,7 +197,7 @@ private slots:
     {
         fixtures::writeFile(m_t->work.ini(), "[AXVE]\r\nrtcEnabled=1\r\nsaveType=5\r\n");
         open("AXVE", romWith("AXVE", {{0x4000, "FLASH1M_V103"}}));
-        QVERIFY(fixtures::record(m_t->window).found);
+        QVERIFY(fixtures::record(m_t->window).hasSection);
         for (const QRadioButton *type :
              {fixtures::option(m_t->window, "Option1"), fixtures::option(m_t->window, "Option2"),
               fixtures::option(m_t->window, "Option3"), fixtures::option(m_t->window, "Option4"),
@@ -220,7 +220,7 @@ private slots:
         fixtures::writeFile(m_t->work.ini(),
                             "[AXVE]\r\nrtcEnabled=0\r\nflashSize=65536\r\nsaveType=3\r\n");
         m_t->window.setchk();
-        QVERIFY(fixtures::record(m_t->window).found);
+        QVERIFY(fixtures::record(m_t->window).hasSection);
         QVERIFY2(!panel().contains(QStringLiteral("no section")), qPrintable(panel()));
         verifySays(QStringLiteral("It will give the game Flash 64K with the clock off, by the "
                                   "section's save type."));
@@ -236,12 +236,12 @@ private slots:
         open("AXVE", romWith("AXVE", {{0x4000, "FLASH1M_V103"}}));
         const QString first = panel();
         open("BPEE", romWith("BPEE", {{0x4000, "FLASH1M_V103"}}));
-        QVERIFY(!fixtures::record(m_t->window).found);
+        QVERIFY(!fixtures::record(m_t->window).hasSection);
         QVERIFY(panel() != first);
         verifySays(QStringLiteral("previous game"));
         // Saving writes a section for this game: the line goes.
         fixtures::trigger(m_t->window, "mnusave");
-        QVERIFY(fixtures::record(m_t->window).found);
+        QVERIFY(fixtures::record(m_t->window).hasSection);
         QVERIFY2(!panel().contains(QStringLiteral("previous game")), qPrintable(panel()));
     }
 

@@ -157,7 +157,7 @@ private slots:
         emit check.tblRows->activated(check.proxy().index(1, 0)); // Sapphire
         QCOMPARE(fixtures::caption(m_f->window, "Label2"), QStringLiteral("AXPE"));
         QCOMPARE(fixtures::caption(m_f->window, "Label1"), QStringLiteral("POKEMON SAPP"));
-        QVERIFY(fixtures::record(m_f->window).found);
+        QVERIFY(fixtures::record(m_f->window).hasSection);
     }
 
     void applyToTheSelectedGamesAndUndo()

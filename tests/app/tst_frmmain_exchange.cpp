@@ -143,7 +143,7 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         open(w, ui);
-        QCOMPARE(fixtures::record(w).sectline, 2);
+        QCOMPARE(fixtures::record(w).sectionLine, 2);
         ui.answer(path("ruby.VBC"));
         fixtures::trigger(w, "mnuFileImport");
         QCOMPARE(ui.dialogs[1].kind, tamsel::UserInterface::DialogKind::Open);
@@ -156,8 +156,8 @@ private slots:
         // The window still shows what it showed; the record follows the file.
         QVERIFY(fixtures::checkBox(w, "Check1")->isChecked());
         QVERIFY(fixtures::option(w, "Option3")->isChecked());
-        QVERIFY(fixtures::record(w).found);
-        QCOMPARE(fixtures::record(w).sectline, 6);
+        QVERIFY(fixtures::record(w).hasSection);
+        QCOMPARE(fixtures::record(w).sectionLine, 6);
         // A save now replaces the imported section and nothing else.
         fixtures::trigger(w, "mnusave");
         QCOMPARE(fixtures::readFile(ini()),
@@ -174,13 +174,13 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         open(w, ui);
-        QCOMPARE(fixtures::record(w).sectline, 6);
+        QCOMPARE(fixtures::record(w).sectionLine, 6);
         ui.answer(path("sapphire.VBC"));
         fixtures::trigger(w, "mnuFileImport");
         QVERIFY(ui.messages.isEmpty());
         QCOMPARE(fixtures::readFile(ini()), "# between\r\n" + ruby + "[axpe]\r\nsavetype=1\r\n");
-        QVERIFY(fixtures::record(w).found);
-        QCOMPARE(fixtures::record(w).sectline, 2);
+        QVERIFY(fixtures::record(w).hasSection);
+        QCOMPARE(fixtures::record(w).sectionLine, 2);
     }
 
     void importWorksWithNoGameOpen()
@@ -198,7 +198,7 @@ private slots:
         QVERIFY(!fixtures::checkBox(w, "Check1")->isChecked()
                 && !fixtures::option(w, "Option1")->isChecked()
                 && !fixtures::option(w, "Option7")->isChecked());
-        QVERIFY(!fixtures::record(w).found);
+        QVERIFY(!fixtures::record(w).hasSection);
     }
 
     void importCreatesAMissingSettingsFile()
@@ -314,8 +314,8 @@ private slots:
         QVERIFY2(ui.messages[0].contains("not a section header"), qPrintable(ui.messages[0]));
         QVERIFY2(ui.messages[0].contains("Nothing was changed"), qPrintable(ui.messages[0]));
         QCOMPARE(fixtures::readFile(ini()), settings);
-        QCOMPARE(fixtures::record(w).sectline, 2);
-        QVERIFY(fixtures::record(w).found);
+        QCOMPARE(fixtures::record(w).sectionLine, 2);
+        QVERIFY(fixtures::record(w).hasSection);
     }
 
     void importReplacesEveryCopyInAnyLetterCase()
@@ -333,7 +333,7 @@ private slots:
         QCOMPARE(fixtures::readFile(ini()),
                  QByteArray("\n# Sapphire\n[AXPE]\nsaveType=2\n[AXVE]\nsaveType=4\n"
                             "mirroringEnabled=1\n"));
-        QCOMPARE(fixtures::record(w).sectline, 5);
+        QCOMPARE(fixtures::record(w).sectionLine, 5);
     }
 };
 

@@ -75,13 +75,13 @@ private slots:
         QCOMPARE(ui.dialogs[0].title, QStringLiteral("Open"));
         QCOMPARE(ui.dialogs[0].filter,
                  QStringLiteral("Gameboy Adv. Roms|*.gba;*.zip|All Files|*.*"));
-        QCOMPARE(fixtures::record(w).rompath, path("ruby.gba"));
+        QCOMPARE(fixtures::record(w).chosenRom, path("ruby.gba"));
         QCOMPARE(fixtures::caption(w, "Label1"), QStringLiteral("POKEMON RUBY"));
         QCOMPARE(fixtures::caption(w, "Label2"), QStringLiteral("AXVE"));
         QCOMPARE(shown(w), QStringLiteral("clock 64K 3"));
-        QVERIFY(fixtures::record(w).found);
-        QCOMPARE(fixtures::record(w).sectline, 4);
-        QCOMPARE(fixtures::record(w).linenum, 4);
+        QVERIFY(fixtures::record(w).hasSection);
+        QCOMPARE(fixtures::record(w).sectionLine, 4);
+        QCOMPARE(fixtures::record(w).linesExamined, 4);
         QVERIFY(ui.messages.isEmpty());
     }
 
@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(fixtures::caption(w, "Label1").size(), 12);
         QCOMPARE(fixtures::caption(w, "Label1").toLatin1(), title.leftJustified(12, '\0'));
         QCOMPARE(fixtures::caption(w, "Label2").toLatin1(), code);
-        QVERIFY(fixtures::record(w).found); // looked up unchanged
+        QVERIFY(fixtures::record(w).hasSection); // looked up unchanged
         QCOMPARE(shown(w), QStringLiteral("clock 64K 1"));
     }
 
@@ -125,10 +125,10 @@ private slots:
         const QString before = shown(w);
         ui.answer(QString());
         fixtures::trigger(w, "mnuFileOpen");
-        QCOMPARE(fixtures::record(w).rompath, path("ruby.gba"));
+        QCOMPARE(fixtures::record(w).chosenRom, path("ruby.gba"));
         QCOMPARE(fixtures::caption(w, "Label1"), QStringLiteral("POKEMON RUBY"));
         QCOMPARE(shown(w), before);
-        QVERIFY(fixtures::record(w).found);
+        QVERIFY(fixtures::record(w).hasSection);
     }
 
     void aSecondRomReplacesBothCaptionsAndLooksUpAgain()
@@ -144,7 +144,7 @@ private slots:
         QCOMPARE(fixtures::caption(w, "Label1"), QStringLiteral("POKEMON EMER"));
         QCOMPARE(fixtures::caption(w, "Label2"), QStringLiteral("BPEE"));
         QCOMPARE(shown(w), QStringLiteral("no-clock 128K 4"));
-        QCOMPARE(fixtures::record(w).sectline, 5);
+        QCOMPARE(fixtures::record(w).sectionLine, 5);
     }
 
     void gameWithoutSectionKeepsWhatWasShown()
@@ -158,7 +158,7 @@ private slots:
         fixtures::trigger(w, "mnuFileOpen");
         QCOMPARE(fixtures::caption(w, "Label2"), QStringLiteral("ZZZZ"));
         QCOMPARE(shown(w), QStringLiteral("clock 64K 3"));
-        QVERIFY(!fixtures::record(w).found);
+        QVERIFY(!fixtures::record(w).hasSection);
         QVERIFY(ui.messages.isEmpty());
     }
 
@@ -214,7 +214,7 @@ private slots:
         QCOMPARE(fixtures::caption(w, "Label1"), QStringLiteral("POKEMON RUBY"));
         QCOMPARE(fixtures::caption(w, "Label2"), QStringLiteral("AXVE"));
         QCOMPARE(shown(w), QStringLiteral("clock 64K 3")); // no lookup ran on the changed file
-        QVERIFY(fixtures::record(w).found);
+        QVERIFY(fixtures::record(w).hasSection);
     }
 
     void lookupFailures_data()
@@ -261,7 +261,7 @@ private slots:
         ui.answer(fixtures::writeRom(path("ruby.gba"), "POKEMON RUBY", "AXVE"));
         fixtures::trigger(w, "mnuFileOpen");
         QCOMPARE(ui.messages, messages);
-        QVERIFY(!fixtures::record(w).found);
+        QVERIFY(!fixtures::record(w).hasSection);
         QCOMPARE(fixtures::caption(w, "Label2"), QStringLiteral("AXVE"));
         QCOMPARE(shown(w), QStringLiteral("clock 64K 2"));
     }
@@ -275,7 +275,7 @@ private slots:
         ui.answer(fixtures::writeRom(path("ruby.gba"), "POKEMON RUBY", "AXVE"));
         fixtures::trigger(w, "mnuFileOpen");
         QCOMPARE(ui.messages, QStringList{movedMessage});
-        QVERIFY(!fixtures::record(w).found);
+        QVERIFY(!fixtures::record(w).hasSection);
     }
 
     // Each game shows what its own section says; keys and values are read as the emulator
@@ -296,7 +296,7 @@ private slots:
         ui.answer(fixtures::writeRom(path("topgun.gba"), "TOP GUN", "A2YE"));
         fixtures::trigger(w, "mnuFileOpen");
         QCOMPARE(shown(w), QStringLiteral("no-clock - -"));
-        QVERIFY(fixtures::record(w).found);
+        QVERIFY(fixtures::record(w).hasSection);
     }
 
     // A section with only its header, last in the file, is found.
@@ -308,8 +308,8 @@ private slots:
         fixtures::option(w, "Option4")->setChecked(true); // what the previous game showed
         ui.answer(fixtures::writeRom(path("ruby.gba"), "POKEMON RUBY", "AXVE"));
         fixtures::trigger(w, "mnuFileOpen");
-        QVERIFY(fixtures::record(w).found);
-        QCOMPARE(fixtures::record(w).sectline, 3);
+        QVERIFY(fixtures::record(w).hasSection);
+        QCOMPARE(fixtures::record(w).sectionLine, 3);
         QCOMPARE(shown(w), QStringLiteral("no-clock - -"));
     }
 
@@ -321,8 +321,8 @@ private slots:
         frmMain w(ui);
         ui.answer(fixtures::writeRom(path("ruby.gba"), "POKEMON RUBY", "AXVE"));
         fixtures::trigger(w, "mnuFileOpen");
-        QVERIFY(fixtures::record(w).found);
-        QCOMPARE(fixtures::record(w).sectline, 25);
+        QVERIFY(fixtures::record(w).hasSection);
+        QCOMPARE(fixtures::record(w).sectionLine, 25);
         // rtcEnabled=1, flashSize=131072 and no save type.
         QCOMPARE(shown(w), QStringLiteral("clock 128K -"));
         QVERIFY(ui.messages.isEmpty());
@@ -359,8 +359,8 @@ private slots:
         QVERIFY(ui.messages.isEmpty());
         QCOMPARE(fixtures::readFile(ini()), bytes);
         if (found) {
-            QVERIFY(fixtures::record(w).found);
-            QCOMPARE(fixtures::record(w).sectline, sectline);
+            QVERIFY(fixtures::record(w).hasSection);
+            QCOMPARE(fixtures::record(w).sectionLine, sectline);
             QCOMPARE(shown(w), settings);
         }
     }

@@ -94,11 +94,11 @@ private slots:
             w.sectline = -1;
             step.run();
             const tamsel::GameRecord &record = fixtures::record(w);
-            QVERIFY2(w.found == record.found && w.found == step.found, step.what);
-            QVERIFY2(w.sectline == record.sectline && w.sectline == step.sectline, step.what);
-            QVERIFY2(w.linenum == record.linenum, step.what);
-            QVERIFY2(w.inipath == record.inipath, step.what);
-            QVERIFY2(w.rompath == record.rompath, step.what);
+            QVERIFY2(w.found == record.hasSection && w.found == step.found, step.what);
+            QVERIFY2(w.sectline == record.sectionLine && w.sectline == step.sectline, step.what);
+            QVERIFY2(w.linenum == record.linesExamined, step.what);
+            QVERIFY2(w.inipath == record.settingsPath, step.what);
+            QVERIFY2(w.rompath == record.chosenRom, step.what);
         }
         QCOMPARE(w.inipath, path("elsewhere.ini"));
         QCOMPARE(w.rompath, path("AXPE.gba"));
@@ -118,14 +118,14 @@ private slots:
         QCOMPARE(fixtures::readFile(ini()),
                  QByteArray("# top\r\n[AXPE]\r\nsavetype=1\r\n[AXVE]\r\nrtcEnabled=0\r\n"
                             "flashSize=131072\r\nsaveType=4\r\n"));
-        QVERIFY(fixtures::record(w).found);
-        QCOMPARE(fixtures::record(w).sectline, 4);
+        QVERIFY(fixtures::record(w).hasSection);
+        QCOMPARE(fixtures::record(w).sectionLine, 4);
 
         ScriptedUserInterface next;
         frmMain again(next);
         open(again, next);
-        QVERIFY(fixtures::record(again).found);
-        QCOMPARE(fixtures::record(again).sectline, 4);
+        QVERIFY(fixtures::record(again).hasSection);
+        QCOMPARE(fixtures::record(again).sectionLine, 4);
         QVERIFY(!fixtures::checkBox(again, "Check1")->isChecked());
         QVERIFY(fixtures::option(again, "Option8")->isChecked());
         QVERIFY(fixtures::option(again, "Option5")->isChecked());
@@ -156,8 +156,8 @@ private slots:
         fixtures::trigger(w, "mnusave");
         // Neither size nor type chosen: no line for either.
         QCOMPARE(fixtures::readFile(ini()), QByteArray("[AXVE]\r\nrtcEnabled=1\r\n"));
-        QCOMPARE(fixtures::record(w).sectline, 1);
-        QVERIFY(fixtures::record(w).found);
+        QCOMPARE(fixtures::record(w).sectionLine, 1);
+        QVERIFY(fixtures::record(w).hasSection);
     }
 
     void endsAnUnendedLastLineBeforeTheHeader()
@@ -171,7 +171,7 @@ private slots:
         // An LF file stays LF.
         QCOMPARE(fixtures::readFile(ini()),
                  QByteArray("[AXPE]\nsavetype=1\n[AXVE]\nrtcEnabled=0\nsaveType=0\n"));
-        QCOMPARE(fixtures::record(w).sectline, 3);
+        QCOMPARE(fixtures::record(w).sectionLine, 3);
     }
 
     void noGameOpenTouchesNoFile()
@@ -195,7 +195,7 @@ private slots:
         fixtures::option(w, "Option3")->setChecked(true);
         fixtures::trigger(w, "mnusave");
         const QString fallback = QDir::home().filePath("vba-over.ini");
-        QCOMPARE(fixtures::record(w).inipath, fallback);
+        QCOMPARE(fixtures::record(w).settingsPath, fallback);
         QCOMPARE(fixtures::readFile(fallback),
                  QByteArray("[AXVE]\r\nrtcEnabled=0\r\nsaveType=2\r\n"));
         QVERIFY(
@@ -221,14 +221,14 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         open(w, ui);
-        QCOMPARE(fixtures::record(w).sectline, 1);
+        QCOMPARE(fixtures::record(w).sectionLine, 1);
         // Another program puts two sections in front of it.
         const QByteArray foreign =
             "[BPEE]\r\nsavetype=3\r\n# added elsewhere\r\n[BPRE]\r\nsavetype=3\r\n";
         fixtures::writeFile(ini(), foreign + ruby + "[AXPE]\r\nsavetype=1\r\n");
         fixtures::trigger(w, "mnusave");
         QCOMPARE(fixtures::readFile(ini()), foreign + "[AXPE]\r\nsavetype=1\r\n" + rubySaved);
-        QCOMPARE(fixtures::record(w).sectline, 8);
+        QCOMPARE(fixtures::record(w).sectionLine, 8);
     }
 
     void setupToAnotherFileFindsTheSectionThere()
@@ -245,7 +245,7 @@ private slots:
         // The comment after the section introduces what follows: it stays.
         QCOMPARE(fixtures::readFile(other),
                  "# other\r\n[AXPE]\r\nsavetype=1\r\n# end\r\n" + rubySaved);
-        QCOMPARE(fixtures::record(w).inipath, other);
+        QCOMPARE(fixtures::record(w).settingsPath, other);
         QCOMPARE(fixtures::readFile(ini()), ruby);
     }
 
@@ -257,15 +257,15 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         open(w, ui);
-        QVERIFY(!fixtures::record(w).found);
+        QVERIFY(!fixtures::record(w).hasSection);
         fixtures::showSettings(
             w, tamsel::GameSettings{true, tamsel::FlashSize::None, tamsel::SaveType::None});
         fixtures::trigger(w, "mnusave");
         ScriptedUserInterface next;
         frmMain again(next);
         open(again, next);
-        QVERIFY(fixtures::record(again).found);
-        QCOMPARE(fixtures::record(again).sectline, 3);
+        QVERIFY(fixtures::record(again).hasSection);
+        QCOMPARE(fixtures::record(again).sectionLine, 3);
         QCOMPARE(fixtures::shownSettings(again), fixtures::shownSettings(w));
         fixtures::trigger(again, "mnusave");
         QCOMPARE(fixtures::readFile(ini()),
@@ -282,7 +282,7 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         open(w, ui);
-        QVERIFY(!fixtures::record(w).found);
+        QVERIFY(!fixtures::record(w).hasSection);
         fixtures::option(w, "Option2")->setChecked(true);
         fixtures::trigger(w, "mnusave");
         QCOMPARE(fixtures::readFile(ini()), file + "[AXVE]\nrtcEnabled=0\nsaveType=1\n");
@@ -324,7 +324,7 @@ private slots:
             ScriptedUserInterface ui;
             frmMain w(ui);
             open(w, ui, code);
-            QVERIFY2(fixtures::record(w).found, code.constData());
+            QVERIFY2(fixtures::record(w).hasSection, code.constData());
             const tamsel::GameSettings before = fixtures::shownSettings(w);
             fixtures::trigger(w, "mnusave");
             QVERIFY(ui.messages.isEmpty());
@@ -339,7 +339,7 @@ private slots:
             frmMain again(next);
             open(again, next, code);
             QCOMPARE(fixtures::shownSettings(again), before);
-            QCOMPARE(fixtures::record(again).sectline, fixtures::record(w).sectline);
+            QCOMPARE(fixtures::record(again).sectionLine, fixtures::record(w).sectionLine);
             fixtures::trigger(again, "mnusave");
             QCOMPARE(fixtures::readFile(ini()), saved);
             ++games;
@@ -407,7 +407,7 @@ private slots:
         fixtures::storeLocation(target);
         const QByteArray before =
             QFileInfo(target).isFile() ? fixtures::readFile(target) : QByteArray();
-        const int sectline = fixtures::record(w).sectline;
+        const int sectline = fixtures::record(w).sectionLine;
         fixtures::trigger(w, "mnusave");
         QCOMPARE(ui.messages.size(), 1);
         QVERIFY2(ui.messages[0].contains(QDir::toNativeSeparators(target)),
@@ -417,8 +417,8 @@ private slots:
         if (QFileInfo(target).isFile())
             QCOMPARE(fixtures::readFile(target), before);
         QCOMPARE(fixtures::readFile(ini()).isEmpty(), false);
-        QCOMPARE(fixtures::record(w).sectline, sectline);
-        QVERIFY(fixtures::record(w).found);
+        QCOMPARE(fixtures::record(w).sectionLine, sectline);
+        QVERIFY(fixtures::record(w).hasSection);
         // No half-written file is left beside it.
         QCOMPARE(QDir(m_work->path("."))
                      .entryList(QStringList{"*.ini.*", "*.tmp"}, QDir::Files | QDir::Hidden),

@@ -93,16 +93,16 @@ private slots:
         frmMain w(ui);
         QCOMPARE(ui.messages, QStringList{chooseLocation});
         QVERIFY(!w.isVisible());
-        QCOMPARE(fixtures::record(w).inipath, QString());
+        QCOMPARE(fixtures::record(w).settingsPath, QString());
         QCOMPARE(w.windowTitle(), QStringLiteral("Tamsel"));
         const QList<QSize> iconSizes = w.windowIcon().availableSizes();
         QVERIFY(iconSizes.contains(QSize(16, 16)) && iconSizes.contains(QSize(32, 32)));
         w.show();
         QCOMPARE(w.frameGeometry(), QRect(px(1000), px(1000), px(6500), px(6500)));
         // Nothing else changed the members.
-        QCOMPARE(fixtures::record(w).found, false);
-        QCOMPARE(fixtures::record(w).sectline, 0);
-        QCOMPARE(fixtures::record(w).rompath, QString());
+        QCOMPARE(fixtures::record(w).hasSection, false);
+        QCOMPARE(fixtures::record(w).sectionLine, 0);
+        QCOMPARE(fixtures::record(w).chosenRom, QString());
     }
 
     void mainMakesAndShowsTheMainWindow()
@@ -110,7 +110,7 @@ private slots:
         Module1::Main();
         QVERIFY(Module1::mainform);
         QVERIFY(Module1::mainform->isVisible());
-        QCOMPARE(fixtures::record(*Module1::mainform).inipath,
+        QCOMPARE(fixtures::record(*Module1::mainform).settingsPath,
                  QStringLiteral("/nowhere/vba-over.ini"));
         QPointer<frmMain> window = Module1::mainform;
         fixtures::trigger(*window, "mnuFileExit");
@@ -149,7 +149,7 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         QVERIFY(ui.messages.isEmpty());
-        QCOMPARE(fixtures::record(w).inipath, QStringLiteral("/nowhere/vba-over.ini"));
+        QCOMPARE(fixtures::record(w).settingsPath, QStringLiteral("/nowhere/vba-over.ini"));
     }
 
     void placementRoundTrips_data()
@@ -256,14 +256,14 @@ private slots:
         QCOMPARE(ui.dialogs[0].kind, tamsel::UserInterface::DialogKind::Open);
         QCOMPARE(ui.dialogs[0].title, QStringLiteral("Open"));
         QCOMPARE(ui.dialogs[0].filter, QStringLiteral("VBA-Over.ini|vba-over.ini|All Files|*.*"));
-        QCOMPARE(fixtures::record(w).inipath, QStringLiteral("/data/emu/vba-over.ini"));
+        QCOMPARE(fixtures::record(w).settingsPath, QStringLiteral("/data/emu/vba-over.ini"));
         QCOMPARE(stored("location/vblocation"), QStringLiteral("/data/emu/vba-over.ini"));
         QVERIFY(ui.messages.isEmpty());
 
         // The next start reads the same path, with no message.
         ScriptedUserInterface next;
         frmMain again(next);
-        QCOMPARE(fixtures::record(again).inipath, QStringLiteral("/data/emu/vba-over.ini"));
+        QCOMPARE(fixtures::record(again).settingsPath, QStringLiteral("/data/emu/vba-over.ini"));
         QVERIFY(next.messages.isEmpty());
     }
 
@@ -273,7 +273,7 @@ private slots:
         frmMain w(ui);
         ui.answer(QString());
         fixtures::trigger(w, "mnusetup");
-        QCOMPARE(fixtures::record(w).inipath, QStringLiteral("/nowhere/vba-over.ini"));
+        QCOMPARE(fixtures::record(w).settingsPath, QStringLiteral("/nowhere/vba-over.ini"));
         QCOMPARE(stored("location/vblocation"), QStringLiteral("/nowhere/vba-over.ini"));
         QVERIFY(ui.messages.isEmpty());
     }

@@ -53,7 +53,7 @@ private slots:
                             "[AXVE]\r\nRTCenabled=0\r\nflashsize=131072\r\nsavetype=2\r\n");
         m_t->work.openGame(m_t->window, m_t->ui);
         QCOMPARE(m_t->ui.messages, QStringList());
-        QVERIFY(fixtures::record(m_t->window).found);
+        QVERIFY(fixtures::record(m_t->window).hasSection);
         QVERIFY(fixtures::option(m_t->window, "Option3")->isChecked());
         QVERIFY(fixtures::option(m_t->window, "Option8")->isChecked());
         fixtures::checkBox(m_t->window, "Check1")->setFocus(Qt::OtherFocusReason);

@@ -134,8 +134,8 @@ private slots:
         QCOMPARE(fixtures::caption(*Module1::mainform, "Label1"), caption("POKEMON RUBY"));
         QCOMPARE(fixtures::caption(*Module1::mainform, "Label2"), caption("AXVE"));
         QVERIFY(fixtures::shownSettings(*Module1::mainform) == inSection);
-        QVERIFY(fixtures::record(*Module1::mainform).found);
-        QCOMPARE(fixtures::record(*Module1::mainform).rompath, path(file));
+        QVERIFY(fixtures::record(*Module1::mainform).hasSection);
+        QCOMPARE(fixtures::record(*Module1::mainform).chosenRom, path(file));
     }
 
     void startUpWithoutAFileOpensNothing()
@@ -145,7 +145,7 @@ private slots:
         QVERIFY(Module1::mainform && Module1::mainform->isVisible());
         QCOMPARE(boxes.texts(), QStringList());
         QCOMPARE(fixtures::caption(*Module1::mainform, "Label1"), QStringLiteral("Game Name"));
-        QCOMPARE(fixtures::record(*Module1::mainform).rompath, QString());
+        QCOMPARE(fixtures::record(*Module1::mainform).chosenRom, QString());
     }
 
     // A file that cannot be opened says what File > Open would say of it, over the window.
@@ -189,7 +189,7 @@ private slots:
         QCOMPARE(boxes.texts(), QStringList{chooseLocation});
         QVERIFY(!boxes.seen.first().windowVisible);
         QCOMPARE(fixtures::caption(*Module1::mainform, "Label2"), caption("AXVE"));
-        QCOMPARE(fixtures::record(*Module1::mainform).inipath, QString());
+        QCOMPARE(fixtures::record(*Module1::mainform).settingsPath, QString());
     }
 
     // ---- drag and drop ---------------------------------------------------------------
@@ -238,7 +238,7 @@ private slots:
             QTRY_COMPARE(fixtures::caption(w, "Label2"), caption("AXVE"));
             QCOMPARE(fixtures::caption(w, "Label1"), caption("POKEMON RUBY"));
             QVERIFY(fixtures::shownSettings(w) == inSection);
-            QCOMPARE(fixtures::record(w).rompath, path(files.first()));
+            QCOMPARE(fixtures::record(w).chosenRom, path(files.first()));
         } else {
             QDragLeaveEvent leave;
             QCoreApplication::sendEvent(w.windowHandle(), &leave);
@@ -248,7 +248,7 @@ private slots:
             QVERIFY(!drop.isAccepted());
             QTest::qWait(50);
             QCOMPARE(fixtures::caption(w, "Label1"), QStringLiteral("Game Name"));
-            QCOMPARE(fixtures::record(w).rompath, QString());
+            QCOMPARE(fixtures::record(w).chosenRom, QString());
         }
         QCOMPARE(ui.messages, QStringList());
         QVERIFY(!ui.unansweredDialog);

@@ -72,8 +72,8 @@ struct Shown {
 Shown shown(const frmMain &window)
 {
     return {fixtures::caption(window, "Label1"), fixtures::caption(window, "Label2"),
-            fixtures::shownSettings(window), fixtures::record(window).found,
-            fixtures::record(window).sectline};
+            fixtures::shownSettings(window), fixtures::record(window).hasSection,
+            fixtures::record(window).sectionLine};
 }
 
 } // namespace
@@ -114,7 +114,7 @@ class TestOpenZip : public QObject {
         open(m_previous);
         QCOMPARE(fixtures::caption(*m_window, "Label2"), QStringLiteral("APRV"));
         QCOMPARE(fixtures::shownSettings(*m_window), previousSettings);
-        QVERIFY(fixtures::record(*m_window).found);
+        QVERIFY(fixtures::record(*m_window).hasSection);
         m_ui->messages.clear();
     }
 
@@ -219,9 +219,9 @@ private slots:
         QCOMPARE(m_ui->messages, QStringList());
         QCOMPARE(fixtures::caption(*m_window, "Label1"), caption(title, 12));
         QCOMPARE(fixtures::caption(*m_window, "Label2"), QString::fromLatin1(code));
-        QCOMPARE(fixtures::record(*m_window).rompath, archive);
+        QCOMPARE(fixtures::record(*m_window).chosenRom, archive);
         // The lookup ran on the code from inside.
-        QVERIFY(fixtures::record(*m_window).found);
+        QVERIFY(fixtures::record(*m_window).hasSection);
         QCOMPARE(fixtures::shownSettings(*m_window), inSection);
         QCOMPARE(fixtures::readFile(archive), before);
         checkNothingLeft({fileName});
@@ -252,7 +252,7 @@ private slots:
 
         open(archive);
         QCOMPARE(fixtures::caption(*m_window, "Label2"), QString::fromLatin1(code));
-        QCOMPARE(fixtures::record(*m_window).found, found);
+        QCOMPARE(fixtures::record(*m_window).hasSection, found);
         QCOMPARE(fixtures::checkBox(*m_window, "Check1")->isChecked(), found);
         if (settingsFile) {
             QCOMPARE(m_ui->messages, QStringList());
@@ -293,7 +293,7 @@ private slots:
         QVERIFY2(text.contains(QString::fromLatin1(name)), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("outside the extraction folder")), qPrintable(text));
         QVERIFY(shown(*m_window) == before);
-        QCOMPARE(fixtures::record(*m_window).rompath, archive);
+        QCOMPARE(fixtures::record(*m_window).chosenRom, archive);
         checkNothingLeft({QStringLiteral("evil.zip")});
     }
 
@@ -369,7 +369,7 @@ private slots:
         QVERIFY2(text.contains(native(archive)), qPrintable(text));
         QVERIFY2(text.contains(reason), qPrintable(text));
         QVERIFY(shown(*m_window) == before);
-        QCOMPARE(fixtures::record(*m_window).rompath, archive);
+        QCOMPARE(fixtures::record(*m_window).chosenRom, archive);
         checkNothingLeft(made ? QStringList{QStringLiteral("bad.zip")} : QStringList{});
     }
 
@@ -421,7 +421,7 @@ private slots:
         QCOMPARE(fixtures::caption(*m_window, "Label1"), QString::fromLatin1(bytes.mid(0xA0, 12)));
         QCOMPARE(fixtures::caption(*m_window, "Label2"), QString::fromLatin1(bytes.mid(0xAC, 4)));
         QVERIFY(fixtures::caption(*m_window, "Label1") != caption("INSIDE", 12));
-        QCOMPARE(fixtures::record(*m_window).rompath, archive);
+        QCOMPARE(fixtures::record(*m_window).chosenRom, archive);
         checkNothingLeft({fileName});
     }
 };

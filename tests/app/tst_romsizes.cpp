@@ -51,7 +51,7 @@ private slots:
             QCOMPARE(ui.messages, QStringList());
             QCOMPARE(fixtures::caption(w, "Label1"), QStringLiteral("POKEMON RUBY"));
             QCOMPARE(fixtures::caption(w, "Label2"), QStringLiteral("AXVE"));
-            QVERIFY(fixtures::record(w).found);
+            QVERIFY(fixtures::record(w).hasSection);
             return;
         }
         QCOMPARE(ui.messages,
@@ -60,7 +60,7 @@ private slots:
                                  .arg(QDir::toNativeSeparators(rom), reason)});
         QCOMPARE(fixtures::caption(w, "Label1"), QStringLiteral("Game Name"));
         QCOMPARE(fixtures::caption(w, "Label2"), QStringLiteral("Game Code"));
-        QVERIFY(!fixtures::record(w).found);
+        QVERIFY(!fixtures::record(w).hasSection);
     }
 };
 

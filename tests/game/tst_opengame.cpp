@@ -100,7 +100,7 @@ private slots:
         OpenGame game(ZipitLibrary::defaultCandidates());
         const RomOpening opening = game.readIdentity(archive);
         QCOMPARE(opening.message, QString());
-        QCOMPARE(game.record().rompath, archive);
+        QCOMPARE(game.record().chosenRom, archive);
         QCOMPARE(game.record().code, std::string("AZIP"));
         QVERIFY(opening.identity);
         QCOMPARE(opening.identity->code, std::string("AZIP"));
@@ -140,7 +140,7 @@ private slots:
         QVERIFY(open(game, writeRom(QStringLiteral("ruby.gba"), flashRom("AXVE"))));
         const RomOpening opening = game.readIdentity(path(name));
         QVERIFY2(opening.message.contains(reason), qPrintable(opening.message));
-        QCOMPARE(game.record().rompath, path(name)); // the file chosen, though it did not open
+        QCOMPARE(game.record().chosenRom, path(name)); // the file chosen, though it did not open
         QVERIFY(!opening.identity);
         QCOMPARE(game.identity()->code, std::string("AXVE"));
         QCOMPARE(game.record().code, std::string("AXVE"));
@@ -192,13 +192,13 @@ private slots:
             fixtures::writeFile(ini(), file);
         GameRecord given = record();
         if (noLocation)
-            given.inipath.clear();
+            given.settingsPath.clear();
 
         OpenGame game(ZipitLibrary::defaultCandidates());
         game.assumeRecord(given);
         const GameLookup lookup = game.lookup();
         expected.code = given.code;
-        expected.inipath = given.inipath;
+        expected.settingsPath = given.settingsPath;
         QCOMPARE(game.record(), expected);
         QCOMPARE(lookup.settings, settings);
         QCOMPARE(lookup.message, message);
@@ -239,14 +239,14 @@ private slots:
         // Failures: the record stays as it was, and nothing is written.
         const QByteArray before = fixtures::readFile(ini());
         GameRecord nowhere = record();
-        nowhere.inipath.clear();
+        nowhere.settingsPath.clear();
         game.assumeRecord(nowhere);
         QCOMPARE(game.importSection(config), chooseLocation);
         QCOMPARE(game.record(), nowhere);
         QCOMPARE(game.exportSection(path(QStringLiteral("never.VBC"))), chooseLocation);
         QVERIFY(!QFile::exists(path(QStringLiteral("never.VBC"))));
         GameRecord folder = record();
-        folder.inipath = m_dir.path();
+        folder.settingsPath = m_dir.path();
         game.assumeRecord(folder);
         const QString failed = game.save(shown);
         QVERIFY2(failed.contains(QStringLiteral("Could not save to the settings file")),
@@ -263,8 +263,8 @@ private slots:
         QCOMPARE(game.record(), GameRecord{});
         QCOMPARE(game.record().code, std::string("Game Code"));
         game.useSettingsFile(ini());
-        QCOMPARE(game.record().inipath, ini());
-        QVERIFY(!game.record().found);
+        QCOMPARE(game.record().settingsPath, ini());
+        QVERIFY(!game.record().hasSection);
     }
 
     // Right after a save the panel reads the section as the saved file, read afresh, gives it;
@@ -297,21 +297,21 @@ private slots:
         game.chooseBuild(next);
         QVERIFY(open(game, rom));
         QCOMPARE(game.save(shown), QString());
-        QVERIFY(game.record().found);
+        QVERIFY(game.record().hasSection);
         const std::vector<std::string> afterSave = game.emulatorView(shown).lines;
 
         OpenGame fresh(ZipitLibrary::defaultCandidates());
         fresh.useSettingsFile(ini());
         fresh.chooseBuild(next);
         QVERIFY(open(fresh, rom));
-        QVERIFY(fresh.record().found);
-        QCOMPARE(fresh.record().sectline, game.record().sectline);
+        QVERIFY(fresh.record().hasSection);
+        QCOMPARE(fresh.record().sectionLine, game.record().sectionLine);
         QCOMPARE(afterSave, fresh.emulatorView(shown).lines);
 
         // Changed elsewhere and looked up again: the panel follows the file as it is now.
         fixtures::writeFile(ini(), "[AXVE]\r\nflashSize=65536\r\nsaveType=2\r\n");
         game.lookup();
-        QVERIFY(game.record().found);
+        QVERIFY(game.record().hasSection);
         OpenGame changed(ZipitLibrary::defaultCandidates());
         changed.useSettingsFile(ini());
         changed.chooseBuild(next);
@@ -338,7 +338,7 @@ private slots:
         QCOMPARE(game.readIdentity(rom).message, QString());
         game.lookup();
         const GameRecord r = game.record();
-        QVERIFY(!r.found);
+        QVERIFY(!r.hasSection);
         QCOMPARE(game.scan(true), QString());
         EmulatorView view = game.emulatorView(shown);
         QVERIFY(view.canUseRom);
@@ -348,7 +348,7 @@ private slots:
 
         // A record that says found is read as a save of what is shown would leave the file.
         GameRecord found = r;
-        found.found = true;
+        found.hasSection = true;
         game.assumeRecord(found);
         view = game.emulatorView(shown);
         QVERIFY(says(view, "It will give the game EEPROM"));
@@ -386,7 +386,7 @@ private slots:
         game.chooseBuild(*findBuild("vbam-next")); // it applies a section's save type
         game.useMgbaFile(config, false);
         QVERIFY(open(game, rom));
-        QVERIFY(game.record().found);
+        QVERIFY(game.record().hasSection);
         const EmulatorView eeprom = game.emulatorView({false, FlashSize::K64, SaveType::Eeprom});
         QVERIFY(says(eeprom, "mGBA's override and the settings file differ: mGBA gives SRAM, clock "
                              "off, the emulator EEPROM, clock off"));
@@ -440,8 +440,8 @@ private slots:
 
         QCOMPARE(saved.settingsSaved, settingsWritten);
         if (settingsWritten) {
-            QVERIFY(game.record().found);
-            QCOMPARE(game.record().sectline, 3); // after [AAAA]'s two lines
+            QVERIFY(game.record().hasSection);
+            QCOMPARE(game.record().sectionLine, 3); // after [AAAA]'s two lines
         } else {
             QCOMPARE(game.record(), before); // as the open left it
         }

@@ -182,7 +182,7 @@ private slots:
         fixtures::writeFile(ini, big);
         ScriptedUserInterface ui;
         auto window = openGame(ini, ui);
-        QVERIFY(fixtures::record(*window).found);
+        QVERIFY(fixtures::record(*window).hasSection);
         fillUp(folder);
 
         runCommand(*window, ui, command);
@@ -247,7 +247,7 @@ private slots:
         const QString ini = folder + QStringLiteral("/vba-over.ini");
         ScriptedUserInterface ui;
         auto window = openGame(ini, ui);
-        QVERIFY(fixtures::record(*window).found);
+        QVERIFY(fixtures::record(*window).hasSection);
 
         runCommand(*window, ui, command);
         QCOMPARE(fixtures::readFile(ini), settingsBytes);
@@ -264,7 +264,7 @@ private slots:
         fixtures::writeFile(ini, settingsBytes);
         ScriptedUserInterface ui;
         auto window = openGame(ini, ui);
-        QVERIFY(fixtures::record(*window).found);
+        QVERIFY(fixtures::record(*window).hasSection);
         QVERIFY(QFile::remove(ini));
 
         runCommand(*window, ui, command);
@@ -280,7 +280,7 @@ private slots:
         fixtures::writeFile(ini, settingsBytes);
         ScriptedUserInterface ui;
         auto window = openGame(ini, ui);
-        QVERIFY(fixtures::record(*window).found);
+        QVERIFY(fixtures::record(*window).hasSection);
         QVERIFY(QFile::remove(ini));
         QVERIFY(QDir().mkdir(ini));
         fixtures::writeFile(ini + QStringLiteral("/inside.txt"), "inside\r\n");
@@ -315,7 +315,7 @@ private slots:
         fixtures::writeFile(config, oldConfig);
         ScriptedUserInterface ui;
         auto window = openGame(ini, ui);
-        QVERIFY(fixtures::record(*window).found);
+        QVERIFY(fixtures::record(*window).hasSection);
         fillUp(folder);
 
         ui.answer(config);
@@ -362,16 +362,16 @@ private slots:
         fixtures::writeFile(ini, settingsBytes);
         ScriptedUserInterface ui;
         auto window = openGame(ini, ui);
-        QVERIFY(fixtures::record(*window).found);
-        QCOMPARE(fixtures::record(*window).sectline, 6);
+        QVERIFY(fixtures::record(*window).hasSection);
+        QCOMPARE(fixtures::record(*window).sectionLine, 6);
         fixtures::writeFile(ini, edited);
 
         fixtures::checkBox(*window, "Check1")->setChecked(true);
         fixtures::trigger(*window, "mnusave");
         QCOMPARE(ui.messages, QStringList());
         QCOMPARE(fixtures::readFile(ini), expected);
-        QVERIFY(fixtures::record(*window).found);
-        QCOMPARE(int(fixtures::record(*window).sectline),
+        QVERIFY(fixtures::record(*window).hasSection);
+        QCOMPARE(int(fixtures::record(*window).sectionLine),
                  int(expected.count('\n') - savedSection.count('\n') + 1));
     }
 
@@ -381,7 +381,7 @@ private slots:
         fixtures::writeFile(ini, settingsBytes);
         VanishingFileInterface ui;
         auto window = openGame(ini, ui);
-        QVERIFY(fixtures::record(*window).found);
+        QVERIFY(fixtures::record(*window).hasSection);
         const QString config = m_dir->filePath(QStringLiteral("game.VBC"));
         fixtures::writeFile(config, configBytes);
         ui.answer(config);
@@ -391,8 +391,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(config));
         QCOMPARE(fixtures::readFile(ini), settingsBytes);
         verifyOneMessageNaming(ui, config);
-        QVERIFY(fixtures::record(*window).found);
-        QCOMPARE(fixtures::record(*window).sectline, 6);
+        QVERIFY(fixtures::record(*window).hasSection);
+        QCOMPARE(fixtures::record(*window).sectionLine, 6);
     }
 };
 

@@ -82,7 +82,7 @@ private slots:
         auto w = window(ui);
         open(*w, ui, rom);
         QCOMPARE(fixtures::caption(*w, "Label2"), QStringLiteral("AXVE"));
-        QVERIFY(!fixtures::record(*w).found);
+        QVERIFY(!fixtures::record(*w).hasSection);
         QCOMPARE(ui.messages, QStringList());
 
         fixtures::checkBox(*w, "Check1")->setChecked(true);
@@ -94,8 +94,8 @@ private slots:
         QCOMPARE(saved.size(), huge.size() + 2 + axveSection.size());
         QVERIFY(saved.startsWith(huge));
         QVERIFY(saved.endsWith("\r\n" + axveSection));
-        QVERIFY(fixtures::record(*w).found);
-        QCOMPARE(fixtures::record(*w).sectline, 2);
+        QVERIFY(fixtures::record(*w).hasSection);
+        QCOMPARE(fixtures::record(*w).sectionLine, 2);
 
         // Imported over it, the huge line stays too.
         const QString config = path(QStringLiteral("game.VBC"));
@@ -163,7 +163,7 @@ private slots:
         ScriptedUserInterface ui;
         auto w = window(ui);
         open(*w, ui, rom);
-        QCOMPARE(fixtures::record(*w).found, found);
+        QCOMPARE(fixtures::record(*w).hasSection, found);
         fixtures::trigger(*w, "mnusave");
         QCOMPARE(ui.messages, QStringList());
         QCOMPARE(fixtures::readFile(m_ini), saved);
@@ -217,7 +217,7 @@ private slots:
         QVERIFY2(ui.messages.first().contains(native(rom)), qPrintable(ui.messages.first()));
         QCOMPARE(fixtures::caption(*w, "Label1"), QStringLiteral("Game Name"));
         QCOMPARE(fixtures::caption(*w, "Label2"), QStringLiteral("Game Code"));
-        QVERIFY(!fixtures::record(*w).found);
+        QVERIFY(!fixtures::record(*w).hasSection);
         QCOMPARE(fixtures::readFile(m_ini), axveSection);
         QCOMPARE(fixtures::readFile(rom), bytes);
     }
@@ -237,10 +237,10 @@ private slots:
         QCOMPARE(ui.messages, QStringList());
         QCOMPARE(fixtures::caption(*w, "Label1"), QStringLiteral("MANYENTRIES") + QChar(0));
         QCOMPARE(fixtures::caption(*w, "Label2"), QStringLiteral("AXVE"));
-        QVERIFY(fixtures::record(*w).found);
+        QVERIFY(fixtures::record(*w).hasSection);
         QVERIFY(fixtures::checkBox(*w, "Check1")->isChecked());
         QVERIFY(fixtures::option(*w, "Option3")->isChecked());
-        QCOMPARE(fixtures::record(*w).rompath, archive);
+        QCOMPARE(fixtures::record(*w).chosenRom, archive);
     }
 };
 

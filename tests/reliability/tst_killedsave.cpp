@@ -43,7 +43,7 @@ int runSaveChild(const QString &romPath)
     ui.answer(romPath);
     frmMain window(ui);
     fixtures::trigger(window, "mnuFileOpen");
-    if (!fixtures::record(window).found) {
+    if (!fixtures::record(window).hasSection) {
         std::fprintf(stderr, "the game's section was not found\n");
         return 2;
     }

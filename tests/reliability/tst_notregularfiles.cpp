@@ -128,7 +128,8 @@ struct Shown {
 Shown shown(const frmMain &w)
 {
     return {fixtures::caption(w, "Label1"), fixtures::caption(w, "Label2"),
-            fixtures::shownSettings(w), fixtures::record(w).found, fixtures::record(w).sectline};
+            fixtures::shownSettings(w), fixtures::record(w).hasSection,
+            fixtures::record(w).sectionLine};
 }
 
 } // namespace
@@ -191,7 +192,7 @@ private slots:
         if (command != QLatin1String("open") || role != QLatin1String("settings file")) {
             work.openGame(w, ui);
             QCOMPARE(ui.messages, QStringList());
-            QVERIFY(fixtures::record(w).found);
+            QVERIFY(fixtures::record(w).hasSection);
         }
         const QString target =
             role == QLatin1String("settings file") ? work.ini()
@@ -239,7 +240,7 @@ private slots:
         if (command == QLatin1String("open") && role == QLatin1String("settings file")) {
             // The captions are the ROM's; the lookup found nothing.
             QCOMPARE(fixtures::caption(w, "Label2"), QStringLiteral("AXVE"));
-            QVERIFY(!fixtures::record(w).found);
+            QVERIFY(!fixtures::record(w).hasSection);
         } else {
             QVERIFY(shown(w) == before);
         }

@@ -76,7 +76,7 @@ int runChild(int argc, char *argv[])
     }
     for (const QString &message : ui.messages)
         std::printf("message %s\n", message.toUtf8().toPercentEncoding().constData());
-    std::printf("found %d\n", int(fixtures::record(window).found));
+    std::printf("found %d\n", int(fixtures::record(window).hasSection));
     std::printf("user %d\n", int(::geteuid()));
     return 0;
 }
