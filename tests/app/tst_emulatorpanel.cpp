@@ -129,8 +129,8 @@ private slots:
                        .arg(detected, clock ? QStringLiteral("on") : QStringLiteral("off")));
         QVERIFY(button()->isEnabled());
 
-        fixtures::option(m_t->window, "Option8")
-            ->setChecked(true); // a size the button keeps for EEPROM and SRAM
+        // A size that the button keeps for EEPROM and SRAM.
+        fixtures::option(m_t->window, "Option8")->setChecked(true);
         QTest::mouseClick(button(), Qt::LeftButton);
         const QRadioButton *types[] = {
             fixtures::option(m_t->window, "Option1"), fixtures::option(m_t->window, "Option2"),
@@ -178,8 +178,8 @@ private slots:
                                   "rtcEnabled here (the size and the clock count only with a "
                                   "save type other than 0)."));
 
-        fixtures::option(m_t->window, "Option4")
-            ->setChecked(true); // Flash, explicit: now 64K and no clock are used
+        // Flash, chosen explicitly: now 64K and no clock are used.
+        fixtures::option(m_t->window, "Option4")->setChecked(true);
         verifySays(QStringLiteral("It will give the game Flash 64K with the clock off, by the "
                                   "section's save type."));
         verifySays(QStringLiteral("the ROM needs Flash 128K, but Flash 64K is shown"));
@@ -205,8 +205,8 @@ private slots:
             QVERIFY(!type->isChecked());
         verifySays(QStringLiteral("It will give the game no save memory with the clock on, by the "
                                   "section's save type."));
-        fixtures::option(m_t->window, "Option1")
-            ->setChecked(true); // a save type shown replaces the kept line
+        // A save type shown replaces the kept line.
+        fixtures::option(m_t->window, "Option1")->setChecked(true);
         verifySays(QStringLiteral("It will give the game Flash 128K with the clock off, detected "
                                   "from the ROM's names"));
     }

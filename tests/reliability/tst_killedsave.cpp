@@ -47,8 +47,8 @@ int runSaveChild(const QString &romPath)
         std::fprintf(stderr, "the game's section was not found\n");
         return 2;
     }
-    fixtures::checkBox(window, "Check1")
-        ->setChecked(!fixtures::checkBox(window, "Check1")->isChecked());
+    QCheckBox *clock = fixtures::checkBox(window, "Check1");
+    clock->setChecked(!clock->isChecked());
     fixtures::option(window, "Option3")->setChecked(true);
     std::fputs("ready\n", stdout);
     std::fflush(stdout);

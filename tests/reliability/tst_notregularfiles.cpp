@@ -209,9 +209,10 @@ private slots:
         const QStringList folderBefore = fixtures::contents(work.path(QString()));
         const QByteArray iniBefore =
             target == work.ini() ? QByteArray() : fixtures::readFile(work.ini());
-        if (command == QLatin1String("save"))
-            fixtures::checkBox(w, "Check1")
-                ->setChecked(!fixtures::checkBox(w, "Check1")->isChecked());
+        if (command == QLatin1String("save")) {
+            QCheckBox *clock = fixtures::checkBox(w, "Check1");
+            clock->setChecked(!clock->isChecked());
+        }
         const Shown before = shown(w);
 
         if (command == QLatin1String("open")) {

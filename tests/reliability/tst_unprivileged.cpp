@@ -66,8 +66,8 @@ int runChild(int argc, char *argv[])
             ui.answer(folder + QStringLiteral("/AXVE.gba"));
             fixtures::trigger(window, "mnuFileOpen");
         } else if (command == QLatin1String("save")) {
-            fixtures::checkBox(window, "Check1")
-                ->setChecked(!fixtures::checkBox(window, "Check1")->isChecked());
+            QCheckBox *clock = fixtures::checkBox(window, "Check1");
+            clock->setChecked(!clock->isChecked());
             fixtures::trigger(window, "mnusave");
         } else if (command == QLatin1String("import")) {
             ui.answer(folder + QStringLiteral("/game.VBC"));
