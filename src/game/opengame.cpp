@@ -242,7 +242,8 @@ EmulatorView OpenGame::emulatorView(const GameSettings &shown) const
         // What mGBA will take: the override a save would write, or the one there now.
         const mgba::OverrideValues values =
             m_mgbaSaveToo ? m_mgba.valuesAfterSave(record.code, shown) : m_mgbaValues;
-        const mgba::MgbaPanelText mgbaText = mgba::mgbaPanelText(values, *m_scan, text.outcome);
+        const mgba::MgbaPanelText mgbaText =
+            mgba::mgbaPanelText(values, *m_scan, record.code, text.outcome);
         // Where mGBA is the build chosen, its lines come first.
         auto at = m_view.build().mgbaFirst ? view.lines.begin() : view.lines.end();
         for (const std::string *line : {&mgbaText.mgba, &mgbaText.disagreement})
@@ -277,14 +278,15 @@ bool OpenGame::mgbaOverrideChanges(const GameSettings &shown) const
 
 std::string OpenGame::mgbaNow() const
 {
-    return m_scan ? mgba::mgbaOutcomeSummary(mgba::mgbaOutcome(m_mgbaValues, *m_scan))
-                  : std::string();
+    return m_scan
+               ? mgba::mgbaOutcomeSummary(mgba::mgbaOutcome(m_mgbaValues, *m_scan, m_record.code))
+               : std::string();
 }
 
 std::string OpenGame::mgbaAfterSave(const GameSettings &shown) const
 {
-    return m_scan ? mgba::mgbaOutcomeSummary(
-               mgba::mgbaOutcome(m_mgba.valuesAfterSave(m_record.code, shown), *m_scan))
+    return m_scan ? mgba::mgbaOutcomeSummary(mgba::mgbaOutcome(
+               m_mgba.valuesAfterSave(m_record.code, shown), *m_scan, m_record.code))
                   : std::string();
 }
 
