@@ -291,7 +291,8 @@ void frmCheck::start()
                     lookUpOverride(checked, m_mgbaBytes);
                 if (checked.rom.scan)
                     checked.saveFile = lookForSaveFile(
-                        m_build->savePlace, QFile::decodeName(checked.path.c_str()), m_home);
+                        m_build->savePlace,
+                        FilePath::ofBytes(QByteArray::fromStdString(checked.path)), m_home);
                 QMetaObject::invokeMethod(
                     this, [this, rom = std::move(checked)]() mutable { received(std::move(rom)); },
                     Qt::QueuedConnection);

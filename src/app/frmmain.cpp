@@ -512,7 +512,7 @@ void frmMain::chooseEmulator(const Build &build)
 
 void frmMain::makeSaveFileReadable()
 {
-    makeSaveFileReadableAsked(m_ui, m_game.saveFilePath());
+    makeSaveFileReadableAsked(m_ui, m_game.saveFilePath().text());
     m_game.lookAgain();
     showEmulatorPanel();
 }

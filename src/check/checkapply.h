@@ -26,7 +26,7 @@ std::vector<SuggestedSection> suggestedSections(const std::vector<CheckRow> &row
 
 // An empty 128K save file the suggestions of a check make, as a new file.
 struct NewSaveFile {
-    QString path;
+    FilePath path;
     QString shown; // "AXVE POKEMON RUBY: /roms/ruby.sav (an empty 128K save file)"
 };
 

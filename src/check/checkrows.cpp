@@ -122,6 +122,7 @@ std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms, const Build
             row.sectionLine = checked.lookup.line;
         row.gameCode = identity.code;
         row.saveFilePath = checked.saveFile.path;
+        row.saveFileBytes = checked.saveFile.pathBytes;
         row.saveFile = QString::fromStdString(saveFileSummary(checked.saveFile.state, outcome));
         row.applies = QString::fromStdString(buildOutcomeSummary(outcome));
         row.verdict = judgeBuild(outcome, scan, checked.asRead.section.values, needsDiffer(sharing),

@@ -6,6 +6,7 @@
 #include "files/fileendings.h"
 #include "files/wholefile.h"
 #include "folderwalk.h"
+#include "rom/header.h"
 #include "rom/romreader.h"
 #include "rom/zipitlibrary.h"
 
@@ -118,10 +119,13 @@ FilesToCheck filesToCheck(const FolderWalk &walk)
         }
         CheckedRom folder;
         folder.path = found.path;
-        folder.rom.failure = Failure::of(QStringLiteral("Could not list the folder"),
-                                         QFile::decodeName(found.path.c_str()),
-                                         QStringLiteral("the folder could not be listed: %1")
-                                             .arg(QString::fromLocal8Bit(found.problem.c_str())));
+        const QString problem = QString::fromLocal8Bit(found.problem.c_str());
+        folder.rom.failure =
+            found.folder
+                ? Failure::of(QStringLiteral("Could not list the folder"),
+                              QFile::decodeName(found.path.c_str()),
+                              QStringLiteral("the folder could not be listed: %1").arg(problem))
+                : romUnreadable(QFile::decodeName(found.path.c_str()), problem);
         split.unlisted.push_back(std::move(folder));
     }
     return split;
@@ -148,8 +152,8 @@ std::vector<CheckedRom> checkFiles(const std::vector<std::string> &paths, std::s
             checked.rom = reader.read(FilePath::ofBytes(QByteArray::fromStdString(paths[i])));
             if (checked.rom.scan) {
                 lookUpSection(checked, settings, build);
-                checked.saveFile =
-                    lookForSaveFile(build.savePlace, QFile::decodeName(paths[i].c_str()), home);
+                checked.saveFile = lookForSaveFile(
+                    build.savePlace, FilePath::ofBytes(QByteArray::fromStdString(paths[i])), home);
                 if (mgbaConfig)
                     lookUpOverride(checked, *mgbaConfig);
             }

@@ -296,33 +296,54 @@ bool asksForWhatIsIgnored(const BuildOutcome &outcome, const SectionValues &sect
     return false;
 }
 
+// A value of the section the build applies, and that gives the game something else than its
+// ROM names: the section takes effect and is wrong.
+bool appliesWhatIsWrong(const BuildOutcome &outcome, const SectionValues &section,
+                        const Detection &needs)
+{
+    if (outcome.typeFrom == BuildOutcome::TypeFrom::Section
+        && !serves(outcome.saveMemory, needs.saveMemory)
+        && !(isFlash(outcome.saveMemory) && isFlash(needs.saveMemory)))
+        return true;
+    if (section.flashSize.value && !outcome.flashSizeIgnored && !outcome.sizeForcedBySaveFile
+        && isFlash(outcome.saveMemory) && isFlash(needs.saveMemory)
+        && flashOfSize(*section.flashSize.value) != needs.saveMemory)
+        return true;
+    return section.rtcEnabled.value && !outcome.clockIgnored && needs.realTimeClock
+           && !*section.rtcEnabled.value;
+}
+
 } // namespace
 
 BuildVerdict judgeBuild(const BuildOutcome &outcome, const RomScan &scan,
                         const std::optional<SectionValues> &section, bool codeHasSeveralNeeds,
                         bool pastLineLimit)
 {
-    if (codeHasSeveralNeeds)
-        return BuildVerdict::CodeWithSeveralNeeds;
-    if (pastLineLimit)
-        return BuildVerdict::PastLineLimit;
-    if (outcome.saveFileDestroyed)
-        return BuildVerdict::SaveFileUnreadableByBuild;
     const Detection needs = romNeeds(scan).needs;
-    if (needs.saveMemory == SaveMemory::None)
-        return BuildVerdict::NoLibraryName;
-    const bool gives = givesWhatRomNeeds(outcome, needs);
-    if (!gives && outcome.sizeForcedBySaveFile)
-        return BuildVerdict::SaveFileForces;
-    if (section && asksForWhatIsIgnored(outcome, *section))
-        return BuildVerdict::SectionIgnored;
-    if (gives)
-        return BuildVerdict::Ok;
-    if (!section)
-        return BuildVerdict::NoSection;
-    if (outcome.saveTypeIgnored || outcome.flashSizeIgnored || outcome.clockIgnored)
-        return BuildVerdict::SectionIgnored;
-    return BuildVerdict::SectionDisagrees;
+    // A ROM that names no save library gives nothing to judge a result or a section by.
+    const bool judged = needs.saveMemory != SaveMemory::None;
+    const bool gives = judged && givesWhatRomNeeds(outcome, needs);
+    const bool anyIgnored =
+        outcome.saveTypeIgnored || outcome.flashSizeIgnored || outcome.clockIgnored;
+    // The verdicts in their one order, the manual's: the first that holds is the row's.
+    // (Unreadable is the caller's, before any of these.)
+    const std::pair<BuildVerdict, bool> order[] = {
+        {BuildVerdict::CodeWithSeveralNeeds, codeHasSeveralNeeds},
+        {BuildVerdict::PastLineLimit, pastLineLimit},
+        {BuildVerdict::SaveFileUnreadableByBuild, outcome.saveFileDestroyed},
+        {BuildVerdict::SaveFileForces, judged && !gives && outcome.sizeForcedBySaveFile},
+        {BuildVerdict::SectionDisagrees,
+         judged && !gives && section
+             && (appliesWhatIsWrong(outcome, *section, needs) || !anyIgnored)},
+        {BuildVerdict::SectionIgnored,
+         judged && section && (asksForWhatIsIgnored(outcome, *section) || (!gives && anyIgnored))},
+        {BuildVerdict::NoSection, judged && !gives && !section},
+        {BuildVerdict::NoLibraryName, !judged},
+    };
+    for (const auto &[verdict, holds] : order)
+        if (holds)
+            return verdict;
+    return BuildVerdict::Ok;
 }
 
 SectionValues valuesOfSettings(const GameSettings &settings)

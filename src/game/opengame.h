@@ -126,7 +126,7 @@ public:
     const Build &build() const { return m_view.build(); }
     void lookAgain();
     // The open game's save file where the chosen build keeps it; empty where that is not known.
-    QString saveFilePath() const { return m_view.saveFile().path; }
+    FilePath saveFilePath() const { return m_view.saveFile().file(); }
 
     // mGBA's config.ini beside the settings file. It is read at each lookup for the panel and,
     // with `saveToo`, written after the settings file at each save. An empty path means that no

@@ -15,7 +15,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using checkroms::image;
 using checkroms::put;
@@ -576,15 +578,67 @@ private slots:
 
         const Run run = runProgram(
             {QStringLiteral("--check"), folder, QStringLiteral("--format"), QStringLiteral("csv")});
-        QCOMPARE(run.exitCode, 0);
+        // The ROMs behind a link out of the folder or to nothing are not read, but they have
+        // their rows, and a ROM not read is no success.
+        QCOMPARE(run.exitCode, 1);
         const auto rows = rowsByPath(run.out, folder);
         QStringList codes;
         for (const auto &row : rows)
             codes << row.value("code");
         codes.sort();
-        QCOMPARE(codes, (QStringList{"DEEP", "PACK", "UPPR"}));
+        QCOMPARE(codes, (QStringList{"", "", "DEEP", "PACK", "UPPR"}));
         QCOMPARE(rows.value("a/Packed.ZIP").value("title"), QStringLiteral("PACKED"));
         QCOMPARE(rows.value("UPPER.GBA").value("title"), QStringLiteral("UPPER"));
+        QCOMPARE(rows.value("out-link.gba").value("verdict"), QStringLiteral("unreadable"));
+        QVERIFY2(rows.value("out-link.gba").value("note").contains("outside the folder checked"),
+                 qPrintable(rows.value("out-link.gba").value("note")));
+        QCOMPARE(rows.value("dangling.gba").value("verdict"), QStringLiteral("unreadable"));
+        QVERIFY2(rows.value("dangling.gba").value("note").contains("leads to no file"),
+                 qPrintable(rows.value("dangling.gba").value("note")));
+    }
+
+    // A ROM whose path is longer than the system opens (its folder's is not) has its row.
+    void aPathTooLongToOpenHasItsRow()
+    {
+        const QString folder = freshFolder(QStringLiteral("long"));
+        put(folder + QStringLiteral("/short.gba"), image("SHORT", "SHRT", "SRAM_V113"));
+        // Folders made one inside the next, each by a name relative to the last.
+        int at = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+        QVERIFY(at >= 0);
+        const std::string level(200, 'd');
+        qsizetype length = QFile::encodeName(folder).size();
+        while (length < 4000) {
+            QCOMPARE(::mkdirat(at, level.c_str(), 0755), 0);
+            const int next = ::openat(at, level.c_str(), O_RDONLY | O_DIRECTORY);
+            ::close(at);
+            at = next;
+            QVERIFY(at >= 0);
+            length += qsizetype(level.size()) + 1;
+        }
+        const std::string name = std::string(120, 'r') + ".gba";
+        const int rom = ::openat(at, name.c_str(), O_WRONLY | O_CREAT, 0644);
+        QVERIFY(rom >= 0);
+        const QByteArray bytes = image("LONG", "LONG", "SRAM_V113");
+        QCOMPARE(::write(rom, bytes.constData(), std::size_t(bytes.size())), ssize_t(bytes.size()));
+        ::close(rom);
+        ::close(at);
+
+        const Run run = runProgram(
+            {QStringLiteral("--check"), folder, QStringLiteral("--format"), QStringLiteral("csv")});
+        QCOMPARE(run.exitCode, 1);
+        const QList<QStringList> table = parseCsv(run.out);
+        QCOMPARE(table.size(), 3); // the header and two rows
+        bool found = false;
+        for (const QStringList &row : table.mid(1)) {
+            if (!row.value(0).endsWith(QString::fromStdString(name)))
+                continue;
+            found = true;
+            QVERIFY2(row.join(',').contains("unreadable") && row.join(',').contains("too long"),
+                     qPrintable(row.join(',')));
+        }
+        QVERIFY(found);
+        // The folder is removed by the shell, which walks it by relative names.
+        QProcess::execute("rm", {"-rf", folder});
     }
 
     // Each bad file has a row that says why, and the others are still checked; a pipe named
