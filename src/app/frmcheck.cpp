@@ -138,7 +138,7 @@ frmCheck::frmCheck(frmMain &main, UserInterface &ui, const QString &folder,
 {
     setObjectName(QStringLiteral("frmCheck"));
     m_build = &userstore::readEmulator();
-    m_mgbaPath = userstore::readMgbaConfig();
+    m_mgbaPath = userstore::mgbaConfigOrDefault(*m_build);
     m_model.setWithMgba(!m_mgbaPath.isEmpty());
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Check Folder - %1").arg(native(folder)));

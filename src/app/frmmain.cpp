@@ -126,6 +126,7 @@ void frmMain::createControls()
             &frmMain::makeSaveFileReadable);
     connect(fraEmulator->cmdEmptySave, &QPushButton::clicked, this,
             &frmMain::makeEmpty128KSaveFile);
+    connect(fraEmulator->cmdUseFileItReads, &QPushButton::clicked, this, &frmMain::useFileItReads);
     connect(Check1, &QCheckBox::toggled, this, &frmMain::showEmulatorPanel);
     connect(m_saveTypes, &QButtonGroup::idToggled, this, &frmMain::showEmulatorPanel);
     connect(m_flashSizes, &QButtonGroup::idToggled, this, &frmMain::showEmulatorPanel);
@@ -135,8 +136,8 @@ void frmMain::createControls()
     QList<QWidget *> order;
     for (QAbstractButton *button : m_saveTypes->buttons() + m_flashSizes->buttons())
         order << button;
-    order << Check1 << fraEmulator->cmdUseRom << fraEmulator->cmdReadableSave
-          << fraEmulator->cmdEmptySave;
+    order << Check1 << fraEmulator->cmdUseRom << fraEmulator->cmdUseFileItReads
+          << fraEmulator->cmdReadableSave << fraEmulator->cmdEmptySave;
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
 
@@ -181,6 +182,7 @@ void frmMain::createMenus()
     mnuEmulator->setObjectName(QStringLiteral("mnuEmulator"));
     auto *choices = new QActionGroup(this);
     const Build &chosen = userstore::readEmulator();
+    const bool anyChosen = userstore::emulatorChosen();
     for (const Build &build : builds()) {
         auto *action =
             new QAction(QString::fromUtf8(build.name.data(), qsizetype(build.name.size())), this);
@@ -188,11 +190,12 @@ void frmMain::createMenus()
             QStringLiteral("mnuEmulator_")
             + QString::fromUtf8(build.shortName.data(), qsizetype(build.shortName.size())));
         action->setCheckable(true);
-        action->setChecked(&build == &chosen);
+        action->setChecked(anyChosen && &build == &chosen);
         choices->addAction(action);
         mnuEmulator->addAction(action);
         connect(action, &QAction::triggered, this, [this, &build] { chooseEmulator(build); });
     }
+    m_game.setBuildChosen(anyChosen);
     m_game.chooseBuild(chosen);
 
     QMenu *mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
@@ -244,11 +247,22 @@ void frmMain::Form_Load()
     const QString location = userstore::readLocation();
     if (location.isEmpty())
         m_ui.showMessage(message::text(message::chooseLocation));
-    m_game.useSettingsFile(location);
+    // While nothing is stored, the file the chosen build reads: File > Open looks the game up
+    // where the emulator will.
+    m_game.useSettingsFile(location.isEmpty() ? userstore::defaultSettingsFile(m_game.build())
+                                              : location);
     showGame();
-    const QString mgbaConfig = userstore::readMgbaConfig();
+    useMgbaDefaults();
+    m_game.lookAgain();
+}
+
+void frmMain::useMgbaDefaults()
+{
+    const Build &build = m_game.build();
+    const QString mgbaConfig = userstore::mgbaConfigOrDefault(build);
     mnuSaveForMgba->setEnabled(!mgbaConfig.isEmpty());
-    mnuSaveForMgba->setChecked(!mgbaConfig.isEmpty() && userstore::readSaveForMgba());
+    mnuSaveForMgba->setChecked(!mgbaConfig.isEmpty()
+                               && userstore::readSaveForMgba(build.mgbaFirst));
     m_game.useMgbaFile(mgbaConfig, mnuSaveForMgba->isChecked());
 }
 
@@ -316,15 +330,36 @@ void frmMain::mnuHelpAbout_Click()
 
 void frmMain::mnusetup_Click()
 {
+    // In the folder where the chosen build reads the file; a name not there yet is taken, and
+    // the first save makes the file.
     const QString path =
-        m_ui.chooseFile(UserInterface::DialogKind::Open, QStringLiteral("Open"), setupFilter);
+        m_ui.chooseFile(UserInterface::DialogKind::OpenOrNew, QStringLiteral("Open"), setupFilter,
+                        userstore::defaultSettingsFile(m_game.build()));
     if (path.isEmpty())
         return;
     userstore::writeLocation(path);
     m_game.useSettingsFile(path);
     showGame();
-    // The wx build keeps its own options beside the settings file.
+    // A new name: the first save makes the file, and until then it is not a file that moved.
+    m_newSettingsFile = !QFileInfo::exists(path);
     m_game.lookAgain();
+    showEmulatorPanel();
+}
+
+void frmMain::useFileItReads()
+{
+    const QString path = m_game.fileItReads();
+    if (path.isEmpty())
+        return;
+    // Stored as Setup stores a file, and the game looked up in it.
+    userstore::writeLocation(path);
+    m_game.useSettingsFile(path);
+    showGame();
+    m_newSettingsFile = !QFileInfo::exists(path);
+    m_game.lookAgain();
+    if (gameOpen())
+        setchk();
+    showEmulatorPanel();
 }
 
 void frmMain::mnuMgbaFile_Click()
@@ -353,7 +388,7 @@ void frmMain::mnuMgbaFile_Click()
 void frmMain::mnuSaveForMgba_Click()
 {
     userstore::writeSaveForMgba(mnuSaveForMgba->isChecked());
-    m_game.useMgbaFile(userstore::readMgbaConfig(), mnuSaveForMgba->isChecked());
+    m_game.useMgbaFile(userstore::mgbaConfigOrDefault(m_game.build()), mnuSaveForMgba->isChecked());
     showEmulatorPanel();
 }
 
@@ -492,9 +527,7 @@ void frmMain::openRom(const QString &path)
 
 void frmMain::showEmulatorPanel()
 {
-    const EmulatorView view = m_game.emulatorView(shownSettings());
-    fraEmulator->showLines(view.lines, view.canUseRom, view.offerReadableSave,
-                           view.offerEmpty128KSave);
+    fraEmulator->showView(m_game.emulatorView(shownSettings()));
 }
 
 void frmMain::useRomSettings()
@@ -506,7 +539,21 @@ void frmMain::useRomSettings()
 void frmMain::chooseEmulator(const Build &build)
 {
     userstore::writeEmulator(build);
+    m_game.setBuildChosen(true);
     m_game.chooseBuild(build);
+    useMgbaDefaults();
+    // While nothing is stored the file in use follows the build.
+    if (userstore::readLocation().isEmpty()) {
+        m_game.useSettingsFile(userstore::defaultSettingsFile(build));
+        showGame();
+        m_game.lookAgain();
+        if (gameOpen()) {
+            setchk();
+            return;
+        }
+    }
+    if (gameOpen())
+        failed(m_game.readMgba());
     showEmulatorPanel();
 }
 
@@ -554,6 +601,11 @@ void frmMain::setchk()
     showGame();
     if (lookup.settings)
         settings(*lookup.settings);
+    // The build's own file before its first save, or a new name given to Setup, is not a file
+    // that was moved.
+    if ((m_newSettingsFile || userstore::readLocation().isEmpty()) && !QFileInfo::exists(inipath)
+        && lookup.message == message::text(message::settingsFileMissing))
+        return;
     failed(lookup.message);
 }
 
@@ -571,7 +623,7 @@ void frmMain::mnusave_Click()
 void frmMain::writeset()
 {
     // Save reads the location from the per-user store again, and writes there.
-    m_game.useSettingsFile(userstore::locationOrDefault());
+    m_game.useSettingsFile(userstore::locationOrDefault(m_game.build()));
     const SaveCommand saved = m_game.saveAll(
         shownSettings(), [this](const QString &question) { return m_ui.askYesNo(question); });
     showGame();
@@ -612,7 +664,7 @@ void frmMain::mnuFileCheck_Click()
     const QString folder = m_ui.chooseFolder(QStringLiteral("Check Folder"));
     if (folder.isEmpty())
         return;
-    auto *check = new frmCheck(*this, m_ui, folder, userstore::locationOrDefault());
+    auto *check = new frmCheck(*this, m_ui, folder, userstore::locationOrDefault(m_game.build()));
     check->show();
     check->start();
 }

@@ -91,6 +91,8 @@ public:
     // The panel's save-file commands, each asked first.
     void makeSaveFileReadable();
     void makeEmpty128KSaveFile();
+    // Makes the file the chosen build reads the settings file in use, stored as Setup would.
+    void useFileItReads();
 
     // Another window wrote the settings file: the open game is looked up again.
     void settingsFileChanged();
@@ -115,6 +117,8 @@ private:
     void writeset();
     void showGame();
     void showEmulatorPanel();
+    // mGBA's file and "Save for mGBA Too" as stored, or as the chosen build has them by default.
+    void useMgbaDefaults();
     // The settings the controls show.
     GameSettings shownSettings() const;
 
@@ -132,6 +136,7 @@ private:
     QTimer *m_clock = nullptr;
     QRect m_outerPlacement; // twips-derived outer frame, in pixels
     bool m_placementSettled = false;
+    bool m_newSettingsFile = false; // Setup was given a name no file has yet
 };
 
 } // namespace tamsel

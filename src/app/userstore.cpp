@@ -1,6 +1,8 @@
 #include "userstore.h"
 
 #include "emulator/builds.h"
+#include "emulator/settingsplaces.h"
+#include "mgbafile/configlocation.h"
 #include "version.h"
 
 #include <QCoreApplication>
@@ -76,6 +78,12 @@ const Build &readEmulator()
     return build ? *build : defaultBuild();
 }
 
+bool emulatorChosen()
+{
+    const QString name = store().value(QStringLiteral("Settings/Emulator")).toString();
+    return findBuild(name.toStdString()) != nullptr;
+}
+
 void writeEmulator(const Build &build)
 {
     store().setValue(QStringLiteral("Settings/Emulator"),
@@ -92,9 +100,20 @@ void writeMgbaConfig(const QString &path)
     store().setValue(QStringLiteral("Settings/MgbaConfig"), path);
 }
 
-bool readSaveForMgba()
+bool readSaveForMgba(bool whenNotStored)
 {
-    return store().value(QStringLiteral("Settings/SaveForMgba")).toString().trimmed() == "1";
+    const QVariant stored = store().value(QStringLiteral("Settings/SaveForMgba"));
+    if (!stored.isValid())
+        return whenNotStored;
+    return stored.toString().trimmed() == "1";
+}
+
+QString mgbaConfigOrDefault(const Build &build)
+{
+    const QString stored = readMgbaConfig();
+    if (!stored.isEmpty() || !build.mgbaFirst)
+        return stored;
+    return mgba::usualMgbaConfigPath();
 }
 
 void writeSaveForMgba(bool on)
@@ -105,17 +124,30 @@ void writeSaveForMgba(bool on)
 
 QString locationOrDefault()
 {
+    return locationOrDefault(readEmulator());
+}
+
+QString locationOrDefault(const Build &build)
+{
     const QString stored = readLocation();
-    return stored.isEmpty() ? defaultSettingsFile() : stored;
+    return stored.isEmpty() ? defaultSettingsFile(build) : stored;
+}
+
+QString defaultSettingsFile(const Build &build)
+{
+    const PlaceEnvironment environment = currentPlaceEnvironment();
+    for (const Build *each : {&build, &defaultBuild()}) {
+        const QString own = buildSettingsFile(*each, environment);
+        if (!own.isEmpty())
+            return own;
+    }
+    // Where no place of any build is known yet.
+    return QStringLiteral("C:\\vba-over.ini");
 }
 
 QString defaultSettingsFile()
 {
-#ifdef Q_OS_WIN
-    return QStringLiteral("C:\\vba-over.ini");
-#else
-    return QDir::home().filePath(QStringLiteral("vba-over.ini"));
-#endif
+    return defaultSettingsFile(readEmulator());
 }
 
 QString formatSingle(float value)

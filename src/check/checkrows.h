@@ -69,4 +69,9 @@ bool needsAttention(const CheckRow &row);
 std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms, const Build &build,
                                 const BuildSurroundings &options);
 
+// The build does not read the settings file checked but `reads` (`readsExists`: that file is
+// there): each row that could be read gets the verdict settings_file_not_read and a note that
+// names the file, and the rows are sorted again.
+void markSettingsFileNotRead(std::vector<CheckRow> &rows, const QString &reads, bool readsExists);
+
 } // namespace tamsel

@@ -2,6 +2,7 @@
 
 #include "checkapply.h"
 #include "emulator/ownoptions.h"
+#include "emulator/settingsplaces.h"
 #include "files/errors.h"
 #include "files/fileendings.h"
 #include "files/wholefile.h"
@@ -198,6 +199,21 @@ int runCheck(const CheckOptions &options)
         return checkRefused;
     }
 
+    // A build that reads another file is judged by that one, as it stands. --apply writes the
+    // file it was given and reports it as written.
+    const Build &build = *options.build;
+    const SettingsFileRead read =
+        settingsFileRead(build, options.settingsFile, currentPlaceEnvironment());
+    const bool notRead = read.state == SettingsFileRead::State::ReadsOther && !options.apply;
+    if (notRead) {
+        settings = read.readsExists ? readWholeFile(read.reads) : ReadResult{};
+        if (settings.failure) {
+            sayOnStandardError(QStringLiteral("cannot read the settings file %1: %2.")
+                                   .arg(read.reads, settings.failure->reason));
+            return checkRefused;
+        }
+    }
+
     std::optional<ReadResult> mgbaConfig;
     if (!options.mgbaConfig.isEmpty()) {
         mgbaConfig = readWholeFile(options.mgbaConfig);
@@ -223,10 +239,11 @@ int runCheck(const CheckOptions &options)
             return checkAllOk;
     }
 
-    const Build &build = *options.build;
     BuildSurroundings ownOptions;
     if (build.readsOwnOptions.value) {
-        const OwnOptionsFound found = findOwnOptions(options.settingsFile);
+        // In the wx build's own folder, wherever the file checked is.
+        const QString own = buildSettingsFile(build, currentPlaceEnvironment());
+        const OwnOptionsFound found = findOwnOptions(own.isEmpty() ? options.settingsFile : own);
         ownOptions.ownOptions = found.options;
         ownOptions.ownOptionsFromFile = found.source == OwnOptionsFound::Source::File;
         if (found.source == OwnOptionsFound::Source::Unreadable)
@@ -253,6 +270,8 @@ int runCheck(const CheckOptions &options)
     } else {
         rows = checkRows(roms, build, ownOptions);
     }
+    if (notRead)
+        markSettingsFileNotRead(rows, read.reads, read.readsExists);
     const QByteArray report = writeReport(rows, options.format, mgbaConfig.has_value());
     errno = 0;
     if (std::fwrite(report.constData(), 1, std::size_t(report.size()), stdout)

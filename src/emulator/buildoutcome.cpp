@@ -86,7 +86,11 @@ BuildOutcome buildOutcome(const Build &build, const RomScan &scan,
         outcome.realTimeClock = scan.detection.realTimeClock;
     } else {
         outcome.typeFrom = BuildOutcome::TypeFrom::FirstUse;
-        outcome.saveMemory = firstUse(romNeeds(scan).needs.saveMemory, ownSize);
+        const SaveMemory named = romNeeds(scan).needs.saveMemory;
+        outcome.saveMemory = firstUse(named, ownSize);
+        // Nothing in the ROM tells what the game first uses; flash gets the size set.
+        outcome.firstUseUnknown = named == SaveMemory::None;
+        outcome.flashIfFirstUsed = flashOfSize(ownSize);
         outcome.realTimeClock = own.realTimeClock;
         outcome.sizeFromOwnOptions = isFlash(outcome.saveMemory);
         outcome.clockFromOwnOptions = true;
@@ -97,6 +101,10 @@ BuildOutcome buildOutcome(const Build &build, const RomScan &scan,
         if (applies(reckon.rely(build.sectionFlashSize), explicitType)) {
             if (isFlash(outcome.saveMemory)) {
                 outcome.saveMemory = flashOfSize(*section->flashSize.value);
+                outcome.sizeFromOwnOptions = false;
+            }
+            if (outcome.firstUseUnknown) {
+                outcome.flashIfFirstUsed = flashOfSize(*section->flashSize.value);
                 outcome.sizeFromOwnOptions = false;
             }
         } else {
@@ -193,6 +201,7 @@ constexpr struct {
     std::string_view name, words;
 } verdictTexts[] = {
     {"unreadable", "unreadable"},
+    {"settings_file_not_read", "settings file not read"},
     {"one_code_several_needs", "one code, several needs"},
     {"past_line_limit", "past the line limit"},
     {"save_file_unreadable_by_build", "save file unreadable by the emulator"},
@@ -217,11 +226,22 @@ std::string_view buildVerdictWords(BuildVerdict verdict)
     return verdictTexts[int(verdict)].words;
 }
 
+std::string outcomeMemoryWords(const BuildOutcome &outcome)
+{
+    if (outcome.firstUseUnknown)
+        return "what the game first uses (" + std::string(saveMemoryName(outcome.flashIfFirstUsed))
+               + " if that is flash)";
+    return std::string(saveMemoryName(outcome.saveMemory));
+}
+
 std::string buildOutcomeSummary(const BuildOutcome &outcome)
 {
     // A size or clock from the build's own options: as shipped, or as its vbam.ini has them.
     const char *fromOptions = outcome.ownOptionsAsShipped ? " (default)" : " (its options)";
-    std::string text(saveMemoryName(outcome.saveMemory));
+    std::string text =
+        outcome.firstUseUnknown
+            ? "first use, " + std::string(saveMemoryName(outcome.flashIfFirstUsed)) + " if flash"
+            : std::string(saveMemoryName(outcome.saveMemory));
     if (outcome.sizeFromOwnOptions)
         text += fromOptions;
     text += outcome.realTimeClock ? ", clock on" : ", clock off";

@@ -5,12 +5,17 @@
 namespace tamsel {
 
 void BuildView::look(const Build &build, const QString &romPath, const QString &settingsPath,
-                     const QString &home)
+                     const QString &home, const PlaceEnvironment &places)
 {
     m_build = &build;
     m_saveFile =
         romPath.isEmpty() ? SaveFileLook{} : lookForSaveFile(build.savePlace, romPath, home);
-    m_ownOptions = build.readsOwnOptions.value ? findOwnOptions(settingsPath) : OwnOptionsFound{};
+    // The wx build keeps its vbam.ini in its own folder, wherever the file in use is.
+    const QString own = buildSettingsFile(build, places);
+    m_ownOptions = build.readsOwnOptions.value ? findOwnOptions(own.isEmpty() ? settingsPath : own)
+                                               : OwnOptionsFound{};
+    m_fileRead = settingsFileRead(build, settingsPath, places);
+    m_inUse = settingsPath;
 }
 
 BuildSectionReading BuildView::asRead(std::string_view fileAfterSave, std::size_t linesBefore,
@@ -26,7 +31,7 @@ BuildPanelText BuildView::panel(const RomScan &scan, std::string_view fileAfterS
                                 std::size_t linesBefore, std::string_view gameCode,
                                 const std::optional<SectionValues> &ownReading,
                                 const GameSettings &shown, bool showsPreviousGame,
-                                bool settingsFileChosen) const
+                                bool settingsFileChosen, bool savePending) const
 {
     BuildPanelInput input;
     input.build = m_build;
@@ -43,6 +48,12 @@ BuildPanelText BuildView::panel(const RomScan &scan, std::string_view fileAfterS
     input.ownOptionsSource = m_ownOptions.source;
     input.saveFilePath = QDir::toNativeSeparators(m_saveFile.path).toStdString();
     input.saveFileProblem = m_saveFile.reason.toStdString();
+    input.fileRead = m_fileRead;
+    input.inUsePath = QDir::toNativeSeparators(m_inUse).toStdString();
+    input.buildChosen = m_buildChosen;
+    input.savePending = savePending;
+    if (m_ownOptions.source != OwnOptionsFound::Source::NoFile || m_build->readsOwnOptions.value)
+        input.ownOptionsPath = QDir::toNativeSeparators(m_ownOptions.path).toStdString();
     return buildPanelText(input);
 }
 

@@ -3,14 +3,20 @@
 #include "messages.h"
 
 #include "emulator/buildoutcome.h"
+#include "emulator/recommendation.h"
+#include "emulator/settingsplaces.h"
 #include "files/errors.h"
 #include "files/fileendings.h"
+#include "files/wholefile.h"
+#include "mgbafile/configlocation.h"
 #include "mgbafile/mgbaoutcome.h"
 #include "mgbafile/mgbaview.h"
 #include "rom/zipitlibrary.h"
+#include "settingsfile/lines.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace tamsel {
 
@@ -174,12 +180,36 @@ SaveCommand OpenGame::saveAll(const GameSettings &shown,
                            "Write mGBA's file too? No saves the settings file only.")
                 .arg(QDir::toNativeSeparators(m_mgbaConfig), QString::fromStdString(mgbaNow()),
                      QString::fromStdString(mgbaAfterSave(shown))));
+    // The first save into the build's own folder makes the folder; elsewhere a missing folder
+    // is the user's to make.
+    if (const PlaceEnvironment places = currentPlaceEnvironment();
+        isOwnSettingsFile(m_record.settingsPath, places))
+        if (const std::optional<Failure> failure = makeFolderOf(m_record.settingsPath)) {
+            command.message = failure->message();
+            return command;
+        }
     command.message = save(shown);
     if (!command.message.isEmpty())
         return command;
     command.settingsSaved = true;
-    if (alsoMgba)
-        command.message = saveMgba(shown, asked);
+    if (alsoMgba) {
+        // mGBA's own folder is made by the first save, as mgba-sdl never makes it; a folder
+        // chosen elsewhere that is gone is the user's to make.
+        const bool ownPlace =
+            QDir::cleanPath(QDir::fromNativeSeparators(m_mgbaConfig))
+            == QDir::cleanPath(QDir::fromNativeSeparators(mgba::usualMgbaConfigPath()));
+        if (const std::optional<Failure> failure =
+                ownPlace ? makeFolderOf(m_mgbaConfig) : std::nullopt)
+            command.message =
+                failure
+                    ->said(failure->what,
+                           QStringLiteral("The settings file was saved; mGBA's file was not."))
+                    .message();
+        else
+            command.message = saveMgba(shown, asked);
+    }
+    // A file that was not there may be now.
+    lookAgain();
     return command;
 }
 
@@ -194,6 +224,9 @@ QString OpenGame::importSection(const QString &configPath)
 {
     if (m_record.settingsPath.isEmpty())
         return message::text(message::chooseLocation);
+    if (isOwnSettingsFile(m_record.settingsPath, currentPlaceEnvironment()))
+        if (const std::optional<Failure> failure = makeFolderOf(m_record.settingsPath))
+            return failure->message();
     const ImportedSection imported =
         m_file.importSection(m_record.settingsPath, configPath, m_record.code);
     if (imported.failure)
@@ -210,12 +243,24 @@ QString OpenGame::importSection(const QString &configPath)
 void OpenGame::chooseBuild(const Build &build)
 {
     m_view.look(build, m_romPath, m_record.settingsPath, QDir::homePath());
+    lookAgain();
 }
 
 void OpenGame::lookAgain()
 {
-    if (!m_romPath.isEmpty())
-        m_view.look(m_view.build(), m_romPath, m_record.settingsPath, QDir::homePath());
+    m_view.look(m_view.build(), m_romPath, m_record.settingsPath, QDir::homePath());
+    // What the build reads instead is judged as it stands: a save does not reach it.
+    m_readElsewhere.clear();
+    if (m_view.readsOtherFile() && m_view.fileRead().readsExists) {
+        ReadResult read = readWholeFile(m_view.fileRead().reads);
+        if (!read.failure)
+            m_readElsewhere = std::move(read.bytes);
+    }
+}
+
+QString OpenGame::fileItReads() const
+{
+    return m_view.readsOtherFile() ? m_view.fileRead().reads : QString();
 }
 
 EmulatorView OpenGame::emulatorView(const GameSettings &shown) const
@@ -223,36 +268,92 @@ EmulatorView OpenGame::emulatorView(const GameSettings &shown) const
     const GameRecord &record = m_record;
     if (!m_scan)
         return EmulatorView{};
-    // Without a section the panel judges the file as it stands, since a build may read a header
-    // that the lookup does not. With one, it judges the file that a save would write (as far as
-    // the chosen build and the program's own reading need it), built in room kept from one call
-    // to the next.
+    // No section: the file as it stands (a build may read a header the lookup does not). Else
+    // the file a save would write, as far as it holds the game's section for the chosen build
+    // and the program's own reading, built in room kept from one call to the next.
     FileAfterSave after{m_file.bytes(), 0, {}};
     std::optional<SectionValues> own;
-    if (record.hasSection) {
+    bool savePending = false;
+    if (m_view.readsOtherFile()) {
+        after = FileAfterSave{m_readElsewhere, 0, {}};
+    } else if (record.hasSection) {
         after = m_file.afterSave(record.code, shown, m_view.build().reading, m_afterSave);
         own = after.ownValues;
+        // The file as a save leaves it is the file now from that line on, the lines before
+        // it kept: a save changes nothing.
+        const std::string_view now = m_file.bytes();
+        const std::size_t before = now.size() - std::min(now.size(), after.bytes.size());
+        savePending =
+            !now.ends_with(after.bytes) || countLines(now.substr(0, before)) != after.linesBefore;
     }
+    const bool fileThere =
+        m_view.readsOtherFile() ? m_view.fileRead().readsExists : !record.settingsPath.isEmpty();
     const BuildPanelText text =
         m_view.panel(*m_scan, after.bytes, after.linesBefore, record.code, own, shown,
-                     m_showsPreviousGame, !record.settingsPath.isEmpty());
-    EmulatorView view{text.lines(), text.suggestion.settings.has_value(), text.offerReadableByVbam,
-                      text.offerEmpty128K};
+                     m_showsPreviousGame, fileThere, savePending);
+    if (m_view.build().mgbaFirst)
+        return mgbaView(text, shown);
+    EmulatorView view;
+    view.verdict = text.verdict;
+    view.level = text.level;
+    view.action = text.action;
+    view.button = text.button;
+    view.details = text.details();
+    view.canUseRom = text.suggestion.settings.has_value();
+    view.offerReadableSave = text.offerReadableByVbam;
+    view.offerEmpty128KSave = text.offerEmpty128K;
     if (!m_mgbaConfig.isEmpty()) {
         // What mGBA will take: the override a save would write, or the one there now.
         const mgba::OverrideValues values =
             m_mgbaSaveToo ? m_mgba.valuesAfterSave(record.code, shown) : m_mgbaValues;
         const mgba::MgbaPanelText mgbaText =
-            mgba::mgbaPanelText(values, *m_scan, record.code, text.outcome);
+            mgba::mgbaPanelText(values, *m_scan, record.code, text.outcome, m_mgbaSaveToo);
         // Where mGBA is the build chosen, its lines come first.
-        auto at = m_view.build().mgbaFirst ? view.lines.begin() : view.lines.end();
+        auto at = m_view.build().mgbaFirst ? view.details.begin() : view.details.end();
         for (const std::string *line : {&mgbaText.mgba, &mgbaText.disagreement})
             if (!line->empty())
-                at = std::next(view.lines.insert(at, *line));
+                at = std::next(view.details.insert(at, *line));
         if (m_mgbaSaveToo)
-            view.lines.push_back("Save writes mGBA's file too. mGBA's Qt window writes its whole "
-                                 "configuration when it quits: close it before you save.");
+            view.details.push_back("Save writes mGBA's file too. mGBA's Qt window writes its "
+                                   "whole configuration when it quits: close it before you save.");
     }
+    for (const std::string *line : {&view.verdict, &view.action})
+        if (!line->empty())
+            view.lines.push_back(*line);
+    view.lines.insert(view.lines.end(), view.details.begin(), view.details.end());
+    return view;
+}
+
+EmulatorView OpenGame::mgbaView(const BuildPanelText &text, const GameSettings &shown) const
+{
+    const GameRecord &record = m_record;
+    mgba::MgbaBlockInput input;
+    input.now = m_mgbaValues;
+    if (m_mgbaSaveToo) {
+        input.afterSave = m_mgba.valuesAfterSave(record.code, shown);
+        input.afterSaveLines = mgba::overrideLines(record.code, shown);
+    }
+    input.scan = &*m_scan;
+    input.gameCode = record.code;
+    input.configPath = QDir::toNativeSeparators(m_mgbaConfig).toStdString();
+    input.configExists = m_mgbaThere;
+    input.saveFile = m_view.saveFile().state;
+    input.saveFilePath = QDir::toNativeSeparators(m_view.saveFile().path).toStdString();
+    input.canUseRom = romRecommendation(*m_scan, shown.flashSize).settings.has_value();
+    const mgba::MgbaBlock block = mgba::mgbaBlock(input);
+    EmulatorView view;
+    view.verdict = block.verdict;
+    view.level = block.level;
+    view.action = block.action;
+    view.button = block.button;
+    view.details = block.details;
+    for (const std::string *line : {&text.rom, &text.disagreement, &text.previousGame, &text.build})
+        if (!line->empty())
+            view.details.push_back(*line);
+    view.canUseRom = input.canUseRom;
+    for (const std::string *line : {&view.verdict, &view.action})
+        view.lines.push_back(*line);
+    view.lines.insert(view.lines.end(), view.details.begin(), view.details.end());
     return view;
 }
 
@@ -268,6 +369,7 @@ QString OpenGame::readMgba()
         return {};
     const mgba::OverrideReport report = m_mgba.lookup(m_mgbaConfig, m_record.code);
     m_mgbaValues = report.values;
+    m_mgbaThere = QFileInfo(m_mgbaConfig).isFile();
     return report.failure ? report.failure->message() : QString();
 }
 
@@ -301,6 +403,7 @@ QString OpenGame::saveMgba(const GameSettings &shown, bool readAgain)
                    QStringLiteral("The settings file was saved; mGBA's file was not changed."))
             .message();
     m_mgbaValues = m_mgba.valuesAfterSave(m_record.code, shown);
+    m_mgbaThere = true;
     return {};
 }
 
@@ -308,6 +411,13 @@ std::optional<GameSettings> OpenGame::useRomSettings(const GameSettings &shown)
 {
     if (!m_scan)
         return std::nullopt;
+    // mGBA: the override Save writes from these settings gives the game what its ROM needs.
+    if (m_view.build().mgbaFirst) {
+        std::optional<GameSettings> settings = romRecommendation(*m_scan, shown.flashSize).settings;
+        if (settings)
+            m_showsPreviousGame = false;
+        return settings;
+    }
     const BuildPanelText text = m_view.panel(*m_scan, std::string_view(), 0, m_record.code,
                                              std::nullopt, shown, m_showsPreviousGame, true);
     if (text.suggestion.settings)

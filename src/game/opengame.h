@@ -61,10 +61,15 @@ struct SaveCommand {
 
 // What the emulator will make of the settings shown, for the panel that says so.
 struct EmulatorView {
-    std::vector<std::string> lines;  // none until a ROM has been scanned
-    bool canUseRom = false;          // a section gives the game what its ROM names on the build
-    bool offerReadableSave = false;  // "Make the save file readable by VBA-M"
-    bool offerEmpty128KSave = false; // "Make an empty 128K save file"
+    std::string verdict; // the first line: what the game will get, at a glance
+    VerdictLevel level = VerdictLevel::Information;
+    std::string action; // the second: the one thing to do
+    PanelAction button = PanelAction::None;
+    std::vector<std::string> details; // the rest
+    std::vector<std::string> lines;   // all of them, in order; none until a ROM has been scanned
+    bool canUseRom = false;           // a section gives the game what its ROM names on the build
+    bool offerReadableSave = false;   // "Make the save file readable by VBA-M"
+    bool offerEmpty128KSave = false;  // "Make an empty 128K save file"
 };
 
 // The open game: its record, its ROM as the emulator looks at it, the settings file it is saved
@@ -97,7 +102,7 @@ public:
     void assumeRecord(const GameRecord &record) { m_record = record; }
 
     // The settings file in use: the location chosen in Setup, or the one Save takes afresh.
-    void useSettingsFile(const QString &inipath) { m_record.settingsPath = inipath; }
+    void useSettingsFile(const QString &path) { m_record.settingsPath = path; }
 
     // Finds the game's section and reads its settings.
     GameLookup lookup();
@@ -119,12 +124,19 @@ public:
     // What makes the chosen build give the game what its ROM needs; none where no section can.
     // The settings shown are then no longer the previous game's.
     std::optional<GameSettings> useRomSettings(const GameSettings &shown);
+    // With mGBA chosen: the panel in mGBA's terms alone.
+    EmulatorView mgbaView(const BuildPanelText &text, const GameSettings &shown) const;
 
     // The emulator build the panel speaks of. Choosing one, opening a game and lookAgain look
     // once where the build keeps the save file, and at its own options beside the settings file.
     void chooseBuild(const Build &build);
     const Build &build() const { return m_view.build(); }
     void lookAgain();
+    // Until a build has been chosen, the panel asks for one.
+    void setBuildChosen(bool chosen) { m_view.setBuildChosen(chosen); }
+    // The file the chosen build reads where it is not the file in use; empty where it is, or
+    // where that is not known.
+    QString fileItReads() const;
     // The open game's save file where the chosen build keeps it; empty where that is not known.
     FilePath saveFilePath() const { return m_view.saveFile().file(); }
 
@@ -164,11 +176,13 @@ private:
 
     GameRecord m_record;
     SettingsFile m_file;
+    std::string m_readElsewhere;     // the file the build reads instead of the file in use
     mutable std::string m_afterSave; // the file a save would write, for the panel
     BuildView m_view;
     QString m_romPath; // the image or the archive opened, which names the save file
     QString m_mgbaConfig;
     bool m_mgbaSaveToo = false;
+    bool m_mgbaThere = false; // mGBA's file was there when last read or written
     mgba::MgbaFile m_mgba;
     mgba::OverrideValues m_mgbaValues; // as the last lookup or save left them
     std::optional<RomIdentity> m_identity;

@@ -183,8 +183,9 @@ private slots:
         verifySays(QStringLiteral("It will give the game Flash 64K with the clock off, by the "
                                   "section's save type."));
         verifySays(QStringLiteral("the ROM needs Flash 128K, but Flash 64K is shown"));
-        verifySays(QStringLiteral("the ROM has the clock library SIIRTC_V, but Real Time Clock is "
-                                  "clear"));
+        verifySays(
+            QStringLiteral("the ROM has the clock library SIIRTC_V001, but Real Time Clock is "
+                           "clear"));
         QTest::mouseClick(button(), Qt::LeftButton);
         verifySays(QStringLiteral("It will give the game Flash 128K with the clock on, by the "
                                   "section's save type."));

@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+#include <QAction>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -222,9 +224,6 @@ private slots:
         QTest::newRow("missing config file") << ArrangeImport([](const fixtures::Workspace &work) {
             QFile::remove(work.path("r.VBC"));
         }) << "r.VBC";
-        QTest::newRow("no location stored") << ArrangeImport([](const fixtures::Workspace &) {
-            fixtures::storeLocation(QString());
-        }) << "Click setup to choose the location of VBA-over.ini from File:Setup";
         QTest::newRow("settings file is a folder")
             << ArrangeImport([](const fixtures::Workspace &work) {
                    QDir().mkpath(work.path("folder.ini"));
@@ -252,6 +251,23 @@ private slots:
         QCOMPARE(ui.messages.size(), 1);
         QVERIFY2(ui.messages[0].contains(expected), qPrintable(ui.messages[0]));
         QCOMPARE(fixtures::readFile(ini()), settings);
+    }
+
+    // Nothing stored: the import goes into the file the build reads, its folder made.
+    void importWithNothingStoredGoesToTheBuildsFile()
+    {
+        fixtures::writeFile(path("r.VBC"), "[A2YE]\r\nsavetype=5\r\n");
+        fixtures::storeLocation(QString());
+        QDir(QFileInfo(ini()).absolutePath()).removeRecursively();
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        ui.messages.clear();
+        ui.answer(path("r.VBC"));
+        w.findChild<QAction *>(QStringLiteral("mnuFileImport"))->trigger();
+        QCOMPARE(ui.messages, QStringList());
+        QCOMPARE(fixtures::readFile(ini()), QByteArray("[A2YE]\r\nsavetype=5\r\n"));
+        QCOMPARE(TestEnvironment::store().value(QStringLiteral("location/vblocation")).toString(),
+                 QString());
     }
 
     // A game's settings move from one settings file to another through a config file.

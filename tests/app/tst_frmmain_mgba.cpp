@@ -3,6 +3,7 @@
 // override says otherwise, a second write that fails, and the panel's lines about mGBA.
 #include "emulatorpanel.h"
 #include "fixtures.h"
+#include "flashwriter.h"
 #include "frmmain.h"
 #include "scripteduserinterface.h"
 #include "testenvironment.h"
@@ -10,7 +11,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -185,7 +188,7 @@ private slots:
         fixtures::action(window, "mnuSaveForMgba")->trigger(); // read, not written
         work.openGame(window, ui, "ZZZE");
         const QString panel = fixtures::emulatorPanel(window)->txtEmulator->toPlainText();
-        QVERIFY2(panel.contains("mGBA 0.10 will give the game Flash 64K, no clock, from its "
+        QVERIFY2(panel.contains("mGBA 0.10 gives the game Flash 64K, no clock, from its "
                                 "override in config.ini."),
                  qPrintable(panel));
         QVERIFY(panel.contains("Where mGBA has an entry of its own for the game, that comes "
@@ -196,15 +199,18 @@ private slots:
         fixtures::action(window, "mnuSaveForMgba")->trigger();
         showFlash128KAndClock(window);
         const QString after = fixtures::emulatorPanel(window)->txtEmulator->toPlainText();
-        QVERIFY2(after.contains("Flash 128K and the clock, from its override"), qPrintable(after));
+        QVERIFY2(after.contains("After File > Save, mGBA 0.10 will give the game Flash 128K and "
+                                "the clock, from its override"),
+                 qPrintable(after));
         QVERIFY(after.contains("131088 bytes"));
         QVERIFY(after.contains("close it before you save"));
         QCOMPARE(fixtures::readFile(config), QByteArray("[override.ZZZE]\nsavetype=FLASH512\n"));
     }
 
-    // Emulator > mGBA 0.10: kept in the store, and the panel speaks of mGBA first; another
-    // build puts its own lines first again.
-    void choosingMgbaPutsItsLinesFirst()
+    // Emulator > mGBA 0.10: kept in the store, and the panel speaks of mGBA alone, in its own
+    // terms: what it gives now, what it will give after File > Save, its list first, and that
+    // a save file's size does not decide. "Use the ROM's settings" works for it.
+    void choosingMgbaSpeaksInItsOwnTerms()
     {
         fixtures::Workspace work;
         fixtures::writeFile(work.ini(), "");
@@ -214,24 +220,69 @@ private slots:
         fixtures::writeFile(config, "[override.ZZZE]\nsavetype=FLASH512\n");
         ui.answer(config);
         fixtures::action(window, "mnuMgbaFile")->trigger();
-        work.openGame(window, ui, "ZZZE");
-        const auto firstLine = [&window] {
-            return fixtures::emulatorPanel(window)->txtEmulator->toPlainText().section(
-                QLatin1Char('\n'), 0, 0);
+        const QString rom = work.path("game.gba");
+        fixtures::writeFile(
+            rom, fixtures::flashWriterRom(
+                     "ZZZE", {{"FLASH1M_V103", 0x1000}, {"SIIRTC_V001", 0x1040}}, "SAVE WRITER"));
+        fixtures::writeFile(work.path("game.sav"), QByteArray(65536, '\xff'));
+        ui.answer(rom);
+        fixtures::action(window, "mnuFileOpen")->trigger();
+        tamsel::EmulatorPanel &panel = *fixtures::emulatorPanel(window);
+        const auto details = [&panel] {
+            return panel.txtEmulator->toPlainText().split(QLatin1Char('\n'));
         };
-        QVERIFY2(firstLine().startsWith("For VBA-M 2.1.6"), qPrintable(firstLine()));
+        QVERIFY2(details().first().startsWith("VBA-M 2.1.6 – 2.2.3 reads the settings file"),
+                 qPrintable(details().first()));
 
         fixtures::action(window, "mnuEmulator_mgba")->trigger();
         QVERIFY(fixtures::action(window, "mnuEmulator_mgba")->isChecked());
         QCOMPARE(stored("Settings/Emulator"), QStringLiteral("mgba"));
-        QVERIFY2(firstLine().startsWith("mGBA 0.10 will give the game Flash 64K, no clock, from "
-                                        "its override in config.ini."),
-                 qPrintable(firstLine()));
-        const QString panel = fixtures::emulatorPanel(window)->txtEmulator->toPlainText();
-        QVERIFY2(panel.contains("For mGBA 0.10"), qPrintable(panel));
+        QVERIFY(panel.cmdUseRom->isEnabled());
+        QTest::mouseClick(panel.cmdUseRom, Qt::LeftButton);
+        QVERIFY(fixtures::option(window, "Option4")->isChecked()
+                && fixtures::option(window, "Option8")->isChecked()
+                && fixtures::checkBox(window, "Check1")->isChecked());
+        QCOMPARE(panel.lblVerdict->text(),
+                 QStringLiteral("Will save after File > Save: Flash 128K with the clock, as the "
+                                "ROM needs."));
+        QCOMPARE(panel.lblAction->text(),
+                 QStringLiteral("Choose File > Save: it writes the game's override into mGBA's "
+                                "file."));
+        const QString native = QDir::toNativeSeparators(config);
+        QCOMPARE(details().mid(0, 3),
+                 (QStringList{"mGBA's own list of games comes first: where it has this game, "
+                              "that decides, whatever config.ini says.",
+                              QStringLiteral("Now: with its override in %1, mGBA gives the game "
+                                             "Flash 64K without the clock.")
+                                  .arg(native),
+                              "After File > Save: the override will say savetype=FLASH1M "
+                              "hardware=1, and mGBA will give the game Flash 128K with the "
+                              "clock."}));
+        // Measured with mgba-sdl: the override decides, the save file's size does not.
+        QVERIFY2(details()
+                         .filter("holds 65536 bytes; its size does not decide: mGBA gives what "
+                                 "the override says")
+                         .size()
+                     == 1,
+                 qPrintable(details().join('\n')));
+        // Nothing in VBA-M's terms.
+        for (const char *vbam : {"section", "mirroring", "whatever is set", "vbam.ini"})
+            QVERIFY2(details().filter(QLatin1String(vbam)).isEmpty(), vbam);
+
+        ui.answerQuestion(true); // the override there says otherwise: asked first
+        fixtures::action(window, "mnusave")->trigger();
+        QCOMPARE(ui.messages, QStringList());
+        QCOMPARE(ui.questions.size(), 1);
+        QVERIFY2(fixtures::readFile(config).contains("savetype=FLASH1M\nhardware=1"),
+                 fixtures::readFile(config).constData());
+        QCOMPARE(panel.lblVerdict->text(),
+                 QStringLiteral("Will save: Flash 128K with the clock, as the ROM needs."));
+        QCOMPARE(panel.lblAction->text(), QStringLiteral("Nothing to do."));
+        QVERIFY(details().filter("After File > Save").isEmpty());
 
         fixtures::action(window, "mnuEmulator_vbam-next")->trigger();
-        QVERIFY2(firstLine().startsWith("For VBA-M after 2.2.3"), qPrintable(firstLine()));
+        QVERIFY2(details().first().startsWith("VBA-M after 2.2.3 reads the settings file"),
+                 qPrintable(details().first()));
     }
 };
 

@@ -94,14 +94,18 @@ private slots:
             w.sectline = -1;
             step.run();
             const tamsel::GameRecord &record = fixtures::record(w);
-            QVERIFY2(w.found == record.hasSection && w.found == step.found, step.what);
-            QVERIFY2(w.sectline == record.sectionLine && w.sectline == step.sectline, step.what);
-            QVERIFY2(w.linenum == record.linesExamined, step.what);
-            QVERIFY2(w.inipath == record.settingsPath, step.what);
-            QVERIFY2(w.rompath == record.chosenRom, step.what);
+            QVERIFY2(fixtures::record(w).hasSection == record.hasSection
+                         && fixtures::record(w).hasSection == step.found,
+                     step.what);
+            QVERIFY2(fixtures::record(w).sectionLine == record.sectionLine
+                         && fixtures::record(w).sectionLine == step.sectline,
+                     step.what);
+            QVERIFY2(fixtures::record(w).linesExamined == record.linesExamined, step.what);
+            QVERIFY2(fixtures::record(w).settingsPath == record.settingsPath, step.what);
+            QVERIFY2(fixtures::record(w).chosenRom == record.chosenRom, step.what);
         }
-        QCOMPARE(w.inipath, path("elsewhere.ini"));
-        QCOMPARE(w.rompath, path("AXPE.gba"));
+        QCOMPARE(fixtures::record(w).settingsPath, path("elsewhere.ini"));
+        QCOMPARE(fixtures::record(w).chosenRom, path("AXPE.gba"));
     }
 
     void saveThenOpenShowsWhatWasSaved()
@@ -184,24 +188,69 @@ private slots:
         QVERIFY(ui.dialogs.isEmpty());
     }
 
+    // Nothing stored: the file the chosen build reads, its folder made for its owner alone by
+    // the first save; from start-up on and as the build changes, and never stored.
+    void nothingStoredSavesToTheDefaultFile_data()
+    {
+        QTest::addColumn<QString>("build"); // empty: none chosen yet
+        QTest::addColumn<QString>("file");  // below the home folder
+        QTest::newRow("none chosen") << ""
+                                     << ".config/visualboyadvance-m/vba-over.ini";
+        QTest::newRow("vbam-2.2") << "vbam-2.2"
+                                  << ".config/visualboyadvance-m/vba-over.ini";
+        QTest::newRow("vbam-next") << "vbam-next"
+                                   << ".config/visualboyadvance-m/vba-over.ini";
+        QTest::newRow("vbam-sdl") << "vbam-sdl"
+                                  << ".local/share/visualboyadvance-m/vba-over.ini";
+        QTest::newRow("vba-1.8") << "vba-1.8"
+                                 << ".vba/vba-over.ini";
+        // mGBA reads none: VBA-M's, for the build most players have beside it.
+        QTest::newRow("mgba") << "mgba"
+                              << ".config/visualboyadvance-m/vba-over.ini";
+    }
     void nothingStoredSavesToTheDefaultFile()
     {
+        QFETCH(QString, build);
+        QFETCH(QString, file);
         TestEnvironment::instance().clearStore();
+        const QString fallback = QDir::toNativeSeparators(QDir::home().filePath(file));
+        const QString folder = QFileInfo(fallback).absolutePath();
+        QDir(folder).removeRecursively();
         ScriptedUserInterface ui;
         frmMain w(ui);
-        open(w, ui); // empty inipath: the lookup is silent
+        if (!build.isEmpty()) {
+            auto *choice = w.findChild<QAction *>(QStringLiteral("mnuEmulator_") + build);
+            QVERIFY(choice);
+            choice->trigger();
+        }
+        QCOMPARE(fixtures::record(w).settingsPath, fallback);
+        open(w, ui); // no file there yet: the lookup is silent
         QCOMPARE(ui.messages,
                  QStringList{"Click setup to choose the location of VBA-over.ini from File:Setup"});
         fixtures::option(w, "Option3")->setChecked(true);
-        fixtures::trigger(w, "mnusave");
-        const QString fallback = QDir::home().filePath("vba-over.ini");
+        // With mGBA chosen, Save for mGBA Too starts on, for mGBA's own config.ini.
+        QCOMPARE(fixtures::action(w, "mnuSaveForMgba")->isChecked(),
+                 build == QLatin1String("mgba"));
+        const QString mgbaConfig = QDir::home().filePath(".config/mgba/config.ini");
+        QFile::remove(mgbaConfig);
+        w.findChild<QAction *>(QStringLiteral("mnusave"))->trigger();
+        QCOMPARE(ui.messages.size(), 1);
         QCOMPARE(fixtures::record(w).settingsPath, fallback);
+        QCOMPARE(QFileInfo(folder).permissions()
+                     & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                        | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
         QCOMPARE(fixtures::readFile(fallback),
                  QByteArray("[AXVE]\r\nrtcEnabled=0\r\nsaveType=2\r\n"));
         QVERIFY(
             !TestEnvironment::store().contains("location/vblocation")); // the default is not stored
         fixtures::trigger(w, "mnusave");
         QCOMPARE(fixtures::readFile(fallback).count("[AXVE]"), 1);
+        QCOMPARE(QFile::exists(mgbaConfig), build == QLatin1String("mgba"));
+        if (QFile::exists(mgbaConfig))
+            QVERIFY(fixtures::readFile(mgbaConfig).contains("[override.AXVE]\nsavetype=SRAM"));
+        QFile::remove(mgbaConfig);
+        QDir(folder).removeRecursively();
     }
 
     void keepsLatinBytesOfOtherLines()

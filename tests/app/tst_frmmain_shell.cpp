@@ -1,5 +1,6 @@
 // The main window's shell: start-up and shutdown with the stored placement, the location
 // message, File > Setup, the controls' places, the menus, the status bar and the About window.
+#include "fixtures.h"
 #include "frmabout.h"
 #include "frmmain.h"
 #include "module1.h"
@@ -93,7 +94,10 @@ private slots:
         frmMain w(ui);
         QCOMPARE(ui.messages, QStringList{chooseLocation});
         QVERIFY(!w.isVisible());
-        QCOMPARE(fixtures::record(w).settingsPath, QString());
+        // Nothing stored: the file the default build reads, still not stored.
+        QCOMPARE(fixtures::record(w).settingsPath,
+                 QDir::toNativeSeparators(fixtures::fileItReads()));
+        QVERIFY(!TestEnvironment::store().contains(QStringLiteral("location/vblocation")));
         QCOMPARE(w.windowTitle(), QStringLiteral("Tamsel"));
         const QList<QSize> iconSizes = w.windowIcon().availableSizes();
         QVERIFY(iconSizes.contains(QSize(16, 16)) && iconSizes.contains(QSize(32, 32)));
@@ -253,7 +257,9 @@ private slots:
         ui.answer(QStringLiteral("/data/emu/vba-over.ini"));
         fixtures::trigger(w, "mnusetup");
         QCOMPARE(ui.dialogs.size(), 1);
-        QCOMPARE(ui.dialogs[0].kind, tamsel::UserInterface::DialogKind::Open);
+        // It opens where the chosen build reads the file, and takes a name not there yet.
+        QCOMPARE(ui.dialogs[0].kind, tamsel::UserInterface::DialogKind::OpenOrNew);
+        QCOMPARE(ui.dialogs[0].start, QDir::toNativeSeparators(fixtures::fileItReads()));
         QCOMPARE(ui.dialogs[0].title, QStringLiteral("Open"));
         QCOMPARE(ui.dialogs[0].filter, QStringLiteral("VBA-Over.ini|vba-over.ini|All Files|*.*"));
         QCOMPARE(fixtures::record(w).settingsPath, QStringLiteral("/data/emu/vba-over.ini"));
@@ -367,11 +373,11 @@ private slots:
                 order << widget->objectName();
             widget = widget->nextInFocusChain();
         } while (widget != start);
-        // The panel's buttons below the frames come last (a save-file command only while it is
-        // shown); its text is not a stop.
+        // The panel's buttons below the frames come last (each but the first only while it is
+        // shown); its details follow them once a game is open.
         QCOMPARE(order, (QStringList{"Option1", "Option2", "Option3", "Option4", "Option5",
-                                     "Option7", "Option8", "Check1", "cmdUseRom", "cmdReadableSave",
-                                     "cmdEmptySave"}));
+                                     "Option7", "Option8", "Check1", "cmdUseRom",
+                                     "cmdUseFileItReads", "cmdReadableSave", "cmdEmptySave"}));
     }
 
     void menusHoldTheirItemsInOrder()
@@ -412,14 +418,14 @@ private slots:
             QCOMPARE(items[i]->isEnabled(), file[i].enabled);
             QCOMPARE(items[i]->isCheckable(), file[i].checkable);
         }
-        // The builds, one of them checked: the release most players have until one is chosen.
+        // The builds, none checked until one is chosen.
         QStringList builds;
         for (const QAction *build : menus[1]->menu()->actions()) {
             QVERIFY(build->isCheckable() && build->isEnabled());
             builds << build->objectName() + QLatin1Char('=') + build->text()
                           + (build->isChecked() ? QStringLiteral(" (checked)") : QString());
         }
-        QCOMPARE(builds, (QStringList{"mnuEmulator_vbam-2.2=VBA-M 2.1.6 – 2.2.3 (checked)",
+        QCOMPARE(builds, (QStringList{"mnuEmulator_vbam-2.2=VBA-M 2.1.6 – 2.2.3",
                                       "mnuEmulator_vbam-next=VBA-M after 2.2.3",
                                       "mnuEmulator_vbam-sdl=VBA-M SDL",
                                       "mnuEmulator_vba-1.8=VisualBoyAdvance 1.8 (Linux)",

@@ -189,7 +189,8 @@ private slots:
         QCOMPARE(boxes.texts(), QStringList{chooseLocation});
         QVERIFY(!boxes.seen.first().windowVisible);
         QCOMPARE(fixtures::caption(*Module1::mainform, "Label2"), caption("AXVE"));
-        QCOMPARE(fixtures::record(*Module1::mainform).settingsPath, QString());
+        QCOMPARE(fixtures::record(*Module1::mainform).settingsPath,
+                 QDir::toNativeSeparators(fixtures::fileItReads()));
     }
 
     // ---- drag and drop ---------------------------------------------------------------

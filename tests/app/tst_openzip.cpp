@@ -101,13 +101,6 @@ class TestOpenZip : public QObject {
         fixtures::trigger(*m_window, "mnuFileOpen");
     }
 
-    // File > Setup: the window uses the settings file at `location` from now on.
-    void setUp(const QString &location)
-    {
-        m_ui->answer(location);
-        fixtures::trigger(*m_window, "mnusetup");
-    }
-
     // Opens an ordinary ROM image, so a failure after it has something to leave alone.
     void openPrevious()
     {
@@ -245,8 +238,10 @@ private slots:
         const QString archive = path(QStringLiteral("game.zip"));
         QVERIFY(
             fixtures::writeZip(archive, {{"roms/game.gba", fixtures::romImage("LOOKUP", code)}}));
+        // Moved away after start-up: the stored location names no file now.
+        const QString movedTo = m_ini + QStringLiteral(".moved");
         if (!settingsFile)
-            setUp(path(QStringLiteral("moved/vba-over.ini")));
+            QVERIFY(QFile::rename(m_ini, movedTo));
         QStringList duringLookup;
         m_ui->whileShowing = [&] { duringLookup = fixtures::contents(m_tmp); };
 
@@ -266,6 +261,8 @@ private slots:
             const QFileInfo folder(m_tmp + QLatin1Char('/') + duringLookup.first());
             QVERIFY(!folder.exists());
         }
+        if (!settingsFile)
+            QVERIFY(QFile::rename(movedTo, m_ini));
         checkNothingLeft({QStringLiteral("game.zip")});
     }
 

@@ -182,7 +182,7 @@ private slots:
 
         const QString folder = freshFolder(QStringLiteral("verdict"));
         put(folder + QStringLiteral("/game.gba"), image("SOME GAME", "AXVE", names));
-        const QString ini = path(QStringLiteral("verdict.ini"));
+        const QString ini = fixtures::fileItReads();
         fixtures::writeFile(ini, section == "none"
                                      ? QByteArray("[BPEE]\nsaveType=3\n")
                                      : "[BPEE]\nsaveType=3\n[AXVE]\n" + section + "\n");
@@ -217,7 +217,7 @@ private slots:
         put(folder + QStringLiteral("/b.gba"), image("GAME B", "AXVE", "SRAM_V113"));
         put(folder + QStringLiteral("/c.gba"), image("GAME C", "BPEE", "EEPROM_V124"));
         put(folder + QStringLiteral("/d.gba"), image("GAME D", "BPEE", "EEPROM_V122"));
-        const QString ini = path(QStringLiteral("shared.ini"));
+        const QString ini = fixtures::fileItReads();
         fixtures::writeFile(ini, "[AXVE]\nsaveType=3\nflashSize=131072\n");
 
         const Run run = runProgram({QStringLiteral("--check"), folder, QStringLiteral("--settings"),
@@ -237,7 +237,7 @@ private slots:
         const QString folder = freshFolder(QStringLiteral("suggest"));
         put(folder + QStringLiteral("/a.gba"), image("GAME A", "AXVE", "FLASH1M_V103 SIIRTC_V001"));
         put(folder + QStringLiteral("/b.gba"), image("GAME B", "BPEE", "EEPROM_V124"));
-        const QString ini = path(QStringLiteral("suggest.ini"));
+        const QString ini = fixtures::fileItReads();
         fixtures::writeFile(ini, "[AXVE]\nsaveType=1\n");
         const Run run = runProgram({QStringLiteral("--check"), folder, QStringLiteral("--settings"),
                                     ini, QStringLiteral("--format=csv")});
@@ -257,7 +257,7 @@ private slots:
         put(folder + QStringLiteral("/y/ok2.gba"), image("BETA", "BBBB", "EEPROM_V124"));
         put(folder + QStringLiteral("/x/none.gba"), image("A \"Q\", B", "CCCC", ""));
         put(folder + QStringLiteral("/short.gba"), QByteArray(100, 'x'));
-        const QString ini = path(QStringLiteral("formats.ini"));
+        const QString ini = fixtures::fileItReads();
         fixtures::writeFile(ini, "\n[BBBB]\nsaveType=1\n");
         const QStringList base{QStringLiteral("--check"), folder, QStringLiteral("--settings"),
                                ini};
@@ -336,8 +336,9 @@ private slots:
         QTest::newRow("no ROM at all")
             << QStringList{"--check", "FOLDER/empty", "--settings", "INI"} << 0
             << "tamsel: there is no .gba or .zip file in ";
+        // Not the file the emulator reads, either: every row says so.
         QTest::newRow("the settings file missing")
-            << QStringList{"--check", "FOLDER/good", "--settings", "FOLDER/nothing.ini"} << 0
+            << QStringList{"--check", "FOLDER/good", "--settings", "FOLDER/nothing.ini"} << 1
             << "tamsel: the settings file ";
         QTest::newRow("the settings file a folder")
             << QStringList{"--check", "FOLDER/good", "--settings", "FOLDER"} << 2
@@ -393,7 +394,7 @@ private slots:
         put(folder + QStringLiteral("/empty/sub/notes.txt"), "not a ROM");
         QCOMPARE(::mkfifo(QFile::encodeName(folder + QStringLiteral("/pipe")).constData(), 0600),
                  0);
-        const QString ini = path(QStringLiteral("status.ini"));
+        const QString ini = fixtures::fileItReads();
         fixtures::writeFile(ini, "[BPEE]\nsaveType=1\n");
         for (QString &argument : arguments)
             argument.replace(QLatin1String("FOLDER"), folder).replace(QLatin1String("INI"), ini);
@@ -428,13 +429,14 @@ private slots:
         QCOMPARE(process.exitCode(), 2);
     }
 
-    // Without --settings: the stored location, else the default file in the home folder.
+    // Without --settings: the stored location, else the file the build reads. A file the build
+    // does not read is judged by the one it reads, and every row says so.
     void theSettingsFileInUse()
     {
         const QString folder = freshFolder(QStringLiteral("inuse"));
         put(folder + QStringLiteral("/a.gba"), image("GAME", "AXVE", "SRAM_V113"));
-        const QString home = TestEnvironment::instance().home();
-        fixtures::writeFile(home + QStringLiteral("/vba-over.ini"), "\n\n[AXVE]\nsaveType=2\n");
+        const QString reads = fixtures::fileItReads();
+        fixtures::writeFile(reads, "\n\n[AXVE]\nsaveType=2\n");
         const QString stored = path(QStringLiteral("stored.ini"));
         fixtures::writeFile(stored, "[AXVE]\nsaveType=1\n");
 
@@ -442,13 +444,39 @@ private slots:
         QCOMPARE(rowsByPath(run.out, folder).value("a.gba").value("section"), QStringLiteral("3"));
         QCOMPARE(run.exitCode, 0);
 
-        fixtures::storeLocation(stored);
-        run = runProgram({QStringLiteral("--check"), folder, QStringLiteral("--format=csv")});
-        const auto row = rowsByPath(run.out, folder).value("a.gba");
-        QCOMPARE(row.value("section"), QStringLiteral("1"));
-        QCOMPARE(row.value("verdict"), QStringLiteral("section_disagrees"));
-        QCOMPARE(run.exitCode, 1);
-        QFile::remove(home + QStringLiteral("/vba-over.ini"));
+        for (const QStringList &given :
+             {QStringList(), QStringList{QStringLiteral("--settings"), stored}}) {
+            if (given.isEmpty())
+                fixtures::storeLocation(stored);
+            run = runProgram(
+                QStringList{QStringLiteral("--check"), folder, QStringLiteral("--format=csv")}
+                + given);
+            const auto row = rowsByPath(run.out, folder).value("a.gba");
+            QCOMPARE(row.value("verdict"), QStringLiteral("settings_file_not_read"));
+            QVERIFY2(row.value("note").contains(reads), qPrintable(row.value("note")));
+            // What it applies comes from the file it reads, not from the one checked.
+            QCOMPARE(row.value("section"), QStringLiteral("3"));
+            QCOMPARE(run.exitCode, 1);
+        }
+        // Not for mGBA, which reads its config.ini instead; nor with the file it reads.
+        run = runProgram({QStringLiteral("--check"), folder, QStringLiteral("--format=csv"),
+                          QStringLiteral("--emulator"), QStringLiteral("mgba")});
+        QVERIFY(rowsByPath(run.out, folder).value("a.gba").value("verdict")
+                != QStringLiteral("settings_file_not_read"));
+        run = runProgram({QStringLiteral("--check"), folder, QStringLiteral("--format=csv"),
+                          QStringLiteral("--settings"), reads});
+        QCOMPARE(rowsByPath(run.out, folder).value("a.gba").value("verdict"), QStringLiteral("ok"));
+        // The order of the verdicts: right after a file that cannot be read.
+        put(folder + QStringLiteral("/b.gba"), QByteArray(100, 'x'));
+        run = runProgram({QStringLiteral("--check"), folder, QStringLiteral("--format=csv"),
+                          QStringLiteral("--settings"), stored});
+        const QList<QByteArray> lines = run.out.split('\n');
+        QVERIFY2(lines.size() > 2 && lines[1].contains("unreadable")
+                     && lines[2].contains("settings_file_not_read"),
+                 run.out.constData());
+        QFile::remove(folder + QStringLiteral("/b.gba"));
+        QFile::remove(reads);
+        fixtures::storeLocation(QString());
     }
 
     // With mGBA's config.ini, given or stored, three more columns say what mGBA
@@ -460,7 +488,7 @@ private slots:
         put(folder + QStringLiteral("/a.gba"), image("GAME", "ZZZE", "FLASH1M_V103 SIIRTC_V001"));
         put(folder + QStringLiteral("/b.gba"), image("GAME", "ZZZF", "FLASH1M_V103"));
         put(folder + QStringLiteral("/c.gba"), image("GAME", "ZZZG", "SRAM_V113"));
-        const QString ini = path(QStringLiteral("mgba.ini"));
+        const QString ini = fixtures::fileItReads();
         fixtures::writeFile(ini, "[ZZZE]\nsaveType=3\nflashSize=131072\nrtcEnabled=1\n");
         const QString config = path(QStringLiteral("config.ini"));
         fixtures::writeFile(config, "[ports.qt]\nshowLibrary=0\n[override.ZZZE]\nsavetype=FLASH1M\n"
@@ -534,7 +562,7 @@ private slots:
         const QString folder = freshFolder(QStringLiteral("mgbaorder"));
         put(folder + QStringLiteral("/a.gba"), image("A GAME", "ZZZA", "SRAM_V113"));
         put(folder + QStringLiteral("/b.gba"), image("B GAME", "ZZZB", "SRAM_V113"));
-        const QString ini = path(QStringLiteral("mgbaorder.ini"));
+        const QString ini = fixtures::fileItReads();
         fixtures::writeFile(ini, "");
         const QString config = path(QStringLiteral("mgbaorder-config.ini"));
         fixtures::writeFile(config, "[override.ZZZB]\nsavetype=EEPROM\n");

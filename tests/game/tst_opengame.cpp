@@ -52,7 +52,8 @@ class TestOpenGame : public QObject {
 
     QTemporaryDir m_dir;
     QString path(const QString &name) const { return m_dir.filePath(name); }
-    QString ini() const { return path(QStringLiteral("vba-over.ini")); }
+    // The file the default build reads, so that what it does is judged by this file.
+    QString ini() const { return fixtures::fileItReads(); }
 
     // A record as earlier commands might have left it: a code, the settings file, and counts
     // that the next command must keep or replace.

@@ -71,9 +71,10 @@ class VanishingFileInterface : public ScriptedUserInterface {
 public:
     bool armed = false;
 
-    QString chooseFile(DialogKind kind, const QString &title, const QString &filter) override
+    QString chooseFile(DialogKind kind, const QString &title, const QString &filter,
+                       const QString &start = {}) override
     {
-        const QString path = ScriptedUserInterface::chooseFile(kind, title, filter);
+        const QString path = ScriptedUserInterface::chooseFile(kind, title, filter, start);
         if (armed)
             QFile::remove(path);
         return path;
