@@ -3,14 +3,15 @@
 #include "messages.h"
 
 #include "emulator/buildoutcome.h"
+#include "emulator/mgbaoutcome.h"
+#include "emulator/mgbapanel.h"
 #include "emulator/recommendation.h"
 #include "emulator/settingsplaces.h"
 #include "files/errors.h"
 #include "files/fileendings.h"
 #include "files/wholefile.h"
+#include "mgbafile/configfile.h"
 #include "mgbafile/configlocation.h"
-#include "mgbafile/mgbaoutcome.h"
-#include "mgbafile/mgbaview.h"
 #include "rom/zipitlibrary.h"
 #include "settingsfile/lines.h"
 
@@ -242,17 +243,17 @@ QString OpenGame::importSection(const QString &configPath)
 
 void OpenGame::chooseBuild(const Build &build)
 {
-    m_view.look(build, m_romPath, m_record.settingsPath, QDir::homePath());
+    m_surroundings.look(build, m_romPath, m_record.settingsPath, QDir::homePath());
     lookAgain();
 }
 
 void OpenGame::lookAgain()
 {
-    m_view.look(m_view.build(), m_romPath, m_record.settingsPath, QDir::homePath());
+    m_surroundings.look(m_surroundings.build(), m_romPath, m_record.settingsPath, QDir::homePath());
     // What the build reads instead is judged as it stands: a save does not reach it.
     m_readElsewhere.clear();
-    if (m_view.readsOtherFile() && m_view.fileRead().readsExists) {
-        ReadResult read = readWholeFile(m_view.fileRead().reads);
+    if (m_surroundings.readsOtherFile() && m_surroundings.fileRead().readsExists) {
+        ReadResult read = readWholeFile(m_surroundings.fileRead().reads);
         if (!read.failure)
             m_readElsewhere = std::move(read.bytes);
     }
@@ -260,7 +261,7 @@ void OpenGame::lookAgain()
 
 QString OpenGame::fileItReads() const
 {
-    return m_view.readsOtherFile() ? m_view.fileRead().reads : QString();
+    return m_surroundings.readsOtherFile() ? m_surroundings.fileRead().reads : QString();
 }
 
 EmulatorView OpenGame::emulatorView(const GameSettings &shown) const
@@ -274,10 +275,10 @@ EmulatorView OpenGame::emulatorView(const GameSettings &shown) const
     FileAfterSave after{m_file.bytes(), 0, {}};
     std::optional<SectionValues> own;
     bool savePending = false;
-    if (m_view.readsOtherFile()) {
+    if (m_surroundings.readsOtherFile()) {
         after = FileAfterSave{m_readElsewhere, 0, {}};
     } else if (record.hasSection) {
-        after = m_file.afterSave(record.code, shown, m_view.build().reading, m_afterSave);
+        after = m_file.afterSave(record.code, shown, m_surroundings.build().reading, m_afterSave);
         own = after.ownValues;
         // The file as a save leaves it is the file now from that line on, the lines before
         // it kept: a save changes nothing.
@@ -286,12 +287,12 @@ EmulatorView OpenGame::emulatorView(const GameSettings &shown) const
         savePending =
             !now.ends_with(after.bytes) || countLines(now.substr(0, before)) != after.linesBefore;
     }
-    const bool fileThere =
-        m_view.readsOtherFile() ? m_view.fileRead().readsExists : !record.settingsPath.isEmpty();
+    const bool fileThere = m_surroundings.readsOtherFile() ? m_surroundings.fileRead().readsExists
+                                                           : !record.settingsPath.isEmpty();
     const BuildPanelText text =
-        m_view.panel(*m_scan, after.bytes, after.linesBefore, record.code, own, shown,
-                     m_showsPreviousGame, fileThere, savePending);
-    if (m_view.build().mgbaFirst)
+        m_surroundings.panel(*m_scan, after.bytes, after.linesBefore, record.code, own, shown,
+                             m_showsPreviousGame, fileThere, savePending);
+    if (m_surroundings.build().mgbaFirst)
         return mgbaView(text, shown);
     EmulatorView view;
     view.verdict = text.verdict;
@@ -309,7 +310,7 @@ EmulatorView OpenGame::emulatorView(const GameSettings &shown) const
         const mgba::MgbaPanelText mgbaText =
             mgba::mgbaPanelText(values, *m_scan, record.code, text.outcome, m_mgbaSaveToo);
         // Where mGBA is the build chosen, its lines come first.
-        auto at = m_view.build().mgbaFirst ? view.details.begin() : view.details.end();
+        auto at = m_surroundings.build().mgbaFirst ? view.details.begin() : view.details.end();
         for (const std::string *line : {&mgbaText.mgba, &mgbaText.disagreement})
             if (!line->empty())
                 at = std::next(view.details.insert(at, *line));
@@ -337,8 +338,8 @@ EmulatorView OpenGame::mgbaView(const BuildPanelText &text, const GameSettings &
     input.gameCode = record.code;
     input.configPath = QDir::toNativeSeparators(m_mgbaConfig).toStdString();
     input.configExists = m_mgbaThere;
-    input.saveFile = m_view.saveFile().state;
-    input.saveFilePath = QDir::toNativeSeparators(m_view.saveFile().path).toStdString();
+    input.saveFile = m_surroundings.saveFile().state;
+    input.saveFilePath = QDir::toNativeSeparators(m_surroundings.saveFile().path).toStdString();
     input.canUseRom = romRecommendation(*m_scan, shown.flashSize).settings.has_value();
     const mgba::MgbaBlock block = mgba::mgbaBlock(input);
     EmulatorView view;
@@ -412,14 +413,15 @@ std::optional<GameSettings> OpenGame::useRomSettings(const GameSettings &shown)
     if (!m_scan)
         return std::nullopt;
     // mGBA: the override Save writes from these settings gives the game what its ROM needs.
-    if (m_view.build().mgbaFirst) {
+    if (m_surroundings.build().mgbaFirst) {
         std::optional<GameSettings> settings = romRecommendation(*m_scan, shown.flashSize).settings;
         if (settings)
             m_showsPreviousGame = false;
         return settings;
     }
-    const BuildPanelText text = m_view.panel(*m_scan, std::string_view(), 0, m_record.code,
-                                             std::nullopt, shown, m_showsPreviousGame, true);
+    const BuildPanelText text =
+        m_surroundings.panel(*m_scan, std::string_view(), 0, m_record.code, std::nullopt, shown,
+                             m_showsPreviousGame, true);
     if (text.suggestion.settings)
         m_showsPreviousGame = false;
     return text.suggestion.settings;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "emulator/buildview.h"
+#include "emulator/buildsurroundings.h"
 #include "mgbafile/mgbafile.h"
 #include "rom/firstentry.h"
 #include "rom/header.h"
@@ -130,15 +130,15 @@ public:
     // The emulator build the panel speaks of. Choosing one, opening a game and lookAgain look
     // once where the build keeps the save file, and at its own options beside the settings file.
     void chooseBuild(const Build &build);
-    const Build &build() const { return m_view.build(); }
+    const Build &build() const { return m_surroundings.build(); }
     void lookAgain();
     // Until a build has been chosen, the panel asks for one.
-    void setBuildChosen(bool chosen) { m_view.setBuildChosen(chosen); }
+    void setBuildChosen(bool chosen) { m_surroundings.setBuildChosen(chosen); }
     // The file the chosen build reads where it is not the file in use; empty where it is, or
     // where that is not known.
     QString fileItReads() const;
     // The open game's save file where the chosen build keeps it; empty where that is not known.
-    FilePath saveFilePath() const { return m_view.saveFile().file(); }
+    FilePath saveFilePath() const { return m_surroundings.saveFile().file(); }
 
     // mGBA's config.ini beside the settings file. It is read at each lookup for the panel and,
     // with `saveToo`, written after the settings file at each save. An empty path means that no
@@ -178,7 +178,7 @@ private:
     SettingsFile m_file;
     std::string m_readElsewhere;     // the file the build reads instead of the file in use
     mutable std::string m_afterSave; // the file a save would write, for the panel
-    BuildView m_view;
+    BuildSurroundingsLook m_surroundings;
     QString m_romPath; // the image or the archive opened, which names the save file
     QString m_mgbaConfig;
     bool m_mgbaSaveToo = false;
