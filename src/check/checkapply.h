@@ -11,7 +11,8 @@
 
 namespace tamsel {
 
-// One section the suggestions of a check write: a code whose rows have a suggestion, and it.
+// A section that an apply of a check's suggestions writes: the game code of rows that carry a
+// suggestion, and the settings that suggestion gives.
 struct SuggestedSection {
     std::string gameCode;
     GameSettings settings;
@@ -28,15 +29,16 @@ struct NewSaveFile {
     QString shown; // "AXVE POKEMON RUBY: /roms/ruby.sav (an empty 128K save file)"
 };
 
-// What an apply of the rows' suggestions writes: the sections in one save of the settings file,
-// then each save file, once a path, never for a code that ROMs with different needs share.
-// A game's override in mGBA's file, where its file is chosen.
+// A game's override in mGBA's file, written where that file is chosen.
 struct SuggestedOverride {
     std::string gameCode;
     GameSettings settings;
     QString shown; // "AXVE POKEMON RUBY: mGBA's override savetype=FLASH1M hardware=..."
 };
 
+// What an apply of the rows' suggestions writes: the sections in one save of the settings file,
+// then each save file (once a path), then the overrides. Nothing is written for a code that ROMs
+// with different needs share.
 struct ApplyPlan {
     std::vector<SuggestedSection> sections;
     std::vector<NewSaveFile> saveFiles;

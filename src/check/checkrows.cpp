@@ -1,8 +1,8 @@
 #include "checkrows.h"
 
+#include "emulator/mgbaoutcome.h"
 #include "emulator/recommendation.h"
 #include "files/bytetext.h"
-#include "mgbafile/mgbaview.h"
 #include "settingsfile/format.h"
 
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "mgbafile.h"
 
+#include "configfile.h"
 #include "files/bytetext.h"
 #include "files/errors.h"
 #include "files/replace.h"
 #include "files/wholefile.h"
-#include "mgbaview.h"
 
 #include <QScopeGuard>
 

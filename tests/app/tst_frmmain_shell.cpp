@@ -7,6 +7,7 @@
 #include "scripteduserinterface.h"
 #include "testenvironment.h"
 #include "twips.h"
+#include "windowcontrols.h"
 
 #include <QtTest>
 
@@ -94,7 +95,8 @@ private slots:
         QCOMPARE(ui.messages, QStringList{chooseLocation});
         QVERIFY(!w.isVisible());
         // Nothing stored: the file the default build reads, still not stored.
-        QCOMPARE(w.inipath, QDir::toNativeSeparators(fixtures::fileItReads()));
+        QCOMPARE(fixtures::record(w).settingsPath,
+                 QDir::toNativeSeparators(fixtures::fileItReads()));
         QVERIFY(!TestEnvironment::store().contains(QStringLiteral("location/vblocation")));
         QCOMPARE(w.windowTitle(), QStringLiteral("Tamsel"));
         const QList<QSize> iconSizes = w.windowIcon().availableSizes();
@@ -102,9 +104,9 @@ private slots:
         w.show();
         QCOMPARE(w.frameGeometry(), QRect(px(1000), px(1000), px(6500), px(6500)));
         // Nothing else changed the members.
-        QCOMPARE(w.found, false);
-        QCOMPARE(w.sectline, qint16(0));
-        QCOMPARE(w.rompath, QString());
+        QCOMPARE(fixtures::record(w).hasSection, false);
+        QCOMPARE(fixtures::record(w).sectionLine, 0);
+        QCOMPARE(fixtures::record(w).chosenRom, QString());
     }
 
     void mainMakesAndShowsTheMainWindow()
@@ -112,9 +114,10 @@ private slots:
         Module1::Main();
         QVERIFY(Module1::mainform);
         QVERIFY(Module1::mainform->isVisible());
-        QCOMPARE(Module1::mainform->inipath, QStringLiteral("/nowhere/vba-over.ini"));
+        QCOMPARE(fixtures::record(*Module1::mainform).settingsPath,
+                 QStringLiteral("/nowhere/vba-over.ini"));
         QPointer<frmMain> window = Module1::mainform;
-        window->mnuFileExit_Click();
+        fixtures::trigger(*window, "mnuFileExit");
         QTRY_VERIFY(window.isNull()); // unloaded and gone
     }
 
@@ -150,7 +153,7 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         QVERIFY(ui.messages.isEmpty());
-        QCOMPARE(w.inipath, QStringLiteral("/nowhere/vba-over.ini"));
+        QCOMPARE(fixtures::record(w).settingsPath, QStringLiteral("/nowhere/vba-over.ini"));
     }
 
     void placementRoundTrips_data()
@@ -169,7 +172,7 @@ private slots:
             w.show();
             placeOuter(w, placement);
             QCOMPARE(w.frameGeometry(), placement);
-            w.mnuFileExit_Click();
+            fixtures::trigger(w, "mnuFileExit");
             QVERIFY(!w.isVisible());
         }
         const tamsel::Twips twips(96);
@@ -252,21 +255,21 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         ui.answer(QStringLiteral("/data/emu/vba-over.ini"));
-        w.mnusetup_Click();
+        fixtures::trigger(w, "mnusetup");
         QCOMPARE(ui.dialogs.size(), 1);
         // It opens where the chosen build reads the file, and takes a name not there yet.
         QCOMPARE(ui.dialogs[0].kind, tamsel::UserInterface::DialogKind::OpenOrNew);
         QCOMPARE(ui.dialogs[0].start, QDir::toNativeSeparators(fixtures::fileItReads()));
         QCOMPARE(ui.dialogs[0].title, QStringLiteral("Open"));
         QCOMPARE(ui.dialogs[0].filter, QStringLiteral("VBA-Over.ini|vba-over.ini|All Files|*.*"));
-        QCOMPARE(w.inipath, QStringLiteral("/data/emu/vba-over.ini"));
+        QCOMPARE(fixtures::record(w).settingsPath, QStringLiteral("/data/emu/vba-over.ini"));
         QCOMPARE(stored("location/vblocation"), QStringLiteral("/data/emu/vba-over.ini"));
         QVERIFY(ui.messages.isEmpty());
 
         // The next start reads the same path, with no message.
         ScriptedUserInterface next;
         frmMain again(next);
-        QCOMPARE(again.inipath, QStringLiteral("/data/emu/vba-over.ini"));
+        QCOMPARE(fixtures::record(again).settingsPath, QStringLiteral("/data/emu/vba-over.ini"));
         QVERIFY(next.messages.isEmpty());
     }
 
@@ -275,8 +278,8 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         ui.answer(QString());
-        w.mnusetup_Click();
-        QCOMPARE(w.inipath, QStringLiteral("/nowhere/vba-over.ini"));
+        fixtures::trigger(w, "mnusetup");
+        QCOMPARE(fixtures::record(w).settingsPath, QStringLiteral("/nowhere/vba-over.ini"));
         QCOMPARE(stored("location/vblocation"), QStringLiteral("/nowhere/vba-over.ini"));
         QVERIFY(ui.messages.isEmpty());
     }
@@ -299,30 +302,21 @@ private slots:
         QTest::newRow("Frame2") << "Frame2"
                                 << "Save Size"
                                 << "client" << QRect(2520, 1080, 1455, 1455);
-        QTest::newRow("Option7") << "Option7"
-                                 << "Flash 64K"
-                                 << "Frame2" << QRect(120, 360, 1095, 255);
-        QTest::newRow("Option8") << "Option8"
-                                 << "Flash 128K"
-                                 << "Frame2" << QRect(120, 960, 1215, 255);
         QTest::newRow("Frame1") << "Frame1"
                                 << "Save type"
                                 << "client" << QRect(4440, 240, 1695, 2295);
-        QTest::newRow("Option1") << "Option1"
-                                 << "Auto."
-                                 << "Frame1" << QRect(240, 360, 975, 255);
-        QTest::newRow("Option2") << "Option2"
-                                 << "EEPROM"
-                                 << "Frame1" << QRect(240, 720, 1215, 255);
-        QTest::newRow("Option3") << "Option3"
-                                 << "SRAM"
-                                 << "Frame1" << QRect(240, 1080, 975, 375);
-        QTest::newRow("Option4") << "Option4"
-                                 << "Flash"
-                                 << "Frame1" << QRect(240, 1440, 855, 375);
-        QTest::newRow("Option5") << "Option5"
-                                 << "EEPROM + Sensor"
-                                 << "Frame1" << QRect(240, 1800, 1335, 375);
+        // The options: caption and frame from the table the tests share, places from here.
+        const QMap<QString, QRect> optionPlaces{
+            {"Option1", QRect(240, 360, 975, 255)},   {"Option2", QRect(240, 720, 1215, 255)},
+            {"Option3", QRect(240, 1080, 975, 375)},  {"Option4", QRect(240, 1440, 855, 375)},
+            {"Option5", QRect(240, 1800, 1335, 375)}, {"Option7", QRect(120, 360, 1095, 255)},
+            {"Option8", QRect(120, 960, 1215, 255)},
+        };
+        QCOMPARE(qsizetype(fixtures::optionControls.size()), optionPlaces.size());
+        for (const fixtures::OptionControl &option : fixtures::optionControls)
+            QTest::newRow(option.name)
+                << option.name << option.caption << (option.saveSize ? "Frame2" : "Frame1")
+                << optionPlaces.value(QString::fromLatin1(option.name));
     }
     void controlsStandWhereTheTableSays()
     {
@@ -372,7 +366,7 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         QStringList order;
-        QWidget *start = w.Option1;
+        QWidget *start = fixtures::option(w, "Option1");
         QWidget *widget = start;
         do {
             if (widget->focusPolicy() & Qt::TabFocus)
@@ -449,7 +443,7 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         w.show();
-        QStatusBar *bar = w.sbStatusBar;
+        QStatusBar *bar = fixtures::control<QStatusBar>(w, "sbStatusBar");
         QCOMPARE(bar->objectName(), QStringLiteral("sbStatusBar"));
         QCOMPARE(bar->height(), px(270));
         const auto panel1 = bar->findChild<QLabel *>(QStringLiteral("Panel1"));
@@ -533,7 +527,7 @@ private slots:
                     else
                         QTest::keyClick(about->Command1, Qt::Key_Space);
                 });
-            w.mnuHelpAbout_Click();
+            fixtures::trigger(w, "mnuHelpAbout");
             QVERIFY(!QApplication::activeModalWidget());
         }
         QCOMPARE(shown, 2);

@@ -4,6 +4,7 @@
 #include "frmmain.h"
 #include "scripteduserinterface.h"
 #include "testenvironment.h"
+#include "windowcontrols.h"
 #include "windowfixture.h"
 
 #include <QApplication>
@@ -54,10 +55,10 @@ private slots:
                             "[AXVE]\r\nRTCenabled=0\r\nflashsize=131072\r\nsavetype=2\r\n");
         m_t->work.openGame(m_t->window, m_t->ui);
         QCOMPARE(m_t->ui.messages, QStringList());
-        QVERIFY(m_t->window.found);
-        QVERIFY(m_t->window.Option3->isChecked());
-        QVERIFY(m_t->window.Option8->isChecked());
-        m_t->window.Check1->setFocus(Qt::OtherFocusReason);
+        QVERIFY(fixtures::record(m_t->window).hasSection);
+        QVERIFY(fixtures::option(m_t->window, "Option3")->isChecked());
+        QVERIFY(fixtures::option(m_t->window, "Option8")->isChecked());
+        fixtures::checkBox(m_t->window, "Check1")->setFocus(Qt::OtherFocusReason);
         QCOMPARE(focused(), QStringLiteral("Check1"));
 
         // The panel's details come after the clock (its buttons are off here).
@@ -70,8 +71,8 @@ private slots:
         QCOMPARE(press(Qt::Key_Backtab, Qt::ShiftModifier), QStringLiteral("txtEmulator"));
         QCOMPARE(press(Qt::Key_Backtab, Qt::ShiftModifier), QStringLiteral("Check1"));
         // Moving through the groups chose nothing.
-        QVERIFY(m_t->window.Option3->isChecked());
-        QVERIFY(m_t->window.Option8->isChecked());
+        QVERIFY(fixtures::option(m_t->window, "Option3")->isChecked());
+        QVERIFY(fixtures::option(m_t->window, "Option8")->isChecked());
     }
 
     // The panel's details: reached with Tab, scrolled with the page keys, selected whole.
@@ -86,10 +87,10 @@ private slots:
         const QString path = m_t->work.path(QStringLiteral("two.gba"));
         fixtures::writeFile(path, rom);
         m_t->ui.answer(path);
-        m_t->window.mnuFileOpen_Click();
+        fixtures::trigger(m_t->window, "mnuFileOpen");
         auto *details = m_t->window.findChild<QPlainTextEdit *>(QStringLiteral("txtEmulator"));
         QVERIFY(details);
-        m_t->window.Check1->setFocus(Qt::OtherFocusReason);
+        fixtures::checkBox(m_t->window, "Check1")->setFocus(Qt::OtherFocusReason);
         // Past the panel's button to its details.
         QString at = press(Qt::Key_Tab);
         if (at == QLatin1String("cmdUseRom"))
@@ -112,34 +113,35 @@ private slots:
     // With nothing chosen in a group, Tab enters it at its first option.
     void tabEntersAGroupWithNothingChosenAtItsFirstOption()
     {
-        m_t->window.showSettings(tamsel::GameSettings{});
-        m_t->window.Option4->setChecked(true);
-        m_t->window.Check1->setFocus(Qt::OtherFocusReason);
+        fixtures::showSettings(m_t->window, tamsel::GameSettings{});
+        fixtures::option(m_t->window, "Option4")->setChecked(true);
+        fixtures::checkBox(m_t->window, "Check1")->setFocus(Qt::OtherFocusReason);
         QCOMPARE(press(Qt::Key_Tab), QStringLiteral("Option4"));
         QCOMPARE(press(Qt::Key_Tab), QStringLiteral("Option7"));
         QCOMPARE(press(Qt::Key_Tab), QStringLiteral("Check1"));
-        QVERIFY(!m_t->window.Option7->isChecked());
-        QVERIFY(!m_t->window.Option8->isChecked());
+        QVERIFY(!fixtures::option(m_t->window, "Option7")->isChecked());
+        QVERIFY(!fixtures::option(m_t->window, "Option8")->isChecked());
     }
 
     // The arrows move the choice within its group and never leave it.
     void arrowsMoveWithinTheGroup()
     {
-        m_t->window.Option3->setChecked(true);
-        m_t->window.Option8->setChecked(true);
-        m_t->window.Check1->setFocus(Qt::OtherFocusReason);
+        fixtures::option(m_t->window, "Option3")->setChecked(true);
+        fixtures::option(m_t->window, "Option8")->setChecked(true);
+        fixtures::checkBox(m_t->window, "Check1")->setFocus(Qt::OtherFocusReason);
         QCOMPARE(press(Qt::Key_Tab), QStringLiteral("Option3"));
         QCOMPARE(press(Qt::Key_Down), QStringLiteral("Option4"));
-        QVERIFY(m_t->window.Option4->isChecked());
+        QVERIFY(fixtures::option(m_t->window, "Option4")->isChecked());
         QCOMPARE(press(Qt::Key_Up), QStringLiteral("Option3"));
         QCOMPARE(press(Qt::Key_Up), QStringLiteral("Option2"));
-        QVERIFY(m_t->window.Option2->isChecked());
-        QVERIFY(m_t->window.Option8->isChecked()); // the other group is left alone
+        QVERIFY(fixtures::option(m_t->window, "Option2")->isChecked());
+        QVERIFY(
+            fixtures::option(m_t->window, "Option8")->isChecked()); // the other group is left alone
 
         QCOMPARE(press(Qt::Key_Tab), QStringLiteral("Option8"));
         QCOMPARE(press(Qt::Key_Up), QStringLiteral("Option7"));
-        QVERIFY(m_t->window.Option7->isChecked());
-        QVERIFY(m_t->window.Option2->isChecked());
+        QVERIFY(fixtures::option(m_t->window, "Option7")->isChecked());
+        QVERIFY(fixtures::option(m_t->window, "Option2")->isChecked());
         // Back into the first group where the arrows left it.
         QCOMPARE(press(Qt::Key_Backtab, Qt::ShiftModifier), QStringLiteral("Option2"));
     }

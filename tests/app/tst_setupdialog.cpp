@@ -5,6 +5,7 @@
 #include "frmmain.h"
 #include "testenvironment.h"
 #include "userinterface.h"
+#include "windowcontrols.h"
 
 #include <QAction>
 #include <QApplication>
@@ -96,7 +97,7 @@ private slots:
         DialogAnswer answer{QStringLiteral("mine.ini"), {}, {}};
         answer.arm();
         window.findChild<QAction *>(QStringLiteral("mnusetup"))->trigger();
-        QCOMPARE(window.inipath, fresh);
+        QCOMPARE(fixtures::record(window).settingsPath, fresh);
         QCOMPARE(TestEnvironment::store().value(QStringLiteral("location/vblocation")).toString(),
                  fresh);
         QVERIFY(!QFile::exists(fresh));

@@ -10,6 +10,7 @@
 #include "scripteduserinterface.h"
 #include "testenvironment.h"
 #include "visualboyadvance.h"
+#include "windowcontrols.h"
 
 #include <QAction>
 #include <QDir>
@@ -173,14 +174,15 @@ private slots:
         choose(window, "vba-1.8");
         ui.answer(rom);
         window.findChild<QAction *>(QStringLiteral("mnuFileOpen"))->trigger();
-        window.Option4->setChecked(true);
-        window.Option8->setChecked(true);
+        fixtures::option(window, "Option4")->setChecked(true);
+        fixtures::option(window, "Option8")->setChecked(true);
         window.findChild<QAction *>(QStringLiteral("mnusave"))->trigger();
         QCOMPARE(ui.messages, QStringList());
         QVERIFY(fixtures::readFile(ini).contains("[ZZZE]"));
 
         const QString verdict = window.findChild<QLabel *>(QStringLiteral("lblVerdict"))->text();
-        const QString first = window.fraEmulator->txtEmulator->toPlainText().section('\n', 0, 0);
+        const QString first =
+            fixtures::emulatorPanel(window)->txtEmulator->toPlainText().section('\n', 0, 0);
         if (read) {
             QCOMPARE(verdict,
                      QStringLiteral("Will save: Flash 128K without the clock, as the ROM needs."));
@@ -219,7 +221,7 @@ private slots:
         ScriptedUserInterface ui;
         frmMain window(ui);
         choose(window, "mgba");
-        QVERIFY(window.mnuSaveForMgba->isChecked());
+        QVERIFY(fixtures::action(window, "mnuSaveForMgba")->isChecked());
         ui.answer(rom);
         window.findChild<QAction *>(QStringLiteral("mnuFileOpen"))->trigger();
         const QStringList steps = followThePanel(window);

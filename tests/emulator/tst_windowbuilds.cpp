@@ -7,6 +7,7 @@
 #include "frmmain.h"
 #include "scripteduserinterface.h"
 #include "testenvironment.h"
+#include "windowcontrols.h"
 #include "windowfixture.h"
 
 #include <QAction>
@@ -40,7 +41,7 @@ class TestWindowBuilds : public QObject {
     std::unique_ptr<fixtures::WindowFixture> m_t;
 
     frmMain &window() { return m_t->window; }
-    tamsel::EmulatorPanel &panel() { return *m_t->window.fraEmulator; }
+    tamsel::EmulatorPanel &panel() { return *fixtures::emulatorPanel(m_t->window); }
     QStringList lines() { return panel().txtEmulator->toPlainText().split(QLatin1Char('\n')); }
 
     void choose(const QString &build)
@@ -55,7 +56,7 @@ class TestWindowBuilds : public QObject {
     {
         writeFile(rom(), hackRom());
         m_t->ui.answer(rom());
-        window().mnuFileOpen_Click();
+        fixtures::trigger(window(), "mnuFileOpen");
         QCOMPARE(m_t->ui.messages, QStringList());
     }
 
@@ -128,9 +129,9 @@ private slots:
             QVERIFY(panel().cmdEmptySave->isHidden());
         }
         QTest::mouseClick(panel().cmdUseRom, Qt::LeftButton);
-        QVERIFY(window().Option4->isChecked());
-        QVERIFY(window().Option8->isChecked());
-        QVERIFY(window().Check1->isChecked());
+        QVERIFY(fixtures::option(window(), "Option4")->isChecked());
+        QVERIFY(fixtures::option(window(), "Option8")->isChecked());
+        QVERIFY(fixtures::checkBox(window(), "Check1")->isChecked());
         QVERIFY(!panel().txtEmulator->toPlainText().contains(QLatin1String("differ from the ROM")));
     }
 
@@ -206,8 +207,8 @@ private slots:
             frmMain w(ui);
             writeFile(rom(), hackRom());
             ui.answer(rom());
-            w.mnuFileOpen_Click();
-            const QString text = w.fraEmulator->txtEmulator->toPlainText();
+            fixtures::trigger(w, "mnuFileOpen");
+            const QString text = fixtures::emulatorPanel(w)->txtEmulator->toPlainText();
             QVERIFY2(text.contains("It will give the game Flash 128K with the clock on, by its own "
                                    "save type option for all games."),
                      qPrintable(text));

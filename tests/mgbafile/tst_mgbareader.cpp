@@ -2,8 +2,8 @@
 // config.ini written by the program's own save, and the size of the save file it writes says
 // which save memory and clock it gave the game. Skipped, saying why, where mgba-sdl or Xvfb is
 // not installed (tools/bootstrap test installs both).
+#include "emulator/mgbaoutcome.h"
 #include "mgbafile/mgbafile.h"
-#include "mgbafile/mgbaoutcome.h"
 
 #include "fixtures.h"
 

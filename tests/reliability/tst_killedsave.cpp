@@ -9,6 +9,7 @@
 #include "scripteduserinterface.h"
 #include "testenvironment.h"
 #include "userstore.h"
+#include "windowcontrols.h"
 
 #include "settingsfile/format.h"
 #include "settingsfile/lines.h"
@@ -41,18 +42,19 @@ int runSaveChild(const QString &romPath)
     ScriptedUserInterface ui;
     ui.answer(romPath);
     frmMain window(ui);
-    window.mnuFileOpen_Click();
-    if (!window.found) {
+    fixtures::trigger(window, "mnuFileOpen");
+    if (!fixtures::record(window).hasSection) {
         std::fprintf(stderr, "the game's section was not found\n");
         return 2;
     }
-    window.Check1->setChecked(!window.Check1->isChecked());
-    window.Option3->setChecked(true);
+    QCheckBox *clock = fixtures::checkBox(window, "Check1");
+    clock->setChecked(!clock->isChecked());
+    fixtures::option(window, "Option3")->setChecked(true);
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
     std::string go;
     std::getline(std::cin, go);
-    window.mnusave_Click();
+    fixtures::trigger(window, "mnusave");
     std::fputs("saved\n", stdout);
     std::fflush(stdout);
     for (const QString &message : ui.messages)

@@ -3,6 +3,7 @@
 #include "frmmain.h"
 #include "scripteduserinterface.h"
 #include "testenvironment.h"
+#include "windowcontrols.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -131,7 +132,7 @@ void Workspace::openGame(frmMain &window, ScriptedUserInterface &ui, const QByte
     const QString rom = path(QString::fromLatin1(code) + QStringLiteral(".gba"));
     writeRom(rom, "TITLE " + code, code);
     ui.answer(rom);
-    window.mnuFileOpen_Click();
+    fixtures::trigger(window, "mnuFileOpen");
 }
 
 } // namespace fixtures

@@ -13,11 +13,12 @@
 
 namespace tamsel {
 
-// What the panel needs of the open game beyond its section, for the chosen build: where the
-// build keeps the save file and what stands there, and the wx build's own options. Looked at
-// when a game is opened, the build changes or a save file is written, not at each change of the
-// controls: one stat of the save file, and one read of a vbam.ini where the build has one.
-class BuildView {
+// One look at the chosen build's surroundings: the save file where the build keeps it, and the
+// build's own options (the wx build's vbam.ini beside the settings file). The panel needs them
+// beside the game's section. The look is taken when a game is opened, the build changes or a
+// save file is written, not at each change of the controls: it costs one stat of the save file,
+// and one read of a vbam.ini where the build has one.
+class BuildSurroundingsLook {
 public:
     void look(const Build &build, const QString &romPath, const QString &settingsPath,
               const QString &home, const PlaceEnvironment &places = currentPlaceEnvironment());

@@ -1,11 +1,12 @@
-#include "buildview.h"
+#include "buildsurroundings.h"
 
 #include <QDir>
 
 namespace tamsel {
 
-void BuildView::look(const Build &build, const QString &romPath, const QString &settingsPath,
-                     const QString &home, const PlaceEnvironment &places)
+void BuildSurroundingsLook::look(const Build &build, const QString &romPath,
+                                 const QString &settingsPath, const QString &home,
+                                 const PlaceEnvironment &places)
 {
     m_build = &build;
     m_saveFile =
@@ -18,8 +19,9 @@ void BuildView::look(const Build &build, const QString &romPath, const QString &
     m_inUse = settingsPath;
 }
 
-BuildSectionReading BuildView::asRead(std::string_view fileAfterSave, std::size_t linesBefore,
-                                      std::string_view gameCode) const
+BuildSectionReading BuildSurroundingsLook::asRead(std::string_view fileAfterSave,
+                                                  std::size_t linesBefore,
+                                                  std::string_view gameCode) const
 {
     BuildSectionReading reading = sectionAsRead(*m_build, fileAfterSave, gameCode);
     if (reading.section.values)
@@ -27,11 +29,11 @@ BuildSectionReading BuildView::asRead(std::string_view fileAfterSave, std::size_
     return reading;
 }
 
-BuildPanelText BuildView::panel(const RomScan &scan, std::string_view fileAfterSave,
-                                std::size_t linesBefore, std::string_view gameCode,
-                                const std::optional<SectionValues> &ownReading,
-                                const GameSettings &shown, bool showsPreviousGame,
-                                bool settingsFileChosen, bool savePending) const
+BuildPanelText BuildSurroundingsLook::panel(const RomScan &scan, std::string_view fileAfterSave,
+                                            std::size_t linesBefore, std::string_view gameCode,
+                                            const std::optional<SectionValues> &ownReading,
+                                            const GameSettings &shown, bool showsPreviousGame,
+                                            bool settingsFileChosen, bool savePending) const
 {
     BuildPanelInput input;
     input.build = m_build;
@@ -57,7 +59,7 @@ BuildPanelText BuildView::panel(const RomScan &scan, std::string_view fileAfterS
     return buildPanelText(input);
 }
 
-BuildSurroundings BuildView::surroundings() const
+BuildSurroundings BuildSurroundingsLook::surroundings() const
 {
     BuildSurroundings around;
     around.saveFile = m_saveFile.state;
