@@ -141,6 +141,8 @@ namespace fixtures {
 
 QString fileItReads(const QString &build)
 {
+    // The tests' own home folder first: a place in the real one is the user's own file.
+    TestEnvironment::instance();
     const QString home = QDir::homePath();
     QString folder;
     if (build == QLatin1String("vbam-2.2") || build == QLatin1String("vbam-next"))
