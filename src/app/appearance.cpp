@@ -140,9 +140,15 @@ public:
 QFont windowFont()
 {
     QFont font;
+#ifdef Q_OS_WIN
+    // Arial Narrow comes only with Office there; these come with every Windows.
+    font.setFamilies(QStringList{QStringLiteral("Tahoma"), QStringLiteral("Segoe UI"),
+                                 QStringLiteral("MS Shell Dlg 2")});
+#else
     font.setFamilies(
         QStringList{QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Arial Narrow"),
                     QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Sans Serif")});
+#endif
     font.setPointSizeF(7.5);
     return font;
 }

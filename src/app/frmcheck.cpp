@@ -6,6 +6,7 @@
 #include "check/reportformats.h"
 #include "files/errors.h"
 #include "files/fileendings.h"
+#include "files/filepath.h"
 #include "files/wholefile.h"
 #include "frmmain.h"
 #include "rom/romreader.h"
@@ -243,10 +244,11 @@ void frmCheck::start()
         m_mgbaBytes = std::move(mgbaConfig->bytes);
     }
 
-    const FolderWalk walk = walkFolder(QFile::encodeName(m_folder).toStdString());
+    const FolderWalk walk = walkFolder(encodeFileName(m_folder).toStdString());
     if (!walk.failure.empty()) {
-        m_ui.showMessage(QStringLiteral("Could not check %1: %2.")
-                             .arg(native(m_folder), QString::fromLocal8Bit(walk.failure.c_str())));
+        m_ui.showMessage(
+            QStringLiteral("Could not check %1: %2.")
+                .arg(native(m_folder), decodeFileName(QByteArray::fromStdString(walk.failure))));
         close();
         return;
     }
@@ -258,7 +260,7 @@ void frmCheck::start()
     prgReading->setValue(0);
 
     const bool needsZipit = std::any_of(m_paths.begin(), m_paths.end(), [](const std::string &p) {
-        return hasZipEnding(QFile::decodeName(p.c_str()));
+        return hasZipEnding(decodeFileName(p.c_str()));
     });
     m_zipit = std::make_unique<ZipitLibrary>();
     const bool zipitLoaded = needsZipit && m_zipit->load();
@@ -291,7 +293,7 @@ void frmCheck::start()
                     lookUpOverride(checked, m_mgbaBytes);
                 if (checked.rom.scan)
                     checked.saveFile = lookForSaveFile(
-                        m_build->savePlace, QFile::decodeName(checked.path.c_str()), m_home);
+                        m_build->savePlace, decodeFileName(checked.path.c_str()), m_home);
                 QMetaObject::invokeMethod(
                     this, [this, rom = std::move(checked)]() mutable { received(std::move(rom)); },
                     Qt::QueuedConnection);

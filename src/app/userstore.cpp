@@ -1,6 +1,7 @@
 #include "userstore.h"
 
 #include "emulator/builds.h"
+#include "files/filepath.h"
 #include "version.h"
 
 #include <QCoreApplication>
@@ -31,10 +32,16 @@ void nameApplication()
     QCoreApplication::setApplicationVersion(QStringLiteral(TAMSEL_VERSION));
 }
 
+QString storeName()
+{
+    const QString named = qEnvironmentVariable("TAMSEL_STORE_NAME");
+    return named.isEmpty() ? QString::fromLatin1(organization) : named;
+}
+
 QSettings store()
 {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope,
-                     QString::fromLatin1(organization), QString::fromLatin1(application));
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, storeName(),
+                     QString::fromLatin1(application));
 }
 
 Placement readPlacement()
@@ -111,11 +118,8 @@ QString locationOrDefault()
 
 QString defaultSettingsFile()
 {
-#ifdef Q_OS_WIN
-    return QStringLiteral("C:\\vba-over.ini");
-#else
-    return QDir::home().filePath(QStringLiteral("vba-over.ini"));
-#endif
+    // Also on Windows: a standard user cannot make a file in the root of C:.
+    return QDir::toNativeSeparators(QDir(homeFolder()).filePath(QStringLiteral("vba-over.ini")));
 }
 
 QString formatSingle(float value)

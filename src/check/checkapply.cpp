@@ -1,5 +1,6 @@
 #include "checkapply.h"
 
+#include "files/console.h"
 #include "files/errors.h"
 #include "files/wholefile.h"
 #include "mgbafile/configfile.h"
@@ -18,7 +19,7 @@ namespace {
 
 void say(const QString &line)
 {
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    console::writeLine(stderr, line);
 }
 
 struct SettingsRead {

@@ -2,8 +2,10 @@
 
 #include "checkapply.h"
 #include "emulator/ownoptions.h"
+#include "files/console.h"
 #include "files/errors.h"
 #include "files/fileendings.h"
+#include "files/filepath.h"
 #include "files/wholefile.h"
 #include "folderwalk.h"
 #include "rom/romreader.h"
@@ -35,7 +37,7 @@ namespace {
 
 void sayOnStandardError(const QString &line)
 {
-    std::fprintf(stderr, "tamsel: %s\n", line.toLocal8Bit().constData());
+    console::writeLine(stderr, QStringLiteral("tamsel: ") + line);
 }
 
 QString nativePath(const QString &path)
@@ -87,14 +89,16 @@ public:
             std::string current = m_current;
             if (current.size() > 60)
                 current = "..." + current.substr(current.size() - 57);
-            std::fprintf(stderr, "\r\033[K%zu of %zu: %s", m_done, m_total, current.c_str());
-            std::fflush(stderr);
+            console::write(stderr, QStringLiteral("\r\033[K%1 of %2: %3")
+                                       .arg(m_done)
+                                       .arg(m_total)
+                                       .arg(decodeFileName(QByteArray::fromStdString(current)))
+                                       .toUtf8());
             if (m_done >= m_total)
                 break;
             m_changed.wait_for(lock, std::chrono::milliseconds(100));
         }
-        std::fputs("\r\033[K", stderr);
-        std::fflush(stderr);
+        console::write(stderr, "\r\033[K");
     }
 
 private:
@@ -118,10 +122,10 @@ FilesToCheck filesToCheck(const FolderWalk &walk)
         }
         CheckedRom folder;
         folder.path = found.path;
-        folder.rom.failure = Failure::of(QStringLiteral("Could not list the folder"),
-                                         QFile::decodeName(found.path.c_str()),
-                                         QStringLiteral("the folder could not be listed: %1")
-                                             .arg(QString::fromLocal8Bit(found.problem.c_str())));
+        folder.rom.failure = Failure::of(
+            QStringLiteral("Could not list the folder"), decodeFileName(found.path.c_str()),
+            QStringLiteral("the folder could not be listed: %1")
+                .arg(decodeFileName(QByteArray::fromStdString(found.problem))));
         split.unlisted.push_back(std::move(folder));
     }
     return split;
@@ -134,7 +138,7 @@ std::vector<CheckedRom> checkFiles(const std::vector<std::string> &paths, std::s
     std::vector<CheckedRom> roms(paths.size());
     ZipitLibrary zipit;
     const bool needsZipit = std::any_of(paths.begin(), paths.end(), [](const std::string &path) {
-        return hasZipEnding(QFile::decodeName(path.c_str()));
+        return hasZipEnding(decodeFileName(path.c_str()));
     });
     const bool zipitLoaded = needsZipit && zipit.load();
 
@@ -149,7 +153,7 @@ std::vector<CheckedRom> checkFiles(const std::vector<std::string> &paths, std::s
             if (checked.rom.scan) {
                 lookUpSection(checked, settings, build);
                 checked.saveFile =
-                    lookForSaveFile(build.savePlace, QFile::decodeName(paths[i].c_str()), home);
+                    lookForSaveFile(build.savePlace, decodeFileName(paths[i].c_str()), home);
                 if (mgbaConfig)
                     lookUpOverride(checked, *mgbaConfig);
             }
@@ -175,11 +179,11 @@ std::vector<CheckedRom> checkFiles(const std::vector<std::string> &paths, std::s
 
 int runCheck(const CheckOptions &options)
 {
-    const FolderWalk walk = walkFolder(QFile::encodeName(options.folder).toStdString());
+    const FolderWalk walk = walkFolder(encodeFileName(options.folder).toStdString());
     if (!walk.failure.empty()) {
-        sayOnStandardError(
-            QStringLiteral("cannot check %1: %2.")
-                .arg(nativePath(options.folder), QString::fromLocal8Bit(walk.failure.c_str())));
+        sayOnStandardError(QStringLiteral("cannot check %1: %2.")
+                               .arg(nativePath(options.folder),
+                                    decodeFileName(QByteArray::fromStdString(walk.failure))));
         return checkRefused;
     }
 
@@ -231,7 +235,7 @@ int runCheck(const CheckOptions &options)
                                    .arg(nativePath(found.path), found.reason));
     }
     std::vector<CheckedRom> roms =
-        checkFiles(paths, settings.bytes, usableCores(), build, QDir::homePath(),
+        checkFiles(paths, settings.bytes, usableCores(), build, homeFolder(),
                    mgbaConfig ? std::optional<std::string_view>(mgbaConfig->bytes) : std::nullopt);
     std::move(folders.begin(), folders.end(), std::back_inserter(roms));
     std::vector<CheckRow> rows;
@@ -251,9 +255,7 @@ int runCheck(const CheckOptions &options)
     }
     const QByteArray report = writeReport(rows, options.format, mgbaConfig.has_value());
     errno = 0;
-    if (std::fwrite(report.constData(), 1, std::size_t(report.size()), stdout)
-            != std::size_t(report.size())
-        || std::fflush(stdout) != 0) {
+    if (!console::write(stdout, report)) {
         sayOnStandardError(QStringLiteral("cannot write the report on standard output: %1.")
                                .arg(QString::fromLocal8Bit(std::strerror(errno))));
         return checkRefused;

@@ -20,7 +20,9 @@ struct FolderWalk {
 // depth. A symbolic link is followed only when its target lies inside the folder; a file or a
 // folder reached along several ways is taken once, the first time. A name ending in ".gba"
 // that is not a regular file (a pipe, a device) is listed too, so that its row says what it is.
-// Paths are in the system's file-name encoding.
+// Paths are in the system's file-name encoding (UTF-8 on Windows), joined with the native
+// separator. Files are told apart by their device and inode, or on Windows by their full path
+// with links and junctions resolved.
 FolderWalk walkFolder(const std::string &folder);
 
 } // namespace tamsel

@@ -1,5 +1,7 @@
 #include "newfile.h"
 
+#include "filepath.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -48,7 +50,7 @@ std::optional<Failure> createNewFile(const QString &path, std::string_view bytes
 #ifdef Q_OS_UNIX
     // On the disk before it has its name, as a replaced file is.
     if (::fsync(file.handle()) != 0)
-        return createFailure(path, qt_error_string(errno));
+        return createFailure(path, reason::ofErrno(errno));
 #endif
     if (!file.setPermissions(permissions))
         return createFailure(path, file.errorString());
@@ -68,12 +70,12 @@ FileStatus fileStatus(const QString &path)
     FileStatus status;
 #ifdef Q_OS_WIN
     struct _stat64 st;
-    const int result = ::_stat64(QFile::encodeName(path).constData(), &st);
+    const int result = ::_wstat64(wideFileName(path).c_str(), &st);
     const bool regular = result == 0 && (st.st_mode & _S_IFMT) == _S_IFREG;
     const bool folder = result == 0 && (st.st_mode & _S_IFMT) == _S_IFDIR;
 #else
     struct stat st;
-    const int result = ::stat(QFile::encodeName(path).constData(), &st);
+    const int result = ::stat(encodeFileName(path).constData(), &st);
     const bool regular = result == 0 && S_ISREG(st.st_mode);
     const bool folder = result == 0 && S_ISDIR(st.st_mode);
 #endif
@@ -82,7 +84,7 @@ FileStatus fileStatus(const QString &path)
         if (systemError == ENOENT || systemError == ENOTDIR)
             return status;
         status.state = FileStatus::State::CouldNotLook;
-        status.reason = qt_error_string(systemError);
+        status.reason = reason::ofErrno(systemError);
         return status;
     }
     if (!regular) {

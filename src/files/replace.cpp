@@ -13,6 +13,9 @@
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
 #endif
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace tamsel {
 
@@ -36,7 +39,7 @@ std::optional<QString> unwritableFolder(const QFileInfo &info)
         return std::nullopt;
     const int folderError = errno;
     QString why = QStringLiteral("the folder %1 cannot be written (%2)")
-                      .arg(QDir::toNativeSeparators(folder), qt_error_string(folderError));
+                      .arg(QDir::toNativeSeparators(folder), reason::ofErrno(folderError));
 #else
     if ((info.exists() && !info.isWritable()) || QFileInfo(folder).isWritable())
         return std::nullopt;
@@ -46,6 +49,35 @@ std::optional<QString> unwritableFolder(const QFileInfo &info)
     if (info.exists())
         why += QStringLiteral(", and the file is replaced through a new file beside it");
     return why;
+}
+
+#ifdef _WIN32
+// Whether another program has the file open in a way that stops it being replaced (without
+// sharing its deletion): then even an open that shares everything is refused.
+bool heldOpenElsewhere(const QString &path)
+{
+    const HANDLE handle = ::CreateFileW(
+        reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()), DELETE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(handle);
+        return false;
+    }
+    return ::GetLastError() == ERROR_SHARING_VIOLATION;
+}
+#endif
+
+// Why the new file could not be put in the old one's place.
+QString commitFailure(const QString &path, const QSaveFile &file)
+{
+#ifdef _WIN32
+    if (heldOpenElsewhere(path))
+        return QStringLiteral("another program has the file open, most likely the emulator; "
+                              "close the emulator and try again");
+#else
+    Q_UNUSED(path);
+#endif
+    return file.errorString();
 }
 
 } // namespace
@@ -111,7 +143,7 @@ std::optional<Failure> PendingReplacement::commit()
         return writeFailure(m_path, QStringLiteral("its new bytes were not written"));
     const std::unique_ptr<QSaveFile> file = std::move(m_file);
     if (!file->commit())
-        return writeFailure(m_path, file->errorString());
+        return writeFailure(m_path, commitFailure(m_path, *file));
     return std::nullopt;
 }
 

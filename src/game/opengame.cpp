@@ -5,6 +5,7 @@
 #include "emulator/buildoutcome.h"
 #include "files/errors.h"
 #include "files/fileendings.h"
+#include "files/filepath.h"
 #include "mgbafile/mgbaoutcome.h"
 #include "mgbafile/mgbaview.h"
 #include "rom/zipitlibrary.h"
@@ -210,13 +211,13 @@ GameCommand OpenGame::importSection(GameRecord record, const QString &configPath
 
 void OpenGame::chooseBuild(const Build &build, const GameRecord &record)
 {
-    m_view.look(build, m_romPath, record.inipath, QDir::homePath());
+    m_view.look(build, m_romPath, record.inipath, homeFolder());
 }
 
 void OpenGame::lookAgain(const GameRecord &record)
 {
     if (!m_romPath.isEmpty())
-        m_view.look(m_view.build(), m_romPath, record.inipath, QDir::homePath());
+        m_view.look(m_view.build(), m_romPath, record.inipath, homeFolder());
 }
 
 EmulatorView OpenGame::emulatorView(const GameRecord &record, const GameSettings &shown) const

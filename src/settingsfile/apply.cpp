@@ -101,7 +101,7 @@ public:
             if (::rename(QFile::encodeName(link).constData(), QFile::encodeName(m_path).constData())
                 == 0)
                 return std::nullopt;
-            const QString why = qt_error_string(errno);
+            const QString why = reason::ofErrno(errno);
             QFile::remove(link);
             return Failure::of(QStringLiteral("Could not write"), m_path, why);
         }
