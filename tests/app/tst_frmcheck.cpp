@@ -59,7 +59,8 @@ QString cellOf(frmCheck &check, const QString &fileName, const char *column)
     const CheckRowsModel &model = check.model();
     const int index = int(tamsel::reportColumns(model.withMgba()).indexOf(QLatin1String(column)));
     for (int r = 0; r < model.rowCount(); ++r) {
-        if (model.index(r, 0).data().toString().endsWith(QLatin1Char('/') + fileName))
+        if (QDir::fromNativeSeparators(model.index(r, 0).data().toString())
+                .endsWith(QLatin1Char('/') + fileName))
             return index < 0 ? QStringLiteral("(no column)")
                              : model.index(r, index).data().toString();
     }

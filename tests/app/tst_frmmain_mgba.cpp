@@ -49,7 +49,13 @@ class TestMgbaFile : public QObject {
 
     QString usualConfig() const
     {
+#ifdef _WIN32
+        // The test environment's APPDATA.
+        return TestEnvironment::instance().home()
+               + QStringLiteral("/AppData/Roaming/mGBA/config.ini");
+#else
         return TestEnvironment::instance().home() + QStringLiteral("/.config/mgba/config.ini");
+#endif
     }
 
 private slots:

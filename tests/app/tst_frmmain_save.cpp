@@ -139,7 +139,8 @@ private slots:
                  QStringList{"Click setup to choose the location of VBA-over.ini from File:Setup"});
         w.Option3->setChecked(true);
         w.mnusave_Click();
-        const QString fallback = QDir::home().filePath("vba-over.ini");
+        const QString fallback = QDir::toNativeSeparators(
+            QDir(TestEnvironment::instance().home()).filePath("vba-over.ini"));
         QCOMPARE(w.inipath, fallback);
         QCOMPARE(fixtures::readFile(fallback),
                  QByteArray("[AXVE]\r\nrtcEnabled=0\r\nsaveType=2\r\n"));
@@ -367,6 +368,7 @@ private slots:
 
     void savingKeepsTheFilesPermissions()
     {
+        TAMSEL_SKIP_ON_WINDOWS("Windows keeps no Unix permissions, only a read-only flag");
         fixtures::writeFile(ini(), ruby);
         QFile::setPermissions(ini(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                          | QFileDevice::ReadGroup);

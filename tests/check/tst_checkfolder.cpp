@@ -82,7 +82,9 @@ QMap<QString, QMap<QString, QString>> rowsByPath(const QByteArray &csv, const QS
         QMap<QString, QString> row;
         for (qsizetype c = 0; c < records[0].size() && c < records[r].size(); ++c)
             row.insert(records[0][c], records[r][c]);
-        rows.insert(QDir(folder).relativeFilePath(row.value(QStringLiteral("path"))), row);
+        rows.insert(QDir(folder).relativeFilePath(
+                        QDir::fromNativeSeparators(row.value(QStringLiteral("path")))),
+                    row);
     }
     return rows;
 }
@@ -93,6 +95,14 @@ QStringList snapshot(const QString &folder)
     QStringList listing;
     for (const QString &name : fixtures::contents(folder)) {
         const QString path = QDir(folder).filePath(name);
+#ifdef _WIN32
+        const QFileInfo info(path);
+        QString line = name
+                       + QStringLiteral(" mode=%1 mtime=%2")
+                             .arg(int(info.permissions()))
+                             .arg(info.lastModified().toMSecsSinceEpoch());
+        if (info.isFile() && !info.isSymLink())
+#else
         struct stat info {};
         ::lstat(QFile::encodeName(path).constData(), &info);
         QString line = name
@@ -100,6 +110,7 @@ QStringList snapshot(const QString &folder)
                              .arg(info.st_mode)
                              .arg(qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec);
         if (S_ISREG(info.st_mode))
+#endif
             line += QLatin1Char(' ')
                     + QString::fromLatin1(
                         QCryptographicHash::hash(fixtures::readFile(path), QCryptographicHash::Sha1)
@@ -383,14 +394,16 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
         QFETCH(QString, errStart);
+        TAMSEL_SKIP_UNIX_ROW_ON_WINDOWS();
 
         const QString folder = freshFolder(QStringLiteral("status"));
         put(folder + QStringLiteral("/good/a.gba"), image("GOOD", "AXVE", "SRAM_V113"));
         put(folder + QStringLiteral("/b.gba"), image("BAD", "BPEE", "SRAM_V113"));
         QDir().mkpath(folder + QStringLiteral("/empty/sub"));
         put(folder + QStringLiteral("/empty/sub/notes.txt"), "not a ROM");
-        QCOMPARE(::mkfifo(QFile::encodeName(folder + QStringLiteral("/pipe")).constData(), 0600),
-                 0);
+#ifndef _WIN32 // Windows has no FIFO: a check there has none to pass by
+        QVERIFY(fixtures::makeFifo(folder + QStringLiteral("/pipe")));
+#endif
         const QString ini = path(QStringLiteral("status.ini"));
         fixtures::writeFile(ini, "[BPEE]\nsaveType=1\n");
         for (QString &argument : arguments)
@@ -616,6 +629,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, reason);
+        TAMSEL_SKIP_UNIX_ROW_ON_WINDOWS();
 
         const QString folder = freshFolder(QStringLiteral("bad"));
         put(folder + QStringLiteral("/good.gba"), image("GOOD", "GOOD", "SRAM_V113"));
@@ -636,7 +650,7 @@ private slots:
         } else if (name == QLatin1String("shortentry.zip")) {
             putZip(bad, QByteArray(100, 'x'));
         } else {
-            QCOMPARE(::mkfifo(QFile::encodeName(bad).constData(), 0600), 0);
+            QVERIFY(fixtures::makeFifo(bad));
         }
 
         const Run run = runProgram(

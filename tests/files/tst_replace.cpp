@@ -2,6 +2,7 @@
 // file's permissions stay, nothing else is left in the folder, and a replacement that is not
 // committed changes nothing.
 #include "files/replace.h"
+#include "fixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,6 +76,7 @@ private slots:
     }
     void theFileTheNameLeadsToIsReplaced()
     {
+        TAMSEL_SKIP_ON_WINDOWS("its cases are Unix permissions, the umask and symbolic links");
         QFETCH(QString, given);
         QFETCH(QString, written);
         QFETCH(bool, existed);
@@ -129,7 +131,7 @@ private slots:
     // The folder would allow the rename, but the file itself may not be written.
     void aFileThatMayNotBeWrittenStays()
     {
-        if (::geteuid() == 0)
+        if (fixtures::runsAsRoot())
             QSKIP("root may write any file");
         QTemporaryDir dir;
         QVERIFY(dir.isValid());

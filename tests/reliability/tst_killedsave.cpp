@@ -98,7 +98,8 @@ private:
             if (!child.waitForReadyRead(30000))
                 return false;
         }
-        return child.readLine() == "ready\n";
+        // A line ends in CR LF on Windows, where standard output is text.
+        return child.readLine().trimmed() == "ready";
     }
 
 private slots:

@@ -1,5 +1,10 @@
 // The ROM-identity read takes the 16 bytes of the title and code in one read and nothing
 // else of the image, counted by the kernel's per-thread I/O accounting.
+#ifdef _WIN32
+#include "notonwindows.h"
+
+TAMSEL_TEST_NOT_ON_WINDOWS("it counts the reads in Linux's /proc/thread-self/io")
+#else
 #include "fixtures.h"
 #include "rom/header.h"
 #include "testenvironment.h"
@@ -77,3 +82,4 @@ private slots:
 
 TAMSEL_TEST_MAIN(TestRomReadSize)
 #include "tst_romreadsize.moc"
+#endif

@@ -4,10 +4,16 @@
 #include "scripteduserinterface.h"
 #include "testenvironment.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QSettings>
 #include <QtTest>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using tamsel::frmMain;
 
@@ -111,6 +117,54 @@ void Workspace::openGame(frmMain &window, ScriptedUserInterface &ui, const QByte
     writeRom(rom, "TITLE " + code, code);
     ui.answer(rom);
     window.mnuFileOpen_Click();
+}
+
+QStringList temporaryFolderVariables()
+{
+#ifdef _WIN32
+    return {QStringLiteral("TMP"), QStringLiteral("TEMP")};
+#else
+    return {QStringLiteral("TMPDIR")};
+#endif
+}
+
+TemporaryFolderAt::TemporaryFolderAt(const QString &folder)
+{
+    for (const QString &variable : temporaryFolderVariables()) {
+        const QByteArray name = variable.toLatin1();
+        m_saved.append(
+            {name, qEnvironmentVariableIsSet(name.constData()), qgetenv(name.constData())});
+        qputenv(name.constData(), QFile::encodeName(QDir::toNativeSeparators(folder)));
+    }
+}
+
+TemporaryFolderAt::~TemporaryFolderAt()
+{
+    for (const Saved &saved : m_saved) {
+        if (saved.wasSet)
+            qputenv(saved.name.constData(), saved.value);
+        else
+            qunsetenv(saved.name.constData());
+    }
+}
+
+bool makeFifo(const QString &path)
+{
+#ifdef _WIN32
+    Q_UNUSED(path);
+    return false;
+#else
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+#endif
+}
+
+bool runsAsRoot()
+{
+#ifdef _WIN32
+    return false;
+#else
+    return ::geteuid() == 0;
+#endif
 }
 
 } // namespace fixtures
