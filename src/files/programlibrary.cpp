@@ -11,7 +11,12 @@ QStringList libraryCandidates(const QString &programFolder, const QString &insta
 {
     const QString installed =
         QDir::cleanPath(programFolder + QLatin1Char('/') + installFolder + QLatin1Char('/') + name);
+#ifdef _WIN32
+    // Windows' search by name looks in the current folder too, where anyone may put a DLL.
+    return {programFolder + QLatin1Char('/') + name, installed};
+#else
     return {programFolder + QLatin1Char('/') + name, installed, name};
+#endif
 }
 
 bool loadLibrary(QLibrary &library, const QStringList &candidates,

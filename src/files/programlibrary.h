@@ -10,7 +10,8 @@
 namespace tamsel {
 
 // Where a program in `programFolder` looks for its library `name`, in order: its own folder,
-// `installFolder` (relative to the program's folder), and finally the system's search by name.
+// `installFolder` (relative to the program's folder), and finally the system's search by name
+// (not on Windows, whose search looks in the current folder too).
 QStringList libraryCandidates(const QString &programFolder, const QString &installFolder,
                               const QString &name);
 

@@ -52,13 +52,13 @@ std::optional<QString> unwritableFolder(const QFileInfo &info)
 }
 
 #ifdef _WIN32
-// Whether another program has the file open in a way that stops it being replaced (without
-// sharing its deletion): then even an open that shares everything is refused.
+// Whether another program has the file open, which stops the rename over it: then an open that
+// shares nothing is refused.
 bool heldOpenElsewhere(const QString &path)
 {
-    const HANDLE handle = ::CreateFileW(
-        reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()), DELETE,
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE handle =
+        ::CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()),
+                      GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
         ::CloseHandle(handle);
         return false;

@@ -201,10 +201,11 @@ private slots:
 
         const Run window = fixtures::runWithoutDisplay(alone, {});
         QCOMPARE(window.exitCode, 1);
-        QVERIFY2(window.err.startsWith("tamsel: cannot open the window: the window library could "
-                                       "not be loaded (looked for "
-                                       + QFile::encodeName(folder.path())),
-                 window.err.constData());
+        QVERIFY2(
+            window.err.startsWith("tamsel: cannot open the window: the window library could "
+                                  "not be loaded (looked for "
+                                  + QFile::encodeName(QDir::toNativeSeparators(folder.path()))),
+            window.err.constData());
         QCOMPARE(window.out, QByteArray());
 
         const QString roms = folder.filePath(QStringLiteral("roms"));

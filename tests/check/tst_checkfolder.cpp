@@ -577,6 +577,7 @@ private slots:
         putZip(folder + QStringLiteral("/a/Packed.ZIP"), image("PACKED", "PACK", "SRAM_V113"));
         put(folder + QStringLiteral("/a/readme.txt"), "not a ROM");
         put(folder + QStringLiteral("/a/game.gba.bak"), image("BACKUP", "BAKU", "SRAM_V113"));
+#ifndef _WIN32 // QFile::link makes shortcut files there, which are no links to follow
         QVERIFY(QFile::link(outside, folder + QStringLiteral("/link-out")));
         QVERIFY(QFile::link(outside + QStringLiteral("/out.gba"),
                             folder + QStringLiteral("/out-link.gba")));
@@ -586,6 +587,7 @@ private slots:
         QVERIFY(QFile::link(folder, folder + QStringLiteral("/a/b/c/up")));
         QVERIFY(QFile::link(folder + QStringLiteral("/a/nowhere.gba"),
                             folder + QStringLiteral("/dangling.gba")));
+#endif
 
         const Run run = runProgram(
             {QStringLiteral("--check"), folder, QStringLiteral("--format"), QStringLiteral("csv")});

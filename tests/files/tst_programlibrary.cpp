@@ -12,8 +12,13 @@ class TestProgramLibrary : public QObject {
 private slots:
     void candidatesRunFromTheProgramsFolderToTheSearchByName()
     {
+#ifdef _WIN32
+        QCOMPARE(libraryCandidates("/opt/t/bin", "../lib/tamsel", "zipit"),
+                 (QStringList{"/opt/t/bin/zipit", "/opt/t/lib/tamsel/zipit"}));
+#else
         QCOMPARE(libraryCandidates("/opt/t/bin", "../lib/tamsel", "zipit"),
                  (QStringList{"/opt/t/bin/zipit", "/opt/t/lib/tamsel/zipit", "zipit"}));
+#endif
     }
 
     // zipit, built beside the tests, is a real library with ExtractFile and InflateEntry.
