@@ -31,17 +31,17 @@ const Named games[] = {
     {"plain/x.gba", "ZZPL", false},
 };
 
-// path -> code, from the CSV report.
-QMap<QString, QString> codesByPath(const QByteArray &csv)
+// path -> the CSV report's row, whose first fields (path, code, title) hold no comma here.
+QMap<QString, QString> rowsByPath(const QByteArray &csv)
 {
-    QMap<QString, QString> codes;
+    QMap<QString, QString> rows;
     const QStringList lines = QString::fromUtf8(csv).split(QLatin1Char('\n'));
     for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QStringList fields = lines[i].trimmed().split(QLatin1Char(','));
-        if (fields.size() > 1)
-            codes.insert(fields[0], fields[1]);
+        const QString line = lines[i].trimmed();
+        if (!line.isEmpty())
+            rows.insert(line.section(QLatin1Char(','), 0, 0), line);
     }
-    return codes;
+    return rows;
 }
 
 } // namespace
@@ -75,16 +75,22 @@ private slots:
             QCoreApplication::applicationDirPath() + QStringLiteral("/tamsel"),
             {QStringLiteral("--check"), folder(), QStringLiteral("--settings"),
              m_dir.filePath(QStringLiteral("vba-over.ini")), QStringLiteral("--format"),
-             QStringLiteral("csv")});
+             QStringLiteral("csv"), QStringLiteral("--emulator"), QStringLiteral("vbam-next")});
         QVERIFY2(run.exitCode == 0 || run.exitCode == 1, run.err.constData());
-        const QMap<QString, QString> codes = codesByPath(run.out);
-        QCOMPARE(codes.size(), qsizetype(std::size(games)));
+        const QMap<QString, QString> rows = rowsByPath(run.out);
+        QCOMPARE(rows.size(), qsizetype(std::size(games)));
         for (const Named &game : games) {
             const QString path = QDir::toNativeSeparators(folder() + QLatin1Char('/')
                                                           + QString::fromUtf8(game.path));
-            QVERIFY2(codes.contains(path),
+            const QString row = rows.value(path);
+            QVERIFY2(!row.isEmpty(),
                      qPrintable(path + QStringLiteral(" in ") + QString::fromUtf8(run.out)));
-            QCOMPARE(codes.value(path), QString::fromLatin1(game.code));
+            QCOMPARE(row.section(QLatin1Char(','), 1, 2),
+                     QString::fromLatin1(game.code) + QStringLiteral(",FLASH WRITER"));
+            // The scan reads the image from its first byte on: the title is a FLASH name too.
+            QVERIFY2(row.contains(QLatin1String("Flash 64K"))
+                         && row.contains(QLatin1String("the title FLASH")),
+                     qPrintable(row));
         }
     }
 
