@@ -97,7 +97,9 @@ void checkLookup(const ReferenceLines &ls, const ReferenceCopies &cs, std::strin
     if (mirroring == 0 || mirroring == 1)
         values.mirroringEnabled.value = mirroring == 1;
     // The old SDL release takes only the exact header and keys.
-    bool otherCase = reference::headerCode(ls[first.first].text) != code;
+    const std::string_view header =
+        reference::trim(reference::withoutMark(ls[first.first].text, first.first));
+    bool otherCase = header.substr(0, code.size() + 2) != "[" + std::string(code) + "]";
     for (std::size_t i = first.first + 1; i < first.end; ++i) {
         const auto s = reference::setting(ls[i].text);
         if (!s)

@@ -192,7 +192,8 @@ std::optional<std::string> memory(const std::optional<std::string> &raw)
     if (!raw)
         return std::nullopt;
     const std::string name = upper(*raw);
-    for (const char *known : {"SRAM", "EEPROM", "EEPROM512", "FLASH512", "FLASH1M", "NONE"}) {
+    for (const char *known :
+         {"SRAM", "EEPROM", "EEPROM512", "FLASH512", "FLASH1M", "NONE", "SRAM512"}) {
         if (name == known)
             return name;
     }

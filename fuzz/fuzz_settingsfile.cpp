@@ -75,12 +75,22 @@ std::string expectedSection(const std::vector<reference::Line> &ls,
             const auto s = reference::setting(ls[i].text);
             if (!s)
                 continue;
-            const bool hidden = !shownKey(s->key);
-            const bool unselected =
-                c == 0 && shownCopy
-                && ((s->key == "flashsize" && shown.flashSize == FlashSize::None)
-                    || (s->key == "savetype" && shown.saveType == SaveType::None));
-            if (!hidden && !unselected)
+            const auto keeps = [&](const std::string &key) {
+                const bool unselected =
+                    c == 0 && shownCopy
+                    && ((key == "flashsize" && shown.flashSize == FlashSize::None)
+                        || (key == "savetype" && shown.saveType == SaveType::None));
+                return !shownKey(key) || unselected;
+            };
+            // Some builds end a key at a blank too: the line's first word counts as well.
+            std::string_view word = ls[i].text;
+            while (!word.empty() && (reference::blank(word.front()) || word.front() == '='))
+                word.remove_prefix(1);
+            std::size_t wordEnd = 0;
+            while (wordEnd < word.size() && !reference::blank(word[wordEnd])
+                   && word[wordEnd] != '=')
+                ++wordEnd;
+            if (!keeps(s->key) || !keeps(reference::lower(word.substr(0, wordEnd))))
                 continue;
             expected += ls[i].whole;
             if (ls[i].whole.size() == ls[i].text.size())

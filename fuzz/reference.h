@@ -59,28 +59,34 @@ inline std::string lower(std::string_view s)
     return out;
 }
 
-// What stands between the brackets of a header line: "[CODE]", or "[CODE]" and a comment that
-// starts with ";", blanks around each aside. A line ending in "]" is read the first way.
+// What stands between the "[" that starts a header line (blanks before it aside) and the first
+// "]" after it, whatever follows.
 inline std::optional<std::string_view> headerCode(std::string_view line)
 {
-    const std::string_view t = trim(line);
-    if (t.size() < 2 || t.front() != '[')
+    while (!line.empty() && blank(line.front()))
+        line.remove_prefix(1);
+    if (line.empty() || line.front() != '[')
         return std::nullopt;
-    if (t.back() == ']')
-        return t.substr(1, t.size() - 2);
-    const std::size_t semicolon = t.find(';');
-    if (semicolon == std::string_view::npos)
+    const std::size_t close = line.find(']');
+    if (close == std::string_view::npos)
         return std::nullopt;
-    const std::string_view before = trim(t.substr(0, semicolon));
-    if (before.size() < 2 || before.back() != ']')
-        return std::nullopt;
-    return before.substr(1, before.size() - 2);
+    return line.substr(1, close - 1);
 }
 
+// The file's first line less a byte order mark before it.
+inline std::string_view withoutMark(std::string_view line, std::size_t index)
+{
+    if (index == 0 && line.substr(0, 3) == "\xEF\xBB\xBF")
+        line.remove_prefix(3);
+    return line;
+}
+
+// "[", the code and "]" at the line's start, blanks before it aside, whatever follows.
 inline bool isHeaderOf(std::string_view line, std::string_view code)
 {
-    const auto named = headerCode(line);
-    return named && lower(*named) == lower(code);
+    const std::string_view t = trim(line);
+    return t.size() >= code.size() + 2 && t.front() == '[' && t[code.size() + 1] == ']'
+           && lower(t.substr(1, code.size())) == lower(code);
 }
 
 inline bool startsSection(std::string_view line)
@@ -105,7 +111,7 @@ inline std::vector<Copy> copies(const std::vector<Line> &ls, std::string_view co
 {
     std::vector<Copy> out;
     for (std::size_t i = 0; i < ls.size(); ++i) {
-        if (!isHeaderOf(ls[i].text, code))
+        if (!isHeaderOf(withoutMark(ls[i].text, i), code))
             continue;
         std::size_t next = i + 1;
         while (next < ls.size() && !startsSection(ls[next].text))
@@ -262,14 +268,15 @@ inline BuildRead readAsBuild(std::string_view bytes, std::string_view code, cons
     bool inCopy = false;
     const std::vector<Line> ls = lines(bytes);
     for (std::size_t i = 0; i < ls.size(); ++i) {
-        std::string_view text = ls[i].text;
+        std::string_view text = withoutMark(ls[i].text, i);
         if (r.semicolon)
             text = text.substr(0, text.find(';'));
         if (startsSection(text)) {
-            const auto named = headerCode(text);
-            inCopy = named && (r.exactHeader ? *named == code : lower(*named) == lower(code));
+            const std::string_view t = trim(text);
+            const bool exact = t.substr(0, code.size() + 2) == "[" + std::string(code) + "]";
+            inCopy = r.exactHeader ? exact : isHeaderOf(text, code);
             if (inCopy)
-                found.push_back({i + 1, *named != code, {}});
+                found.push_back({i + 1, !exact, {}});
             continue;
         }
         if (!inCopy || blankOrComment(text) || text.find('=') == std::string_view::npos)

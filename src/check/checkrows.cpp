@@ -136,6 +136,9 @@ std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms, const Build
             else if (!suggestion.reason.empty())
                 row.note = QStringLiteral("no section can give it: %1")
                                .arg(QString::fromStdString(suggestion.reason));
+            if (suggestion.flashSaveTypeFirst)
+                row.note += QStringLiteral("; %1").arg(QString::fromUtf8(
+                    flashSaveTypeAdvice.data(), qsizetype(flashSaveTypeAdvice.size())));
             if (!suggestion.settings) {
                 row.emptySaveFileWorks =
                     suggestion.empty128KSaveFileWorks && !checked.saveFile.path.isEmpty();
@@ -153,6 +156,11 @@ std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms, const Build
         if (row.verdict == BuildVerdict::CodeWithSeveralNeeds)
             notes << QStringLiteral("%1 ROMs with this code need different settings")
                          .arg(sharing.size());
+        if (outcome.eepromSavesLost)
+            notes << QStringLiteral("%1 writes an empty save file for an EEPROM game: every save "
+                                    "is lost there; play it on another version or build")
+                         .arg(QString::fromUtf8(build.losesEepromSaves.data(),
+                                                qsizetype(build.losesEepromSaves.size())));
         if (row.verdict == BuildVerdict::PastLineLimit)
             notes << QStringLiteral("its header stands past line 32767, where the emulator "
                                     "still reads it and this program does not look");
@@ -174,9 +182,9 @@ std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms, const Build
         if (checked.mgba) {
             const mgba::OverrideValues &values = *checked.mgba;
             CheckRow::Mgba view;
-            view.applies =
-                QString::fromStdString(mgba::mgbaOutcomeSummary(mgba::mgbaOutcome(values, scan)));
-            view.verdict = mgba::judgeMgba(values, scan, needsDiffer(sharing));
+            view.applies = QString::fromStdString(
+                mgba::mgbaOutcomeSummary(mgba::mgbaOutcome(values, scan, identity.code)));
+            view.verdict = mgba::judgeMgba(values, scan, identity.code, needsDiffer(sharing));
             if (view.verdict != BuildVerdict::Ok) {
                 view.suggestion = bytesAsText(mgba::mgbaSuggestion(identity.code, scan.detection));
                 view.suggested = romRecommendation(scan.detection, FlashSize::None).settings;

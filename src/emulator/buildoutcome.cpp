@@ -53,18 +53,19 @@ BuildOutcome buildOutcome(const Build &build, const RomScan &scan,
     Reckoning reckon{outcome};
     const bool readsOptions = build.readsOwnOptions.value && surroundings.ownOptionsFromFile;
     const OwnOptions own = readsOptions ? surroundings.ownOptions : OwnOptions{};
-    if (readsOptions && own != OwnOptions{})
-        reckon.relyOn(build.readsOwnOptions.evidence);
     const bool ownAsShipped = !readsOptions;
 
     // The save type: the section's, where the build applies it, else the options'.
+    // An explicit Automatic in the section counts too where the build applies the section's
+    // type: the detection runs, whatever the options say.
     std::optional<SaveType> sectionType;
-    if (section && section->saveType.value && *section->saveType.value != SaveType::Auto) {
+    if (section && section->saveType.value
+        && (*section->saveType.value != SaveType::Auto || own.saveType != 0)) {
         if (reckon.rely(build.sectionSaveType)) {
             sectionType = section->saveType.value;
             if (!(build.measuredSaveTypes & (1u << saveTypeNumber(*sectionType))))
                 outcome.restsOnSource = true;
-        } else {
+        } else if (*section->saveType.value != SaveType::Auto) {
             outcome.saveTypeIgnored = true;
         }
     }
@@ -72,8 +73,9 @@ BuildOutcome buildOutcome(const Build &build, const RomScan &scan,
     const bool explicitType = type != SaveType::Auto;
     const FlashSize ownSize = own.flash128K ? FlashSize::K128 : FlashSize::K64;
     if (explicitType) {
-        outcome.typeFrom =
-            sectionType ? BuildOutcome::TypeFrom::Section : BuildOutcome::TypeFrom::OwnOptions;
+        outcome.typeFrom = sectionType && *sectionType != SaveType::Auto
+                               ? BuildOutcome::TypeFrom::Section
+                               : BuildOutcome::TypeFrom::OwnOptions;
         outcome.saveMemory = *memoryOfSaveType(type, ownSize);
         outcome.realTimeClock = own.realTimeClock;
         outcome.sizeFromOwnOptions = isFlash(outcome.saveMemory);
@@ -109,6 +111,11 @@ BuildOutcome buildOutcome(const Build &build, const RomScan &scan,
             outcome.clockIgnored = true;
         }
     }
+    // The options read rest on how the build reads them where they decide something.
+    if (readsOptions && own != OwnOptions{}
+        && (outcome.typeFrom == BuildOutcome::TypeFrom::OwnOptions || outcome.sizeFromOwnOptions
+            || outcome.clockFromOwnOptions))
+        reckon.relyOn(build.readsOwnOptions.evidence);
     outcome.ownOptionsAsShipped =
         ownAsShipped
         && (outcome.typeFrom == BuildOutcome::TypeFrom::OwnOptions || outcome.sizeFromOwnOptions
@@ -116,12 +123,35 @@ BuildOutcome buildOutcome(const Build &build, const RomScan &scan,
 
     // A save file already there.
     const SaveFileState &save = surroundings.saveFile;
-    if (save.presence == SaveFileState::Presence::Present && isFlash(outcome.saveMemory)) {
+    const bool savePresent = save.presence == SaveFileState::Presence::Present;
+    const std::optional<SaveMemory> saveMemory = memoryOfSaveFile(save.size);
+    if (savePresent && saveMemory && build.saveFileDecidesType.value
+        && !(isFlash(*saveMemory) && isFlash(outcome.saveMemory))) {
+        // Its size decides the kind too: flash 128K beside an EEPROM game, SRAM beside a flash
+        // one.
+        reckon.relyOn(build.saveFileDecidesType.evidence);
+        if (!(build.saveFileSizesRun & saveFileSizeBit(save.size)))
+            outcome.restsOnSource = true;
+        if (*saveMemory != outcome.saveMemory
+            && !(*saveMemory == SaveMemory::Eeprom
+                 && outcome.saveMemory == SaveMemory::EepromSensor)) {
+            outcome.saveMemory = *saveMemory;
+            outcome.sizeForcedBySaveFile = true;
+            outcome.typeForcedBySaveFile = true;
+            outcome.sizeFromOwnOptions = false;
+        }
+    } else if (savePresent && isFlash(outcome.saveMemory)) {
         const SaveFileSize kind = saveFileSize(save.size);
         if (kind == SaveFileSize::Flash64KWithClock || kind == SaveFileSize::Flash128KWithClock) {
+            // Not a size it knows: the game gets what it would without the file, and the file
+            // is read as that flash and rewritten so at the first save. The clock bytes go; a
+            // 128K flash read as 64K loses its second half.
             if (reckon.rely(build.destroysMgbaClockSave)) {
-                outcome.saveFileDestroyed = true;
-                outcome.saveMemory = SaveMemory::Flash64K;
+                if (kind == SaveFileSize::Flash128KWithClock
+                    && outcome.saveMemory == SaveMemory::Flash64K)
+                    outcome.saveFileDestroyed = true;
+                else
+                    outcome.clockBytesLost = true;
                 if (kind == SaveFileSize::Flash64KWithClock)
                     outcome.restsOnSource = true; // only 131072 + 16 bytes were run
             }
@@ -134,6 +164,9 @@ BuildOutcome buildOutcome(const Build &build, const RomScan &scan,
             }
         }
     }
+    outcome.eepromSavesLost = !build.losesEepromSaves.empty()
+                              && (outcome.saveMemory == SaveMemory::Eeprom
+                                  || outcome.saveMemory == SaveMemory::EepromSensor);
     outcome.ownListMayApply = !section && build.ownGameList.value;
     outcome.ownListReadFromSource = build.ownGameList.evidence == Evidence::ReadFromSource;
     return outcome;
@@ -209,6 +242,8 @@ std::string buildOutcomeSummary(const BuildOutcome &outcome)
     }
     if (outcome.sizeForcedBySaveFile)
         text += ", by the save file";
+    if (outcome.eepromSavesLost)
+        text += ", saves lost on some versions";
     if (outcome.restsOnSource)
         text += " (read from the source, not run)";
     return text;
@@ -230,6 +265,12 @@ std::string saveFileSummary(const SaveFileState &save, const BuildOutcome &outco
     const SaveFileSize kind = saveFileSize(save.size);
     if (outcome.saveFileDestroyed)
         text += ", mGBA's with the clock: lost on the first save";
+    else if (outcome.clockBytesLost)
+        text += ", mGBA's with the clock: read as "
+                + std::string(saveMemoryName(outcome.saveMemory))
+                + ", its clock bytes cut off at the first save";
+    else if (outcome.typeForcedBySaveFile)
+        text += ", gives " + std::string(saveMemoryName(outcome.saveMemory));
     else if ((kind == SaveFileSize::Flash64K || kind == SaveFileSize::Flash128K)
              && isFlash(outcome.saveMemory))
         text += ", gives " + std::string(saveMemoryName(outcome.saveMemory));
@@ -330,6 +371,17 @@ BuildSuggestion buildSuggestion(const Build &build, const RomScan &scan,
         suggestion.settings = recommendation.settings;
         return suggestion;
     }
+    // Where the section's size and clock wait for an explicit save type the build takes only
+    // from its own options, Flash there makes the section count.
+    if (build.readsOwnOptions.value && !build.sectionSaveType.value && isFlash(needs.saveMemory)
+        && build.sectionFlashSize.value == Applies::WithExplicitType
+        && (!surroundings.ownOptionsFromFile || surroundings.ownOptions.saveType == 0)) {
+        BuildSurroundings withFlash = surroundings;
+        withFlash.ownOptions.saveType = saveTypeNumber(SaveType::Flash);
+        withFlash.ownOptionsFromFile = true;
+        suggestion.flashSaveTypeFirst =
+            givesWhatRomNeeds(buildOutcome(build, scan, candidate, withFlash), needs);
+    }
 
     // What works instead: the build's own options for all games, an empty 128K save file where
     // there is no save file yet, or another build.
@@ -364,9 +416,15 @@ BuildSuggestion buildSuggestion(const Build &build, const RomScan &scan,
     std::string why;
     if (outcome.saveFileDestroyed)
         why = "the save file is mGBA's, with clock bytes this build cannot read";
+    else if (outcome.typeForcedBySaveFile)
+        why = "the save file's size decides the kind of save memory, and a setting does not "
+              "repair a save made that way";
     else if (outcome.sizeForcedBySaveFile || saveDecides)
         why = "the save file's size decides the flash size, and a setting does not repair a save "
               "made that way";
+    else if (suggestion.flashSaveTypeFirst)
+        why = "this build applies a section's size and clock only with a save type other than "
+              "Automatic among its own options";
     else if (outcome.saveTypeIgnored && outcome.flashSizeIgnored)
         why = "this build applies none of a section's save settings";
     else if (outcome.saveTypeIgnored)

@@ -45,6 +45,14 @@ struct BuildOutcome {
     // The outcome rests on a rule read from the source and not run.
     bool restsOnSource = false;
 
+    // The save file's size decided the kind of save memory, not the ROM's names or a section.
+    bool typeForcedBySaveFile = false;
+    // An mGBA save with clock bytes read as the flash it holds: the clock bytes are cut off at
+    // the first save, the flash kept.
+    bool clockBytesLost = false;
+    // An EEPROM game on a build some versions of which lose its every save.
+    bool eepromSavesLost = false;
+
     bool operator==(const BuildOutcome &) const = default;
 };
 
@@ -108,10 +116,18 @@ struct BuildSuggestion {
     std::string reason; // the note's reason alone, for a table: "this build applies none of ..."
     bool ownOptionsWork = false;         // the build's own options for all games would
     bool empty128KSaveFileWorks = false; // "Make an empty 128K save file" would
+    // The settings would work once the build's own save type is Flash rather than Automatic: a
+    // build that applies a section's size and clock only with a save type other than
+    // Automatic, and not the section's own. The button stays off: the section alone does not.
+    bool flashSaveTypeFirst = false;
     std::vector<std::string_view> buildsWhereSectionWorks; // other builds, by name
 };
 BuildSuggestion buildSuggestion(const Build &build, const RomScan &scan,
                                 const BuildSurroundings &surroundings, FlashSize currentSize);
+
+// What "Use the ROM's settings" asks first where flashSaveTypeFirst is set.
+inline constexpr std::string_view flashSaveTypeAdvice =
+    "set Options > Game Boy Advance > Save type to Flash, then this section's size and clock apply";
 
 // The section a save of `settings` writes, as any build reads it.
 SectionValues valuesOfSettings(const GameSettings &settings);

@@ -20,6 +20,13 @@ std::string joined(const std::vector<std::string> &items, std::string_view last 
     return text;
 }
 
+std::string capitalised(std::string text)
+{
+    if (!text.empty() && text.front() >= 'a' && text.front() <= 'z')
+        text.front() = char(text.front() - 'a' + 'A');
+    return text;
+}
+
 std::string onOff(bool on)
 {
     return on ? "on" : "off";
@@ -176,9 +183,17 @@ std::string emulatorLine(const BuildPanelInput &input, const BuildOutcome &outco
     else if (!unused.empty())
         text += " It does not apply the section's " + joined(unused) + " here"
                 + (build.sectionFlashSize.value == Applies::WithExplicitType
-                       ? " (the size and the clock count only with a save type other than 0)"
-                       : "")
+                       ? (build.sectionSaveType.value
+                              ? std::string(" (the size and the clock count only with a save "
+                                            "type other than 0)")
+                              : std::string(" (the size and the clock count only with a save "
+                                            "type other than Automatic among its own options)"))
+                       : std::string())
                 + ".";
+    if (outcome.eepromSavesLost)
+        text += " " + capitalised(std::string(build.losesEepromSaves))
+                + " writes an empty save file for an EEPROM game: every save of it is lost "
+                  "there; play it on another version or build.";
 
     const bool optionsCount = outcome.typeFrom != BuildOutcome::TypeFrom::Section
                               || outcome.sizeFromOwnOptions || outcome.clockFromOwnOptions;
@@ -230,6 +245,19 @@ std::string saveFileLine(const BuildPanelInput &input, const BuildOutcome &outco
                  "player's save is lost. \"Make the save file readable by VBA-M\" keeps "
                  "the original beside it as "
                + input.saveFilePath + ".mgba and cuts the clock bytes off.";
+    if (outcome.clockBytesLost)
+        return text + " It is mGBA's save with its clock bytes: this build reads the "
+               + std::string(saveMemoryName(outcome.saveMemory))
+               + " it holds and cuts the clock bytes off when the game first saves.";
+    if (outcome.typeForcedBySaveFile) {
+        text += " Its size gives " + std::string(saveMemoryName(outcome.saveMemory))
+                + " whatever is set or the ROM names";
+        if (!serves(outcome.saveMemory, needs.needs.saveMemory)
+            && needs.needs.saveMemory != SaveMemory::None)
+            text += ", though the ROM needs " + std::string(saveMemoryName(needs.needs.saveMemory))
+                    + "; a setting does not repair a save made that way";
+        return text + ".";
+    }
     const SaveFileSize kind = saveFileSize(save.size);
     if ((kind == SaveFileSize::Flash64K || kind == SaveFileSize::Flash128K)
         && isFlash(outcome.saveMemory)) {
@@ -249,6 +277,9 @@ std::string noRecommendationLine(const BuildSuggestion &suggestion, const Detect
         return {};
     std::string text = suggestion.note;
     std::vector<std::string> works;
+    if (suggestion.flashSaveTypeFirst)
+        works.push_back("a section as \"Use the ROM's settings\" would write it, once you "
+                        + std::string(flashSaveTypeAdvice));
     if (suggestion.ownOptionsWork)
         works.push_back(
             "the emulator's own options for all games (Options > Game Boy Advance > "

@@ -1,5 +1,6 @@
 #include "builds.h"
 
+#include "settingsfile/lines.h"
 #include "settingsfile/sections.h"
 
 #include <iterator>
@@ -30,11 +31,13 @@ constexpr Build table[] = {
         .versionsRun = "Run here: 2.2.3; that 2.1.6 to 2.2.2 do the same is read from the source.",
         .reading = vbamWxReading,
         .readingRun = {},
-        // The save type is read under a wrong key; the detection then sets the size and clock.
+        // The save type is read under a wrong key; the detection then sets the size and clock,
+        // unless its own options give a save type other than Automatic: then the section's
+        // size and clock apply.
         .sectionSaveType = {false},
         .measuredSaveTypes = types({1, 2, 3}),
-        .sectionFlashSize = {Applies::Never},
-        .sectionClock = {Applies::Never},
+        .sectionFlashSize = {Applies::WithExplicitType},
+        .sectionClock = {Applies::WithExplicitType},
         .automatic = {Automatic::Detection},
         .readsOwnOptions = {true},
         // The wx program's list: read from its source, not run.
@@ -42,6 +45,11 @@ constexpr Build table[] = {
         .savePlace = SaveFilePlace::BesideRom,
         .saveFileDecidesSize = {true},
         .destroysMgbaClockSave = {true},
+        // Run with 131072 bytes beside an EEPROM game and 32768 beside a flash one; that 512 or
+        // 8192 bytes give EEPROM here is read from the source.
+        .saveFileDecidesType = {true},
+        .saveFileSizesRun =
+            saveFileSizeBit(131072) | saveFileSizeBit(65536) | saveFileSizeBit(32768),
     },
     {
         .shortName = "vbam-next",
@@ -50,9 +58,12 @@ constexpr Build table[] = {
         .versionsRun = "Run here: its development line after 2.2.3; that 2.1.5 and earlier do the "
                        "same is read from the source.",
         .reading = vbamWxReading,
-        .readingRun = {},
+        // Merged copies, the split of key and value, what may follow a header, the byte order
+        // mark and quoted values were run on this line.
+        .readingRun = {.copies = true, .separators = true, .mark = true, .quotes = true},
+        // An explicit Automatic in the section, too: it wins over the options' flash.
         .sectionSaveType = {true},
-        .measuredSaveTypes = types({1, 2, 3}),
+        .measuredSaveTypes = types({0, 1, 2, 3}),
         .sectionFlashSize = {Applies::WithExplicitType},
         .sectionClock = {Applies::WithExplicitType},
         .automatic = {Automatic::Detection},
@@ -61,7 +72,11 @@ constexpr Build table[] = {
         .ownGameList = {true, fromSource},
         .savePlace = SaveFilePlace::BesideRom,
         .saveFileDecidesSize = {true},
-        .destroysMgbaClockSave = {true, fromSource},
+        .destroysMgbaClockSave = {true},
+        // 8192 bytes giving EEPROM is read from the source; the others were run.
+        .saveFileDecidesType = {true},
+        .saveFileSizesRun = saveFileSizeBit(131072) | saveFileSizeBit(65536)
+                            | saveFileSizeBit(32768) | saveFileSizeBit(512),
     },
     {
         .shortName = "vbam-sdl",
@@ -70,7 +85,7 @@ constexpr Build table[] = {
         .versionShownBy = "the package or the download it came from",
         .versionsRun = "Run here: 2.2.3 and its development line after it.",
         .reading = vbamSdlReading,
-        .readingRun = {},
+        .readingRun = {.separators = true, .lineEnds = true},
         // Read too late to take effect: the detection decides the type.
         .sectionSaveType = {false},
         .measuredSaveTypes = types({1, 2, 3}),
@@ -79,7 +94,11 @@ constexpr Build table[] = {
         .automatic = {Automatic::Detection},
         .savePlace = SaveFilePlace::BesideRom,
         .saveFileDecidesSize = {true},
-        .destroysMgbaClockSave = {true, fromSource},
+        .destroysMgbaClockSave = {true},
+        // A 131072-byte save file beside an EEPROM game gave EEPROM: only the flash size.
+        .saveFileDecidesType = {false},
+        // Run: 2.2.3 writes 512 bytes for an EEPROM game, the line after it an empty file.
+        .losesEepromSaves = "its development line after 2.2.3",
     },
     {
         .shortName = "vba-1.8",
@@ -89,7 +108,7 @@ constexpr Build table[] = {
         .versionShownBy = "the first line it prints when started from a terminal",
         .reading = vba18Reading,
         // Every part, the copies too, was run by the VisualBoyAdvance test.
-        .readingRun = {true, true, true, true},
+        .readingRun = {true, true, true, true, true, true, true, true},
         .sectionSaveType = {true},
         .measuredSaveTypes = types({0, 1, 2, 3, 5}),
         .sectionFlashSize = {Applies::Always},
@@ -101,6 +120,9 @@ constexpr Build table[] = {
         .savePlace = SaveFilePlace::EmulatorHome,
         .saveFileDecidesSize = {true},
         .destroysMgbaClockSave = {true},
+        // 131072, 65536 and 32768 bytes beside an EEPROM game gave EEPROM; 32768, 8192 and 512
+        // beside a flash one gave flash 64K.
+        .saveFileDecidesType = {false},
     },
     {
         .shortName = "vba-1.8-windows",
@@ -117,6 +139,7 @@ constexpr Build table[] = {
         .savePlace = SaveFilePlace::NotKnown,
         .saveFileDecidesSize = {true, fromSource},
         .destroysMgbaClockSave = {true, fromSource},
+        .saveFileDecidesType = {false, fromSource},
     },
     {
         .shortName = "mgba",
@@ -167,6 +190,20 @@ bool sameSettings(const std::optional<SectionValues> &a, const std::optional<Sec
            && a->saveType.value == b->saveType.value;
 }
 
+// A lone CR right before a copy of the game's section or within its lines up to the next
+// section: only there does a reading that ends lines at an LF alone find other headers or lines
+// of the game (it finds no header the program's reading does not).
+bool loneCrNearCopies(std::string_view bytes, const SectionCopies &copies)
+{
+    for (const SectionCopy &copy : copies.copies) {
+        const std::size_t from = copy.begin > 0 ? copy.begin - 1 : 0;
+        const std::size_t to = nextSectionStart(bytes, copy.bodyBegin);
+        if (hasLoneCr(bytes.substr(from, to - from)))
+            return true;
+    }
+    return false;
+}
+
 ReadingRules::LetterCase otherCase(ReadingRules::LetterCase rule)
 {
     return rule == ReadingRules::LetterCase::Counts ? ReadingRules::LetterCase::Aside
@@ -200,6 +237,25 @@ BuildSectionReading sectionAsRead(const Build &build, std::string_view fileBytes
         other.semicolonEndsLine = !rules.semicolonEndsLine;
         others.push_back(other);
     }
+    if (!build.readingRun.separators) {
+        ReadingRules other = rules;
+        other.keyValue = rules.keyValue == ReadingRules::KeyValue::Equals
+                             ? ReadingRules::KeyValue::Tokens
+                             : ReadingRules::KeyValue::Equals;
+        other.headerEnd = rules.headerEnd == ReadingRules::HeaderEnd::Anything
+                              ? ReadingRules::HeaderEnd::Separator
+                              : ReadingRules::HeaderEnd::Anything;
+        others.push_back(other);
+    }
+    if (!build.readingRun.quotes) {
+        ReadingRules other = rules;
+        other.quotesAside = !rules.quotesAside;
+        others.push_back(other);
+    }
+    // The byte order mark and the line ends decide which headers there are.
+    const bool markMayMatter = !build.readingRun.mark && fileBytes.starts_with(byteOrderMark);
+    const bool crMayMatter =
+        !build.readingRun.lineEnds && fileBytes.find('\r') != std::string_view::npos;
     if (!build.readingRun.copies) {
         for (const ReadingRules::Copies copies :
              {ReadingRules::Copies::First, ReadingRules::Copies::Last,
@@ -214,12 +270,34 @@ BuildSectionReading sectionAsRead(const Build &build, std::string_view fileBytes
         }
     }
     // With its letter case run, the build finds every copy there is: none here, none otherwise.
-    if (others.empty() || (build.readingRun.letterCase && reading.section.copies == 0))
+    const bool copiesDecided =
+        others.empty() || (build.readingRun.letterCase && reading.section.copies == 0);
+    if (copiesDecided && !markMayMatter && !crMayMatter)
         return reading;
     // Every copy of the game's section, its header letter case aside, is all any of the other
     // readings can find: they read those copies alone rather than the whole file again.
     const SectionCopies copies = findSectionCopies(fileBytes, gameCode);
     if (copies.copies.empty())
+        return reading;
+    // Where a mark begins the file, or a lone CR stands by a copy, the whole file is read the
+    // other way.
+    std::vector<ReadingRules> wholeFile;
+    if (markMayMatter) {
+        ReadingRules other = rules;
+        other.markPassedOver = !rules.markPassedOver;
+        wholeFile.push_back(other);
+    }
+    if (crMayMatter && loneCrNearCopies(fileBytes, copies)) {
+        ReadingRules other = rules;
+        other.loneCrEndsLine = !rules.loneCrEndsLine;
+        wholeFile.push_back(other);
+    }
+    for (const ReadingRules &other : wholeFile)
+        if (!sameSettings(readAsBuild(fileBytes, gameCode, other).values, reading.section.values)) {
+            reading.restsOnSource = true;
+            return reading;
+        }
+    if (copiesDecided)
         return reading;
     std::string only;
     for (const SectionCopy &copy : copies.copies) {
@@ -232,6 +310,23 @@ BuildSectionReading sectionAsRead(const Build &build, std::string_view fileBytes
             break;
         }
     return reading;
+}
+
+std::optional<SaveMemory> memoryOfSaveFile(std::int64_t size)
+{
+    switch (size) {
+    case flash128KSaveBytes:
+        return SaveMemory::Flash128K;
+    case flash64KSaveBytes:
+        return SaveMemory::Flash64K;
+    case 32768:
+        return SaveMemory::Sram;
+    case 512:
+    case 8192:
+        return SaveMemory::Eeprom;
+    default:
+        return std::nullopt;
+    }
 }
 
 const Build *findBuild(std::string_view shortName)

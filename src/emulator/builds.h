@@ -3,6 +3,8 @@
 #include "savefile/savefilestate.h"
 #include "settingsfile/buildreading.h"
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -44,6 +46,9 @@ struct Build {
     // Which parts of that reading were run; the others were read from the source or assumed.
     struct ReadingRun {
         bool letterCase = true, values = false, semicolon = false, copies = false;
+        // How key and value are split and what may follow a header; which bytes end a line; a
+        // byte order mark; quoted values.
+        bool separators = false, lineEnds = false, mark = false, quotes = false;
     } readingRun;
 
     Rule<bool> sectionSaveType; // a section's saveType takes effect
@@ -62,12 +67,44 @@ struct Build {
     SaveFilePlace savePlace;
     // A flash save file already there (65536 or 131072 bytes) decides the flash size.
     Rule<bool> saveFileDecidesSize;
-    // An mGBA save of flash with its 16 clock bytes is not read: the game gets an empty flash 64K
-    // that replaces the file when it first saves. Measured for 131072 + 16 bytes only.
+    // An mGBA save of flash with its 16 clock bytes is no size the build knows: the game gets
+    // the flash it would get without the file, which is read as that flash and rewritten at its
+    // size when the game first saves. The clock bytes go, and a 128K flash given 64K loses its
+    // second half. Measured for 131072 + 16 bytes only.
     Rule<bool> destroysMgbaClockSave;
     // The build is mGBA, which keeps its own overrides: the panel speaks of them first.
     bool mgbaFirst = false;
+    // A save file already there decides the kind of save memory by its size, not only the flash
+    // size: 131072 bytes flash 128K, 65536 flash 64K, 32768 SRAM, 512 or 8192 EEPROM, whatever
+    // the ROM names. `saveFileSizesRun`: the sizes run so, by saveFileSizeBit.
+    Rule<bool> saveFileDecidesType{false};
+    unsigned saveFileSizesRun = 0;
+    // Where the build loses every save of an EEPROM game (it writes an empty save file), the
+    // versions that do, in words; empty where none does.
+    std::string_view losesEepromSaves = {};
 };
+
+// The memory a save file of `size` bytes stands for where its size decides the kind; none for
+// any other size.
+std::optional<SaveMemory> memoryOfSaveFile(std::int64_t size);
+// The bit of a size in saveFileSizesRun.
+constexpr unsigned saveFileSizeBit(std::int64_t size)
+{
+    switch (size) {
+    case 131072:
+        return 1u;
+    case 65536:
+        return 2u;
+    case 32768:
+        return 4u;
+    case 512:
+        return 8u;
+    case 8192:
+        return 16u;
+    default:
+        return 0u;
+    }
+}
 
 // Every build, the default first.
 std::span<const Build> builds();

@@ -173,7 +173,8 @@ SaveCommand OpenGame::saveAll(GameRecord record, const GameSettings &shown,
         alsoMgba = ask(
             QStringLiteral("mGBA's override for this game in %1 gives %2; Save would make it %3. "
                            "Write mGBA's file too? No saves the settings file only.")
-                .arg(QDir::toNativeSeparators(m_mgbaConfig), QString::fromStdString(mgbaNow()),
+                .arg(QDir::toNativeSeparators(m_mgbaConfig),
+                     QString::fromStdString(mgbaNow(record.code)),
                      QString::fromStdString(mgbaAfterSave(record, shown))));
     GameCommand saved = save(std::move(record), shown);
     command.record = std::move(saved.record);
@@ -242,7 +243,8 @@ EmulatorView OpenGame::emulatorView(const GameRecord &record, const GameSettings
         // What mGBA will take: the override a save would write, or the one there now.
         const mgba::OverrideValues values =
             m_mgbaSaveToo ? m_mgba.valuesAfterSave(record.code, shown) : m_mgbaValues;
-        const mgba::MgbaPanelText mgbaText = mgba::mgbaPanelText(values, *m_scan, text.outcome);
+        const mgba::MgbaPanelText mgbaText =
+            mgba::mgbaPanelText(values, *m_scan, record.code, text.outcome);
         // Where mGBA is the build chosen, its lines come first.
         auto at = m_view.build().mgbaFirst ? view.lines.begin() : view.lines.end();
         for (const std::string *line : {&mgbaText.mgba, &mgbaText.disagreement})
@@ -275,16 +277,16 @@ bool OpenGame::mgbaOverrideChanges(const GameRecord &record, const GameSettings 
     return m_mgba.saveChanges(record.code, shown);
 }
 
-std::string OpenGame::mgbaNow() const
+std::string OpenGame::mgbaNow(std::string_view gameCode) const
 {
-    return m_scan ? mgba::mgbaOutcomeSummary(mgba::mgbaOutcome(m_mgbaValues, *m_scan))
+    return m_scan ? mgba::mgbaOutcomeSummary(mgba::mgbaOutcome(m_mgbaValues, *m_scan, gameCode))
                   : std::string();
 }
 
 std::string OpenGame::mgbaAfterSave(const GameRecord &record, const GameSettings &shown) const
 {
     return m_scan ? mgba::mgbaOutcomeSummary(
-               mgba::mgbaOutcome(m_mgba.valuesAfterSave(record.code, shown), *m_scan))
+               mgba::mgbaOutcome(m_mgba.valuesAfterSave(record.code, shown), *m_scan, record.code))
                   : std::string();
 }
 

@@ -129,7 +129,7 @@ public:
     // Whether a save of `shown` changes what mGBA takes from the game's override: Save asks
     // before it writes mGBA's file too. The override as mGBA reads it now, and after.
     bool mgbaOverrideChanges(const GameRecord &record, const GameSettings &shown) const;
-    std::string mgbaNow() const;
+    std::string mgbaNow(std::string_view gameCode) const;
     std::string mgbaAfterSave(const GameRecord &record, const GameSettings &shown) const;
     // Writes the game's override into mGBA's file, after the settings file was saved: the
     // message, if any, says that the settings file was saved and mGBA's file was not, and why.

@@ -10,6 +10,7 @@ MgbaOutcome::Memory memoryOf(Savetype type)
 {
     switch (type) {
     case Savetype::Sram:
+    case Savetype::Sram512:
         return MgbaOutcome::Memory::Sram;
     case Savetype::Eeprom:
         return MgbaOutcome::Memory::Eeprom;
@@ -34,7 +35,7 @@ std::optional<std::uint32_t> MgbaOutcome::saveFileSize() const
     case Memory::FirstUse:
         return std::nullopt;
     case Memory::Sram:
-        size = 32768;
+        size = sram64K ? 65536 : 32768;
         break;
     case Memory::Eeprom:
     case Memory::Eeprom512:
@@ -55,11 +56,17 @@ std::optional<std::uint32_t> MgbaOutcome::saveFileSize() const
     return realTimeClock ? size + 16 : size;
 }
 
-MgbaOutcome mgbaOutcome(const OverrideValues &values, const RomScan &scan)
+MgbaOutcome mgbaOutcome(const OverrideValues &values, const RomScan &scan,
+                        std::string_view gameCode)
 {
     MgbaOutcome outcome;
-    if (values.saveType)
+    if (values.saveType) {
         outcome.memory = memoryOf(*values.saveType);
+        outcome.sram64K = *values.saveType == Savetype::Sram512;
+    } else if (gameCode.starts_with('F')) {
+        outcome.memory = MgbaOutcome::Memory::Eeprom;
+        outcome.eepromByCode = true;
+    }
     if (values.hardware) {
         outcome.hardwareFromOverride = true;
         outcome.realTimeClock = (*values.hardware & hardware::clock) != 0;
@@ -79,10 +86,10 @@ std::string mgbaOutcomeSummary(const MgbaOutcome &outcome)
         text = "detected at first use (flash 64K)";
         break;
     case MgbaOutcome::Memory::Sram:
-        text = "SRAM";
+        text = outcome.sram64K ? "SRAM 64K" : "SRAM";
         break;
     case MgbaOutcome::Memory::Eeprom:
-        text = "EEPROM";
+        text = outcome.eepromByCode ? "EEPROM (by the game code's F)" : "EEPROM";
         break;
     case MgbaOutcome::Memory::Eeprom512:
         text = "EEPROM 512 bytes";

@@ -28,6 +28,11 @@ struct MgbaOutcome {
     std::uint64_t otherHardware = 0; // the override's bits other than the clock's
     // No savetype and the ROM names FLASH1M_: mGBA gives the game flash 64K, half of its flash.
     bool flash128KLost = false;
+    // SRAM of 64 KiB (savetype=SRAM512) rather than 32 KiB.
+    bool sram64K = false;
+    // No savetype and a game code that starts with "F" (the Classic NES series'): mGBA gives
+    // EEPROM of its own accord, whatever the game uses. Measured with mgba-sdl 0.10.1.
+    bool eepromByCode = false;
 
     bool operator==(const MgbaOutcome &) const = default;
 
@@ -37,7 +42,9 @@ struct MgbaOutcome {
     std::optional<std::uint32_t> saveFileSize() const;
 };
 
-MgbaOutcome mgbaOutcome(const OverrideValues &values, const RomScan &scan);
+// `gameCode`: the ROM's, which mGBA also goes by where no savetype decides.
+MgbaOutcome mgbaOutcome(const OverrideValues &values, const RomScan &scan,
+                        std::string_view gameCode);
 
 // A few words: "Flash 128K, clock on", "detected at first use (flash 64K), clock off".
 std::string mgbaOutcomeSummary(const MgbaOutcome &outcome);

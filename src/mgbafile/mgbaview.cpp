@@ -63,12 +63,13 @@ std::string mgbaSuggestion(std::string_view gameCode, const Detection &detection
                                    : std::string();
 }
 
-BuildVerdict judgeMgba(const OverrideValues &values, const RomScan &scan, bool codeHasSeveralNeeds)
+BuildVerdict judgeMgba(const OverrideValues &values, const RomScan &scan, std::string_view gameCode,
+                       bool codeHasSeveralNeeds)
 {
     if (codeHasSeveralNeeds)
         return BuildVerdict::CodeWithSeveralNeeds;
     const Detection &named = scan.detection;
-    const MgbaOutcome outcome = mgbaOutcome(values, scan);
+    const MgbaOutcome outcome = mgbaOutcome(values, scan, gameCode);
     const bool firstUse = outcome.memory == MgbaOutcome::Memory::FirstUse;
     if (!firstUse && named.saveMemory != SaveMemory::None
         && !sameMemory(appliedMemory(outcome, named), named.saveMemory))
@@ -98,10 +99,10 @@ bool saveChangesOverride(std::string_view configBytes, std::string_view gameCode
 }
 
 MgbaPanelText mgbaPanelText(const OverrideValues &afterSave, const RomScan &scan,
-                            const BuildOutcome &emulator)
+                            std::string_view gameCode, const BuildOutcome &emulator)
 {
     MgbaPanelText text;
-    const MgbaOutcome outcome = mgbaOutcome(afterSave, scan);
+    const MgbaOutcome outcome = mgbaOutcome(afterSave, scan, gameCode);
     const SaveMemory applied = appliedMemory(outcome, scan.detection);
     const bool firstUse = outcome.memory == MgbaOutcome::Memory::FirstUse;
 

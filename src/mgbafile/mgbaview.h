@@ -23,7 +23,8 @@ std::string mgbaSuggestion(std::string_view gameCode, const Detection &detection
 // override disagrees where it names another save memory than the ROM, or its hardware line clears
 // the clock the ROM names; it is ignored where mGBA's first use decides and gives something else
 // (flash 64K for FLASH1M_, no clock for SIIRTC_V), with or without an override.
-BuildVerdict judgeMgba(const OverrideValues &values, const RomScan &scan, bool codeHasSeveralNeeds);
+BuildVerdict judgeMgba(const OverrideValues &values, const RomScan &scan, std::string_view gameCode,
+                       bool codeHasSeveralNeeds);
 
 // Whether a save of `shown` changes what mGBA takes from the game's override in `configBytes`
 // (there is one, and its save memory or a hardware bit comes out otherwise): the window asks
@@ -40,6 +41,6 @@ struct MgbaPanelText {
 // `afterSave`: what mGBA would take from config.ini after a save of what is shown;
 // `emulator`: what the chosen emulator build will do with the settings file.
 MgbaPanelText mgbaPanelText(const OverrideValues &afterSave, const RomScan &scan,
-                            const BuildOutcome &emulator);
+                            std::string_view gameCode, const BuildOutcome &emulator);
 
 } // namespace tamsel::mgba

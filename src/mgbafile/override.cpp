@@ -10,13 +10,14 @@ namespace tamsel::mgba {
 
 namespace {
 
-constexpr std::array<std::pair<Savetype, std::string_view>, 6> names{{
+constexpr std::array<std::pair<Savetype, std::string_view>, 7> names{{
     {Savetype::Sram, "SRAM"},
     {Savetype::Eeprom, "EEPROM"},
     {Savetype::Eeprom512, "EEPROM512"},
     {Savetype::Flash512, "FLASH512"},
     {Savetype::Flash1M, "FLASH1M"},
     {Savetype::None, "NONE"},
+    {Savetype::Sram512, "SRAM512"},
 }};
 
 int digitValue(char c)

@@ -8,10 +8,10 @@
 namespace tamsel::mgba {
 
 // The save memories mGBA's `savetype` names.
-enum class Savetype { Sram, Eeprom, Eeprom512, Flash512, Flash1M, None };
+enum class Savetype { Sram, Eeprom, Eeprom512, Flash512, Flash1M, None, Sram512 };
 
-// "SRAM", "EEPROM", "EEPROM512", "FLASH512", "FLASH1M", "NONE": what mGBA takes, letter case
-// aside, and what the program writes.
+// "SRAM", "EEPROM", "EEPROM512", "FLASH512", "FLASH1M", "NONE", "SRAM512" (64 KiB of SRAM,
+// measured): what mGBA takes, letter case aside; the program writes all but the last.
 std::string_view savetypeName(Savetype memory);
 std::optional<Savetype> readSavetype(std::string_view value);
 

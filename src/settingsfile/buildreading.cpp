@@ -19,6 +19,89 @@ std::string_view readPart(std::string_view line, const ReadingRules &rules)
     return rules.semicolonEndsLine ? line.substr(0, line.find(';')) : line;
 }
 
+// The lines of `bytes` as the build ends them: as the program does, or at an LF only, a CR
+// before it dropped.
+class BuildLines {
+public:
+    BuildLines(std::string_view bytes, const ReadingRules &rules)
+        : m_bytes(bytes), m_lfOnly(!rules.loneCrEndsLine)
+    {
+    }
+    bool next(std::string_view &line)
+    {
+        if (m_at >= m_bytes.size())
+            return false;
+        if (!m_lfOnly) {
+            LineCursor cursor(m_bytes.substr(m_at));
+            cursor.next(line);
+            m_at = std::size_t(cursor.position() - m_bytes.data());
+            return true;
+        }
+        const std::size_t lf = m_bytes.find('\n', m_at);
+        const std::size_t stop = lf == std::string_view::npos ? m_bytes.size() : lf;
+        line = m_bytes.substr(m_at, stop - m_at);
+        if (lf != std::string_view::npos && !line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        m_at = lf == std::string_view::npos ? m_bytes.size() : lf + 1;
+        return true;
+    }
+
+private:
+    std::string_view m_bytes;
+    bool m_lfOnly;
+    std::size_t m_at = 0;
+};
+
+std::size_t linesIn(std::string_view bytes, const ReadingRules &rules)
+{
+    if (rules.loneCrEndsLine)
+        return countLines(bytes);
+    std::size_t lines = 0;
+    for (const char c : bytes)
+        lines += c == '\n';
+    return lines;
+}
+
+bool isTokenBreak(char c)
+{
+    return c == ' ' || c == '\t' || c == '=';
+}
+
+// A setting line split as the build splits it.
+std::optional<SettingLine> settingOf(std::string_view line, const ReadingRules &rules)
+{
+    if (rules.keyValue == ReadingRules::KeyValue::Equals) {
+        std::optional<SettingLine> setting = readSettingLine(line);
+        if (setting && rules.quotesAside && setting->value.size() >= 2
+            && setting->value.front() == '"' && setting->value.back() == '"')
+            setting->value = setting->value.substr(1, setting->value.size() - 2);
+        return setting;
+    }
+    if (isBlankOrComment(line))
+        return std::nullopt;
+    std::size_t i = 0;
+    while (i < line.size() && isTokenBreak(line[i]))
+        ++i;
+    const std::size_t keyBegin = i;
+    while (i < line.size() && !isTokenBreak(line[i]))
+        ++i;
+    if (i == line.size())
+        return std::nullopt; // a key and nothing after it
+    SettingLine setting{line.substr(keyBegin, i - keyBegin), {}};
+    ++i; // the byte that ended the key
+    while (i < line.size() && (line[i] == '\t' || line[i] == '='))
+        ++i;
+    const std::size_t valueBegin = i;
+    while (i < line.size() && line[i] != '\t' && line[i] != '=')
+        ++i;
+    setting.value = trimBlanks(line.substr(valueBegin, i - valueBegin));
+    // Nothing but blanks there is no value: the line is passed over ("flashSize  = 131072"
+    // after "flashSize=131072" leaves 131072).
+    if (setting.value.empty())
+        return std::nullopt;
+    return setting;
+}
+
 bool sameText(std::string_view a, std::string_view b, ReadingRules::LetterCase letterCase)
 {
     return letterCase == ReadingRules::LetterCase::Aside ? equalsIgnoringCase(a, b) : a == b;
@@ -82,12 +165,14 @@ SectionValues readCopies(std::span<const std::string_view> copies, std::string_v
     // The value of each known key's line that counts, valid or not.
     std::array<std::optional<std::string_view>, 5> counted;
     for (const std::string_view copy : copies) {
-        LineCursor cursor(copy);
+        BuildLines cursor(copy, rules);
         std::string_view line;
-        if (cursor.next(line) && headerCode(readPart(line, rules)) != gameCode)
+        if (cursor.next(line)
+            && !headerOfCodeEnd(readPart(lineAfterMark(line, 0, line.size()), rules), gameCode,
+                                true))
             values.otherLetterCase = true;
         while (cursor.next(line)) {
-            const std::optional<SettingLine> setting = readSettingLine(readPart(line, rules));
+            const std::optional<SettingLine> setting = settingOf(readPart(line, rules), rules);
             if (!setting)
                 continue;
             const SettingKey k = keyOf(setting->key, rules);
@@ -110,10 +195,19 @@ SectionValues readCopies(std::span<const std::string_view> copies, std::string_v
     return values;
 }
 
-bool isBuildHeader(std::string_view line, std::string_view gameCode, const ReadingRules &rules)
+bool isBuildHeader(std::string_view line, std::string_view gameCode, const ReadingRules &rules,
+                   bool firstLine)
 {
-    const std::optional<std::string_view> code = headerCode(readPart(line, rules));
-    return code && sameText(*code, gameCode, rules.header);
+    if (firstLine && rules.markPassedOver)
+        line = lineAfterMark(line, 0, line.size());
+    line = readPart(line, rules);
+    const std::optional<std::size_t> after =
+        headerOfCodeEnd(line, gameCode, rules.header == ReadingRules::LetterCase::Counts);
+    if (!after)
+        return false;
+    if (rules.headerEnd == ReadingRules::HeaderEnd::Anything)
+        return true;
+    return *after == line.size() || isBlank(line[*after]) || line[*after] == '\r';
 }
 
 BuildSection readAsBuild(std::string_view fileBytes, std::string_view gameCode,
@@ -128,12 +222,19 @@ BuildSection readAsBuild(std::string_view fileBytes, std::string_view gameCode,
     // starts a section. The lines before each copy are counted once.
     std::size_t linesBefore = 0, countedTo = 0;
     for (const HeaderCandidate &candidate : findHeaderCandidates(fileBytes, gameCode)) {
-        if (!isBuildHeader(fileBytes.substr(candidate.begin, candidate.end - candidate.begin),
-                           gameCode, rules))
+        // A line that starts after a lone CR is none where only an LF ends a line.
+        if (!rules.loneCrEndsLine && candidate.begin > 0 && fileBytes[candidate.begin - 1] != '\n')
             continue;
-        linesBefore += countLines(fileBytes.substr(countedTo, candidate.begin - countedTo));
+        if (!isBuildHeader(fileBytes.substr(candidate.begin, candidate.end - candidate.begin),
+                           gameCode, rules, candidate.begin == 0))
+            continue;
+        linesBefore += linesIn(fileBytes.substr(countedTo, candidate.begin - countedTo), rules);
         countedTo = candidate.begin;
-        const std::size_t end = nextSectionStart(fileBytes, candidate.end);
+        std::size_t end = nextSectionStart(fileBytes, candidate.end);
+        while (!rules.loneCrEndsLine && end < fileBytes.size() && fileBytes[end - 1] != '\n')
+            end = nextSectionStart(fileBytes, findLineEnd(fileBytes.data() + end + 1,
+                                                          fileBytes.data() + fileBytes.size())
+                                                  - fileBytes.data());
         found.push_back(
             {fileBytes.substr(candidate.begin, end - candidate.begin), linesBefore + 1});
     }

@@ -75,6 +75,15 @@ std::size_t countLines(std::string_view bytes)
     return endings + (endsWithLineBreak(bytes) ? 0 : 1);
 }
 
+bool hasLoneCr(std::string_view bytes)
+{
+    for (std::size_t at = bytes.find('\r'); at != std::string_view::npos;
+         at = bytes.find('\r', at + 1))
+        if (at + 1 == bytes.size() || bytes[at + 1] != '\n')
+            return true;
+    return false;
+}
+
 bool endsWithLineBreak(std::string_view bytes, LineBreaks breaks)
 {
     return bytes.empty() || bytes.back() == '\n'

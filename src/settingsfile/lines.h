@@ -55,6 +55,9 @@ std::size_t countLines(std::string_view bytes);
 // CR; mGBA's reader only at LF, a CR before it being a blank at the line's end.
 enum class LineBreaks { CrOrLf, LfOnly };
 
+// Whether a CR stands in `bytes` with no LF after it.
+bool hasLoneCr(std::string_view bytes);
+
 // True when the last byte ends a line (or there are no bytes at all).
 bool endsWithLineBreak(std::string_view bytes, LineBreaks breaks = LineBreaks::CrOrLf);
 

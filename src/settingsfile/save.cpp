@@ -13,6 +13,19 @@ namespace tamsel {
 
 namespace {
 
+// The line's first run of bytes other than blank, tab and "=": the key where a blank also
+// separates key and value ("flashSize 131072=x" is flashSize to some builds).
+std::string_view firstWord(std::string_view line)
+{
+    std::size_t begin = 0;
+    while (begin < line.size() && (isBlank(line[begin]) || line[begin] == '='))
+        ++begin;
+    std::size_t end = begin;
+    while (end < line.size() && !isBlank(line[end]) && line[end] != '=')
+        ++end;
+    return line.substr(begin, end - begin);
+}
+
 // Whether a setting line of a copy goes into the new section.
 bool kept(SettingKey k, bool firstCopy, const GameSettings &shown)
 {
@@ -91,7 +104,8 @@ std::size_t appendSection(std::string &out, std::string_view fileBytes, const Se
                 continue;
             const std::size_t equals = line.find('=');
             if (equals == std::string_view::npos
-                || !kept(settingKey(trimBlanks(line.substr(0, equals))), firstCopy, write.settings))
+                || !kept(settingKey(trimBlanks(line.substr(0, equals))), firstCopy, write.settings)
+                || !kept(settingKey(firstWord(line)), firstCopy, write.settings))
                 continue;
             const std::string_view whole(at, std::size_t(cursor.position() - at));
             out += whole;

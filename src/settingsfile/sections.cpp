@@ -18,25 +18,43 @@ bool startsSection(std::string_view line)
 
 std::optional<std::string_view> headerCode(std::string_view line)
 {
-    std::string_view header = trimBlanks(line);
-    if (header.size() < 2 || header.front() != '[')
+    std::size_t first = 0;
+    while (first < line.size() && isBlank(line[first]))
+        ++first;
+    if (first == line.size() || line[first] != '[')
         return std::nullopt;
-    if (header.back() != ']') {
-        // "[AXVE] ; Ruby": the header before the comment.
-        const std::size_t comment = header.find(';');
-        if (comment == std::string_view::npos)
-            return std::nullopt;
-        header = trimBlanks(header.substr(0, comment));
-        if (header.size() < 2 || header.back() != ']')
-            return std::nullopt;
-    }
-    return header.substr(1, header.size() - 2);
+    const std::size_t close = line.find(']', first + 1);
+    if (close == std::string_view::npos)
+        return std::nullopt;
+    return line.substr(first + 1, close - first - 1);
+}
+
+std::string_view lineAfterMark(std::string_view bytes, std::size_t begin, std::size_t end)
+{
+    std::string_view line = bytes.substr(begin, end - begin);
+    if (begin == 0 && line.starts_with(byteOrderMark))
+        line.remove_prefix(byteOrderMark.size());
+    return line;
+}
+
+std::optional<std::size_t> headerOfCodeEnd(std::string_view line, std::string_view code,
+                                           bool exactCase)
+{
+    std::size_t first = 0;
+    while (first < line.size() && isBlank(line[first]))
+        ++first;
+    const std::size_t close = first + 1 + code.size();
+    if (close >= line.size() || line[first] != '[' || line[close] != ']')
+        return std::nullopt;
+    const std::string_view named = line.substr(first + 1, code.size());
+    if (exactCase ? named != code : !equalsIgnoringCase(named, code))
+        return std::nullopt;
+    return close + 1;
 }
 
 bool isHeaderOf(std::string_view line, std::string_view code)
 {
-    const std::optional<std::string_view> named = headerCode(line);
-    return named && equalsIgnoringCase(*named, code);
+    return headerOfCodeEnd(line, code).has_value();
 }
 
 namespace {
@@ -92,14 +110,16 @@ SectionCopy copyFrom(std::string_view bytes, std::size_t begin, std::size_t &nex
     return copyFrom(bytes, begin, bodyBegin, next, walked);
 }
 
-// Where the line holding the "[" at `bracket` starts, blanks before it included; nothing when
-// something other than blanks stands before it on its line.
+// Where the line holding the "[" at `bracket` starts, blanks before it included, and a byte
+// order mark that begins the file; nothing when something else stands before it on its line.
 std::optional<std::size_t> headerLineStart(std::string_view bytes, const char *bracket)
 {
     const char *const base = bytes.data();
     const char *lineStart = bracket;
     while (lineStart > base && isBlank(lineStart[-1]))
         --lineStart;
+    if (lineStart == base + byteOrderMark.size() && bytes.starts_with(byteOrderMark))
+        return 0;
     if (lineStart > base && lineStart[-1] != '\n' && lineStart[-1] != '\r')
         return std::nullopt;
     return std::size_t(lineStart - base);
@@ -150,7 +170,7 @@ SectionCopies copiesOf(std::string_view bytes, std::string_view code,
     SectionCopies found;
     // A candidate starts a section: none stands within a copy before it.
     for (const HeaderCandidate &candidate : candidates) {
-        if (!isHeaderOf(bytes.substr(candidate.begin, candidate.end - candidate.begin), code))
+        if (!isHeaderOf(lineAfterMark(bytes, candidate.begin, candidate.end), code))
             continue;
         std::size_t next = 0;
         found.copies.push_back(copyFrom(bytes, candidate.begin, next));
@@ -294,23 +314,39 @@ std::optional<std::size_t> CodeIndex::findLong(std::uint32_t hash, std::string_v
 
 namespace {
 
-// The code of the header line whose "[" is at `bracket`, and where that line's ending starts.
-// Most headers are "[" the code "]" and the line's ending: read as the bytes go, without
-// looking for the line's end first; any other line by headerCode's whole rule.
-std::optional<std::string_view> codeOfHeader(std::string_view bytes, std::size_t lineStart,
-                                             const char *bracket, const char *&lineEnd)
+// The code of the header line whose "[" is at `bracket`, and where that line's ending starts:
+// up to the first "]", read as the bytes go; nothing for a line with no "]".
+std::optional<std::string_view> codeOfHeader(std::string_view bytes, const char *bracket,
+                                             const char *&lineEnd)
 {
     const char *const end = bytes.data() + bytes.size();
     const char *p = bracket + 1;
     while (p < end && *p != ']' && *p != '\r' && *p != '\n')
         ++p;
-    if (p < end && *p == ']' && (p + 1 == end || p[1] == '\r' || p[1] == '\n')) {
-        lineEnd = p + 1;
+    if (p < end && *p == ']') {
+        lineEnd = findLineEnd(p + 1, end);
         return std::string_view(bracket + 1, std::size_t(p - bracket - 1));
     }
-    lineEnd = findLineEnd(p, end);
-    const char *const base = bytes.data();
-    return headerCode(std::string_view(base + lineStart, std::size_t(lineEnd - base) - lineStart));
+    lineEnd = p;
+    return std::nullopt;
+}
+
+// The first code of the index that the header line at `bracket` names: what stands before its
+// first "]", or, for a code that holds a "]" itself, before a later one.
+std::optional<std::size_t> indexedCodeOfHeader(std::string_view bytes, const char *bracket,
+                                               const char *&lineEnd, const CodeIndex &codes)
+{
+    const std::optional<std::string_view> named = codeOfHeader(bytes, bracket, lineEnd);
+    if (!named)
+        return std::nullopt;
+    if (const std::optional<std::size_t> code = codes.find(*named))
+        return code;
+    for (const char *p = named->data() + named->size() + 1; p < lineEnd; ++p)
+        if (*p == ']')
+            if (const std::optional<std::size_t> code =
+                    codes.find(std::string_view(bracket + 1, std::size_t(p - bracket - 1))))
+                return code;
+    return std::nullopt;
 }
 
 } // namespace
@@ -335,10 +371,8 @@ IndexedCopies findSectionCopies(std::string_view bytes, const CodeIndex &codes)
         if (!lineStart)
             continue;
         const char *lineEnd = nullptr;
-        const std::optional<std::string_view> named =
-            codeOfHeader(bytes, *lineStart, bracket, lineEnd);
+        const std::optional<std::size_t> code = indexedCodeOfHeader(bytes, bracket, lineEnd, codes);
         p = lineEnd;
-        const std::optional<std::size_t> code = named ? codes.find(*named) : std::nullopt;
         if (!code)
             continue;
         IndexedCopy indexed;

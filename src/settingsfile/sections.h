@@ -12,11 +12,23 @@ namespace tamsel {
 // A line whose first character other than a blank is "[" starts a section, whatever it names.
 bool startsSection(std::string_view line);
 
-// The code a header line names: what stands between "[" and "]", the blanks around the line
-// aside, and a comment after the "]" that starts with ";" ("[AXVE] ; Ruby"). A line that ends
-// in "]" names all that stands between its first and last bracket ("[AXVE] ; x]" names
-// "AXVE] ; x"). Nothing for a line that is not a header.
+// The code a header line names: what stands between its "[" (blanks before it aside) and the
+// first "]" after it, whatever follows ("[AXVE] ; Ruby", "[AXVE] # Ruby"). Nothing for a line
+// that is not a header.
 std::optional<std::string_view> headerCode(std::string_view line);
+
+// A UTF-8 byte order mark, which a file may begin with before its first line.
+inline constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+
+// The line of `bytes` from `begin` to `end`, less a byte order mark before it where it is the
+// file's first line: the header a reader that passes over the mark sees.
+std::string_view lineAfterMark(std::string_view bytes, std::size_t begin, std::size_t end);
+
+// Where the "]" after `code` ends, when the line (blanks before it aside) starts with "[", the
+// code and "]": a header of the code whatever follows, also where the code holds a "]" itself.
+// `exactCase`: letter case counts.
+std::optional<std::size_t> headerOfCodeEnd(std::string_view line, std::string_view code,
+                                           bool exactCase = false);
 
 // A header of `code`, letter case aside.
 bool isHeaderOf(std::string_view line, std::string_view code);
@@ -42,8 +54,9 @@ struct SectionCopies {
 SectionCopies findSectionCopies(std::string_view bytes, std::string_view code);
 
 // A line that may head a copy of the game's section by any reading of the file: "[", the code
-// letter case aside and "]" at its start, blanks before it aside. Byte offsets; `end` is where
-// its ending starts.
+// letter case aside and "]" at its start, blanks before it aside, and on the first line a byte
+// order mark before them. Byte offsets (`begin` before the mark); `end` is where its ending
+// starts.
 struct HeaderCandidate {
     std::size_t begin = 0;
     std::size_t end = 0;

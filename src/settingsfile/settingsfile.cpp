@@ -115,7 +115,7 @@ SavedSection SettingsFile::save(const QString &path, std::string_view gameCode,
     for (const HeaderCandidate &candidate : candidates) {
         const std::string_view line =
             std::string_view(read.bytes).substr(candidate.begin, candidate.end - candidate.begin);
-        if (!isHeaderOf(line, gameCode))
+        if (!isHeaderOf(lineAfterMark(read.bytes, candidate.begin, candidate.end), gameCode))
             leftIn.emplace_back(line);
     }
     m_saved = Saved{std::string(gameCode), shown,           lookupSection(written, gameCode).values,
@@ -237,6 +237,16 @@ std::size_t SettingsFile::lines(const Found &found) const
 FileAfterSave SettingsFile::afterSave(std::string_view gameCode, const GameSettings &shown,
                                       const ReadingRules &rules, std::string &buffer) const
 {
+    // A build that ends lines at an LF only reads a file with lone CRs in lines of its own,
+    // which the section alone does not show: it reads the whole file.
+    if (!rules.loneCrEndsLine && hasLoneCr(m_current)) {
+        const bool savedNow = m_saved && m_saved->gameCode == gameCode && m_saved->shown == shown;
+        if (savedNow)
+            return FileAfterSave{m_current, 0, m_saved->values};
+        const Found &file = found(gameCode);
+        buffer = saveSection(m_current, gameCode, shown, file.copies, std::move(buffer)).bytes;
+        return FileAfterSave{buffer, 0, lookupSection(buffer, gameCode).values};
+    }
     const bool savedNow = m_saved && m_saved->gameCode == gameCode && m_saved->shown == shown;
     if (savedNow
         && std::none_of(
@@ -255,8 +265,8 @@ FileAfterSave SettingsFile::afterSave(std::string_view gameCode, const GameSetti
         // The file as it stands, from the first header of the game either reading takes.
         std::size_t start = m_current.size();
         for (const HeaderCandidate &candidate : candidates)
-            if (isHeaderOf(lineOf(candidate), gameCode)
-                || isBuildHeader(lineOf(candidate), gameCode, rules)) {
+            if (isHeaderOf(lineAfterMark(m_current, candidate.begin, candidate.end), gameCode)
+                || isBuildHeader(lineOf(candidate), gameCode, rules, candidate.begin == 0)) {
                 start = candidate.begin;
                 break;
             }
@@ -269,8 +279,8 @@ FileAfterSave SettingsFile::afterSave(std::string_view gameCode, const GameSetti
     bool leftIn = false;
     for (const HeaderCandidate &candidate : candidates)
         leftIn = leftIn
-                 || (!isHeaderOf(lineOf(candidate), gameCode)
-                     && isBuildHeader(lineOf(candidate), gameCode, rules));
+                 || (!isHeaderOf(lineAfterMark(m_current, candidate.begin, candidate.end), gameCode)
+                     && isBuildHeader(lineOf(candidate), gameCode, rules, candidate.begin == 0));
     if (!leftIn) {
         std::optional<AppendedSection> appended = sectionSaveAppends(
             m_current, lines(file), gameCode, shown, file.copies, std::move(buffer));

@@ -82,14 +82,19 @@ private slots:
                                                   << "section_ignored"
                                                   << "Flash 64K, clock on, detected"
                                                   << ""
-                                                  << "applies none of a section's save settings";
+                                                  << "set Options > Game Boy Advance > Save "
+                                                     "type to Flash, then this section's size "
+                                                     "and clock apply";
+        // Measured: beside a game whose names give flash 128K, VBA-M reads the flash of
+        // mGBA's save and cuts its clock bytes off.
         QTest::newRow("2.2, mGBA's save")
             << "vbam-2.2"
             << "mgba"
-            << "save_file_unreadable_by_build"
-            << "Flash 64K, clock on, detected"
-            << "131088 bytes, mGBA's with the clock: lost on the first save"
-            << "the save file is mGBA's";
+            << "ok"
+            << "Flash 128K, clock on, detected"
+            << "131088 bytes, mGBA's with the clock: read as Flash 128K, its clock bytes cut off "
+               "at the first save"
+            << "";
         QTest::newRow("2.2, a 64 KiB save") << "vbam-2.2"
                                             << "small"
                                             << "save_file_forces"
@@ -105,10 +110,11 @@ private slots:
         QTest::newRow("next, mGBA's save")
             << "vbam-next"
             << "mgba"
-            << "save_file_unreadable_by_build"
-            << "Flash 64K, clock on, detected" + notRun
-            << "131088 bytes, mGBA's with the clock: lost on the first save"
-            << "the save file is mGBA's";
+            << "ok"
+            << "Flash 128K, clock on, detected"
+            << "131088 bytes, mGBA's with the clock: read as Flash 128K, its clock bytes cut off "
+               "at the first save"
+            << "";
         QTest::newRow("SDL, the size after the detection") << "vbam-sdl"
                                                            << "hack"
                                                            << "ok"

@@ -84,13 +84,17 @@ private slots:
                      "The ROM holds the title FLASHEEP (read as a FLASH name), FLASH1M_V103 "
                      "(Flash 128K) and SIIRTC_V001 (real-time clock).",
                      "It will give the game Flash 64K with the clock on, detected from the ROM's "
-                     "names (the detection sets the size and the clock too). Of a section this "
-                     "build applies only mirroring: the section's save type, flash size and clock "
-                     "have no effect. No vbam.ini was read beside the settings file, so its own "
+                     "names (the detection sets the size and the clock too). It does not apply "
+                     "the section's saveType, flashSize and rtcEnabled here (the size and the "
+                     "clock count only with a save type other than Automatic among its own "
+                     "options). No vbam.ini was read beside the settings file, so its own "
                      "options are taken as shipped (Automatic, 64K, clock off).",
                      "No save file yet at /games/game.sav.",
-                     "\"Use the ROM's settings\" is off: this build applies none of a section's "
-                     "save settings. What gives it: the emulator's own options for all games "
+                     "\"Use the ROM's settings\" is off: this build applies a section's size and "
+                     "clock only with a save type other than Automatic among its own options. "
+                     "What gives it: a section as \"Use the ROM's settings\" would write it, once "
+                     "you set Options > Game Boy Advance > Save type to Flash, then this "
+                     "section's size and clock apply; the emulator's own options for all games "
                      "(Options > Game Boy Advance > Configure): Save type Flash, Flash size 128K "
                      "and the clock on; the section on VBA-M after 2.2.3 or VBA-M SDL; or as "
                      "there is no save file yet, \"Make an empty 128K save file\".",
@@ -270,35 +274,51 @@ private slots:
     void saveFileSentences_data()
     {
         QTest::addColumn<QString>("build");
+        QTest::addColumn<QByteArray>("title");
         QTest::addColumn<int>("presence");
         QTest::addColumn<int>("size");
         QTest::addColumn<QString>("sentence"); // a part of the save file's line
         QTest::addColumn<bool>("offerReadable");
         using P = SaveFileState::Presence;
-        QTest::newRow("none yet") << "vbam-next" << int(P::Absent) << 0
+        const QByteArray plain = "SAVE WRITER";
+        QTest::newRow("none yet") << "vbam-next" << plain << int(P::Absent) << 0
                                   << "No save file yet at /games/game.sav." << false;
-        QTest::newRow("mGBA's, with the clock")
-            << "vbam-2.2" << int(P::Present) << 131088
+        // Measured: beside a game whose names give flash 128K, VBA-M reads the flash and cuts
+        // the clock bytes off; where they give 64K, the second half of the flash is lost.
+        QTest::newRow("mGBA's, with the clock, the flash kept")
+            << "vbam-2.2" << plain << int(P::Present) << 131088
+            << "It is mGBA's save with its clock bytes: this build reads the Flash 128K it holds "
+               "and cuts the clock bytes off when the game first saves."
+            << false;
+        QTest::newRow("mGBA's, with the clock, a FLASH title")
+            << "vbam-2.2" << QByteArray("FLASHEEP") << int(P::Present) << 131088
             << "It is mGBA's save with its clock bytes, which this build cannot read: when the "
                "game first saves, it writes an empty 64K save over it and the player's save is "
                "lost. \"Make the save file readable by VBA-M\" keeps the original beside it as "
                "/games/game.sav.mgba"
             << true;
         QTest::newRow("64K for a FLASH1M_ game, section or not")
-            << "vbam-next" << int(P::Present) << 65536
+            << "vbam-next" << plain << int(P::Present) << 65536
             << "Its size gives Flash 64K whatever is set, though the ROM names Flash 128K; a "
                "setting does not repair a save made that way."
             << false;
-        QTest::newRow("128K") << "vbam-2.2" << int(P::Present) << 131072
+        QTest::newRow("128K") << "vbam-2.2" << plain << int(P::Present) << 131072
                               << "Its size gives Flash 128K whatever is set." << false;
-        QTest::newRow("an SRAM save")
-            << "vbam-next" << int(P::Present) << 32768
+        // On wx the size decides the kind of memory too.
+        QTest::newRow("an SRAM save beside a flash game")
+            << "vbam-next" << plain << int(P::Present) << 32768
+            << "The save file /games/game.sav holds 32768 bytes. Its size gives SRAM whatever is "
+               "set or the ROM names, though the ROM needs Flash 128K; a setting does not repair "
+               "a save made that way."
+            << false;
+        QTest::newRow("an SRAM save on SDL")
+            << "vbam-sdl" << plain << int(P::Present) << 32768
             << "The save file /games/game.sav holds 32768 bytes." << false;
         QTest::newRow("could not look")
-            << "vba-1.8" << int(P::CouldNotLook) << 0
+            << "vba-1.8" << plain << int(P::CouldNotLook) << 0
             << "Could not look at the save file /games/game.sav" << false;
         QTest::newRow("the place not known")
-            << "vba-1.8-windows" << int(P::NotLooked) << 0
+            << "vba-1.8-windows" << plain << int(P::NotLooked) << 0
             << "Where this build keeps the save file is not known here, so Tamsel could not look "
                "for one."
             << false;
@@ -306,6 +326,7 @@ private slots:
     void saveFileSentences()
     {
         QFETCH(QString, build);
+        QFETCH(QByteArray, title);
         QFETCH(int, presence);
         QFETCH(int, size);
         QFETCH(QString, sentence);
@@ -313,7 +334,7 @@ private slots:
         PanelCase c;
         const QByteArray name = build.toLatin1();
         c.build = name.constData();
-        c.title = "SAVE WRITER";
+        c.title = title;
         c.saveFile = {SaveFileState::Presence(presence), size};
         const Panel panel = panelOf(c);
         QVERIFY2(QString::fromStdString(panel.text.saveFile).contains(sentence),

@@ -30,6 +30,9 @@ struct MeasuredCase {
     std::optional<OwnOptions> ownOptions; // a vbam.ini beside the settings file
     const char *expected;                 // the save memory, and ", clock on/off" where seen
     bool readFromSource = false;
+    // The names the ROM holds from 0x1000 on, its title "SAVE WRITER"; none: the ROM of the
+    // tables above, titled "FLASH WRITER" (1.8's naming the flash it writes).
+    const char *names = nullptr;
 };
 
 bool namesItsFlash(const MeasuredCase &c)
@@ -171,11 +174,239 @@ const MeasuredCase measuredCases[] = {
      "Flash 64K, clock off"},
     // Not run: said so.
     {"vba-1.8", "rtcEnabled=1", "[ZZZE]\nrtcEnabled=1\n", -1, {}, "Flash 64K, clock on", true},
-    {"vbam-next", "mGBA's flash 128K with its clock", none, 131072 + 16, {}, "Flash 64K", true},
+    {"vbam-next", "mGBA's flash 128K with its clock", none, 131072 + 16, {}, "Flash 64K"},
     {"vbam-2.2", "mGBA's flash 64K with its clock", none, 65536 + 16, {}, "Flash 64K", true},
     {"vbam-next", "saveType=4", "[ZZZE]\nsaveType=4\n", -1, {}, "EEPROM + Sensor", true},
     {"vba-1.8-windows", "saveType=3, flashSize=131072", flash128, -1, {}, "Flash 128K", true},
     {"vba-1.8-windows", "none", none, -1, {}, "Flash 64K", true},
+
+    // The differential run against every build (VBA-M's from their sources), its rows as it
+    // measured them, and the cases it left out measured here with 1.8.
+    {"vbam-2.2",
+     "131072 bytes beside an EEPROM game",
+     none,
+     131072,
+     {},
+     "Flash 128K",
+     false,
+     "EEPROM_V124"},
+    {"vbam-next",
+     "131072 bytes beside an EEPROM game",
+     none,
+     131072,
+     {},
+     "Flash 128K",
+     false,
+     "EEPROM_V124"},
+    {"vbam-sdl",
+     "131072 bytes beside an EEPROM game",
+     none,
+     131072,
+     {},
+     "EEPROM",
+     false,
+     "EEPROM_V124"},
+    {"vba-1.8",
+     "131072 bytes beside an EEPROM game",
+     none,
+     131072,
+     {},
+     "EEPROM",
+     false,
+     "EEPROM_V124"},
+    {"vba-1.8",
+     "65536 bytes beside an EEPROM game",
+     none,
+     65536,
+     {},
+     "EEPROM",
+     false,
+     "EEPROM_V124"},
+    {"vba-1.8",
+     "32768 bytes beside an EEPROM game",
+     none,
+     32768,
+     {},
+     "EEPROM",
+     false,
+     "EEPROM_V124"},
+    {"vbam-2.2",
+     "32768 bytes beside a FLASH1M_ game",
+     none,
+     32768,
+     {},
+     "SRAM",
+     false,
+     "FLASH1M_V103"},
+    {"vbam-next",
+     "32768 bytes beside a FLASH1M_ game",
+     none,
+     32768,
+     {},
+     "SRAM",
+     false,
+     "FLASH1M_V103"},
+    {"vba-1.8", "32768 bytes beside a flash game", none, 32768, {}, "Flash 64K"},
+    {"vbam-next",
+     "512 bytes beside a FLASH1M_ game",
+     none,
+     512,
+     {},
+     "EEPROM",
+     false,
+     "FLASH1M_V103"},
+    {"vbam-2.2", "512 bytes beside a FLASH1M_ game", none, 512, {}, "EEPROM", true, "FLASH1M_V103"},
+    {"vbam-next",
+     "8192 bytes beside a FLASH1M_ game",
+     none,
+     8192,
+     {},
+     "EEPROM",
+     true,
+     "FLASH1M_V103"},
+    {"vba-1.8", "512 bytes beside a flash game", none, 512, {}, "Flash 64K"},
+    {"vba-1.8", "8192 bytes beside a flash game", none, 8192, {}, "Flash 64K"},
+    {"vbam-2.2",
+     "mGBA's 131088 bytes beside a FLASH1M_ game",
+     none,
+     131072 + 16,
+     {},
+     "Flash 128K",
+     false,
+     "FLASH1M_V103"},
+    {"vbam-next",
+     "mGBA's 131088 bytes beside a FLASH1M_ game",
+     none,
+     131072 + 16,
+     {},
+     "Flash 128K",
+     false,
+     "FLASH1M_V103"},
+    {"vba-1.8", "mGBA's 131088 bytes beside a flash game", none, 131072 + 16, {}, "Flash 64K"},
+    {"vbam-2.2", "own save type flash: the section's size and clock apply",
+     "[ZZZE]\nflashSize=131072\nrtcEnabled=1\n", -1, OwnOptions{3, false, false},
+     "Flash 128K, clock on", false, "FLASH1M_V103"},
+    {"vbam-next", "own flash 128K, the section's explicit Automatic wins", "[ZZZE]\nsaveType=0\n",
+     -1, OwnOptions{3, true, false}, "Flash 64K", false, "FLASH512_V131"},
+    {"vbam-next",
+     "two copies: their keys merged",
+     "[ZZZE]\nsaveType=3\n[ZZZE]\nflashSize=131072\n",
+     -1,
+     {},
+     "Flash 128K",
+     false,
+     "FLASH512_V131"},
+    {"vbam-next",
+     "a quoted value",
+     "[ZZZE]\nsaveType=\"3\"\nflashSize=131072\n",
+     -1,
+     {},
+     "Flash 128K",
+     false,
+     "FLASH512_V131"},
+    {"vbam-sdl",
+     "two blanks before \"=\"",
+     "[ZZZE]\nflashSize  = 131072\n",
+     -1,
+     {},
+     "Flash 64K",
+     false,
+     "FLASH512_V131"},
+    {"vba-1.8", "two blanks before \"=\"", "[ZZZE]\nflashSize  = 131072\n", -1, {}, "Flash 64K"},
+    {"vba-1.8",
+     "two blanks before \"=\" after the key's line",
+     "[ZZZE]\nflashSize=131072\nflashSize  = 131072\n",
+     -1,
+     {},
+     "Flash 128K"},
+    {"vba-1.8", "one blank before \"=\"", "[ZZZE]\nflashSize =131072\n", -1, {}, "Flash 128K"},
+    {"vba-1.8", "tabs before \"=\"", "[ZZZE]\nflashSize\t\t=131072\n", -1, {}, "Flash 128K"},
+    {"vbam-sdl",
+     "two blanks before \"=\" in rtcEnabled",
+     "[ZZZE]\nrtcEnabled  = 1\n",
+     -1,
+     {},
+     "Flash 64K, clock off",
+     false,
+     "FLASH512_V131"},
+    {"vbam-next",
+     "a header and a \"#\" comment",
+     "[ZZZE] # Pokemon\nsaveType=3\nflashSize=131072\n",
+     -1,
+     {},
+     "Flash 128K",
+     false,
+     "FLASH512_V131"},
+    {"vbam-sdl",
+     "a header and a \"#\" comment",
+     "[ZZZE] # Pokemon\nflashSize=131072\n",
+     -1,
+     {},
+     "Flash 128K",
+     false,
+     "FLASH512_V131"},
+    {"vba-1.8",
+     "a header and a \"#\" comment",
+     "[ZZZE] # Pokemon\nflashSize=131072\n",
+     -1,
+     {},
+     "Flash 128K"},
+    {"vba-1.8",
+     "more right after the header's bracket",
+     "[ZZZE]x\nflashSize=131072\n",
+     -1,
+     {},
+     "Flash 64K"},
+    {"vbam-sdl",
+     "a blank between key and value",
+     "[ZZZE]\nflashSize 131072\n",
+     -1,
+     {},
+     "Flash 128K",
+     false,
+     "FLASH512_V131"},
+    {"vba-1.8",
+     "a blank between key and value",
+     "[ZZZE]\nflashSize 131072\n",
+     -1,
+     {},
+     "Flash 128K"},
+    {"vba-1.8",
+     "a blank between key and value, the key's last line",
+     "[ZZZE]\nflashSize=131072\nflashSize 65536\n",
+     -1,
+     {},
+     "Flash 64K"},
+    {"vbam-next",
+     "a byte order mark before the header",
+     "\xEF\xBB\xBF[ZZZE]\nsaveType=3\nflashSize=131072\n",
+     -1,
+     {},
+     "Flash 128K",
+     false,
+     "FLASH512_V131"},
+    {"vba-1.8",
+     "a byte order mark before the header",
+     "\xEF\xBB\xBF[ZZZE]\nflashSize=131072\n",
+     -1,
+     {},
+     "Flash 64K"},
+    {"vbam-sdl",
+     "lone CR line ends",
+     "[ZZZE]\rflashSize=131072\r",
+     -1,
+     {},
+     "Flash 64K",
+     false,
+     "FLASH512_V131"},
+    {"vba-1.8", "lone CR line ends", "[ZZZE]\rflashSize=131072\r", -1, {}, "Flash 64K"},
+    {"vba-1.8", "CR LF line ends", "[ZZZE]\r\nflashSize=131072\r\n", -1, {}, "Flash 128K"},
+    {"vba-1.8",
+     "a header \"# Pokemon\" with saveType=2 before another copy",
+     "[ZZZE] # Pokemon\nsaveType=2\n[ZZZE]\nsaveType=3\nflashSize=131072\n",
+     -1,
+     {},
+     "SRAM"},
 };
 
 QString described(const BuildOutcome &outcome, bool withClock)
@@ -267,12 +498,19 @@ private slots:
         QTest::newRow("lowercase header: Save replaces it, a build that counts case never read it")
             << QByteArray("[AAAA]\r\n[zzze]\r\nflashSize=65536\r\n[ZZZE]\r\nsaveType=1\r\n")
             << flash << AfterSave::Alone << AfterSave::Alone;
-        QTest::newRow("header a \";\" ends for some builds: Save leaves it in")
+        // A header is the bracketed code whatever follows: Save takes these copies out too.
+        QTest::newRow("header a \";\" ends for some builds: Save takes it out")
             << QByteArray("[ZZZE];x]\nsaveType=1\n[AAAA]\nk=1\n[ZZZE]\nsaveType=3\n") << flash
-            << AfterSave::Alone << AfterSave::Whole;
+            << AfterSave::Alone << AfterSave::Alone;
         QTest::newRow("only a header a \";\" ends")
             << QByteArray("[AAAA]\n[ZZZE] ;]\nsaveType=2\n") << cleared << AfterSave::Alone
-            << AfterSave::Whole;
+            << AfterSave::Alone;
+        QTest::newRow("a header and a comment of another kind")
+            << QByteArray("[ZZZE] # Pokemon\nsaveType=2\n[AAAA]\n") << flash << AfterSave::Alone
+            << AfterSave::Alone;
+        QTest::newRow("a byte order mark before the header")
+            << QByteArray("\xEF\xBB\xBF[ZZZE]\r\nsaveType=2\r\n[AAAA]\r\n") << flash
+            << AfterSave::Alone << AfterSave::Alone;
         QTest::newRow("header with a comment")
             << QByteArray("[ZZZE] ; Ruby\r\nsaveType=3\r\n[AAAA]\r\n") << flash << AfterSave::Alone
             << AfterSave::Alone;
@@ -281,9 +519,10 @@ private slots:
             << AfterSave::Alone;
         QTest::newRow("lone CR before the copy, LF after: one line fewer")
             << QByteArray("x\r[ZZZE]\nk=1\n\n[AAAA]\n") << flash << AfterSave::Alone
-            << AfterSave::Alone;
+            << AfterSave::Whole;
+        // Where only an LF ends a line, the whole file is read.
         QTest::newRow("lone CR endings") << QByteArray("a=1\r[ZZZE]\rsaveType=1\r[AAAA]\r") << flash
-                                         << AfterSave::Alone << AfterSave::Alone;
+                                         << AfterSave::Alone << AfterSave::Whole;
         QTest::newRow("no copy yet, last line unended")
             << QByteArray("[AAAA]\nk=1") << flash << AfterSave::Alone << AfterSave::Alone;
         QTest::newRow("a \"[\" inside a line")
@@ -551,8 +790,14 @@ private slots:
             << "vbam-2.2" << flashTitle << pokemon << saved << -1 << "section_ignored";
         QTest::newRow("2.2, a 64 KiB save file")
             << "vbam-2.2" << plain << pokemon << QByteArray() << 65536 << "save_file_forces";
-        QTest::newRow("2.2, mGBA's save")
-            << "vbam-2.2" << plain << pokemon << saved << 131088 << "save_file_unreadable_by_build";
+        // Measured: the names give flash 128K, and the flash in the file is kept.
+        QTest::newRow("2.2, mGBA's save beside a FLASH1M_ game")
+            << "vbam-2.2" << plain << pokemon << saved << 131088 << "ok";
+        QTest::newRow("2.2, mGBA's save beside a FLASH title")
+            << "vbam-2.2" << flashTitle << pokemon << saved << 131088
+            << "save_file_unreadable_by_build";
+        QTest::newRow("next, an SRAM save beside a FLASH1M_ game")
+            << "vbam-next" << plain << pokemon << saved << 32768 << "save_file_forces";
         QTest::newRow("next, the saved section")
             << "vbam-next" << flashTitle << pokemon << saved << -1 << "ok";
         QTest::newRow("next, a section of 64K")
@@ -616,7 +861,8 @@ private slots:
         QTest::newRow("2.2, a FLASH title")
             << "vbam-2.2" << QByteArray("FLASHEEP") << pokemon << -1 << false << true << true
             << QStringList{"VBA-M after 2.2.3", "VBA-M SDL"}
-            << "applies none of a section's save settings";
+            << "applies a section's size and clock only with a save type other than Automatic "
+               "among its own options";
         QTest::newRow("2.2, a FLASH title and a 64 KiB save file")
             << "vbam-2.2" << QByteArray("FLASHEEP") << pokemon << 65536 << false << false << false
             << QStringList() << "does not repair a save";
@@ -668,6 +914,36 @@ private slots:
         QVERIFY(givesWhatRomNeeds(outcome, romNeeds(scan).needs));
     }
 
+    // Measured: VBA-M SDL after 2.2.3 writes an empty save file for an EEPROM game (2.2.3 writes
+    // 512 bytes). The outcome on that row says so, for an EEPROM game only.
+    void saysWhereEepromSavesAreLost_data()
+    {
+        QTest::addColumn<QString>("build");
+        QTest::addColumn<QString>("names");
+        QTest::addColumn<bool>("lost");
+        QTest::newRow("SDL, EEPROM") << "vbam-sdl"
+                                     << "EEPROM_V124" << true;
+        QTest::newRow("SDL, flash") << "vbam-sdl"
+                                    << "FLASH1M_V103" << false;
+        QTest::newRow("2.2, EEPROM") << "vbam-2.2"
+                                     << "EEPROM_V124" << false;
+        QTest::newRow("next, EEPROM") << "vbam-next"
+                                      << "EEPROM_V124" << false;
+        QTest::newRow("1.8, EEPROM") << "vba-1.8"
+                                     << "EEPROM_V124" << false;
+    }
+    void saysWhereEepromSavesAreLost()
+    {
+        QFETCH(QString, build);
+        QFETCH(QString, names);
+        QFETCH(bool, lost);
+        const Build &row = *findBuild(build.toStdString());
+        const RomScan scan = scanOf("SAVE WRITER", names);
+        const BuildOutcome outcome = buildOutcome(row, scan, std::nullopt, withSaveFile(-1));
+        QCOMPARE(outcome.eepromSavesLost, lost);
+        QCOMPARE(QString::fromStdString(buildOutcomeSummary(outcome)).contains("saves lost"), lost);
+    }
+
     void givesWhatItWasMeasuredToGive_data()
     {
         QTest::addColumn<int>("index");
@@ -683,7 +959,9 @@ private slots:
         QVERIFY(build);
         const QByteArray rom = fixtures::flashWriterRom(
             "ZZZE", namesItsFlash(c) ? writesFlash : QList<fixtures::PlacedName>());
-        const RomScan scan = scanRom(std::string_view(rom.constData(), std::size_t(rom.size())));
+        const RomScan scan =
+            c.names ? scanOf("SAVE WRITER", QString::fromLatin1(c.names))
+                    : scanRom(std::string_view(rom.constData(), std::size_t(rom.size())));
         const BuildSectionReading section = readingOf(*build, c.file);
         BuildSurroundings surroundings;
         if (c.saveFileBytes >= 0)

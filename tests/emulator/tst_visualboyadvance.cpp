@@ -31,6 +31,7 @@ struct ReaderCase {
     QByteArray saveFileBefore;         // .vba/game.sav before the run; empty: none
     SaveSeen expected;
     const char *savedCode = "ZZZE";
+    bool many = false; // saved the way the folder check's apply saves many sections at once
 };
 
 QByteArray bytes(int count, char fill)
@@ -97,6 +98,44 @@ const ReaderCase readerCases[] = {
     {"mGBA's save with clock bytes", {}, {}, bytes(131072 + 16, '\xff'), SaveSeen::Flash64K},
     {"a blank 128K save file", {}, {}, bytes(131072, '\xff'), SaveSeen::Flash128K},
     {"a 64K save file, section 128K", {}, flash128, bytes(65536, '\xff'), SaveSeen::Flash64K},
+    {"a 32K save file", {}, {}, bytes(32768, '\xff'), SaveSeen::Flash64K},
+    {"two blanks before \"=\"", "[ZZZE]\nflashSize  = 131072\n", {}, {}, SaveSeen::Flash64K},
+    {"two blanks before \"=\" after the key's line",
+     "[ZZZE]\nflashSize=131072\nflashSize  = 131072\n",
+     {},
+     {},
+     SaveSeen::Flash128K},
+    {"one blank before \"=\"", "[ZZZE]\nflashSize =131072\n", {}, {}, SaveSeen::Flash128K},
+    {"a blank between key and value", "[ZZZE]\nflashSize 131072\n", {}, {}, SaveSeen::Flash128K},
+    {"a header and a \"#\" comment",
+     "[ZZZE] # Pokemon\nflashSize=131072\n",
+     {},
+     {},
+     SaveSeen::Flash128K},
+    {"more right after the header's bracket",
+     "[ZZZE]x\nflashSize=131072\n",
+     {},
+     {},
+     SaveSeen::Flash64K},
+    {"a byte order mark before the header",
+     "\xEF\xBB\xBF[ZZZE]\nflashSize=131072\n",
+     {},
+     {},
+     SaveSeen::Flash64K},
+    {"lone CR line ends", "[ZZZE]\rflashSize=131072\r", {}, {}, SaveSeen::Flash64K},
+    // Save takes out the copy under "[ZZZE] # Pokemon" too, which the emulator would read first.
+    {"saved over a header with a comment",
+     "[ZZZE] # Pokemon\nsaveType=2\n",
+     flash128,
+     {},
+     SaveSeen::Flash128K},
+    {"applied over a header with a comment",
+     "[ZZZE] # Pokemon\nsaveType=2\n[AXVE]\n",
+     flash128,
+     {},
+     SaveSeen::Flash128K,
+     "ZZZE",
+     true},
 };
 
 // 1.8 gives the game what it first uses; the ROM names the library it behaves as, so that the
@@ -151,10 +190,15 @@ private:
             m_root.filePath(QStringLiteral("%1-%2").arg(&c - readerCases).arg(attempt));
         QDir().mkpath(folder + QStringLiteral("/.vba"));
         QByteArray file = c.lines;
-        if (c.saved)
-            file = QByteArray::fromStdString(
-                saveSection(std::string_view(file.constData(), file.size()), c.savedCode, *c.saved)
-                    .bytes);
+        const std::string_view before(file.constData(), std::size_t(file.size()));
+        if (c.saved && c.many) {
+            const SectionWrite writes[] = {
+                {c.savedCode, *c.saved},
+                {"AXVE", GameSettings{false, FlashSize::None, SaveType::Eeprom}}};
+            file = QByteArray::fromStdString(saveSections(before, writes).bytes);
+        } else if (c.saved) {
+            file = QByteArray::fromStdString(saveSection(before, c.savedCode, *c.saved).bytes);
+        }
         auto write = [](const QString &path, const QByteArray &data) {
             QFile out(path);
             if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size())

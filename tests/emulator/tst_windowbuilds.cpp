@@ -98,8 +98,12 @@ private slots:
     {
         openHack();
         QVERIFY(!panel().cmdUseRom->isEnabled());
-        QVERIFY2(lines().last().startsWith("\"Use the ROM's settings\" is off: this build applies "
-                                           "none of a section's save settings. What gives it:"),
+        QVERIFY2(lines().last().startsWith(
+                     "\"Use the ROM's settings\" is off: this build applies a section's size and "
+                     "clock only with a save type other than Automatic among its own options. "
+                     "What gives it: a section as \"Use the ROM's settings\" would write it, once "
+                     "you set Options > Game Boy Advance > Save type to Flash, then this "
+                     "section's size and clock apply;"),
                  qPrintable(lines().last()));
         QVERIFY(!panel().cmdEmptySave->isHidden());
 

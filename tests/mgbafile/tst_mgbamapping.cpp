@@ -139,32 +139,47 @@ private slots:
         QTest::addColumn<bool>("clock");
         QTest::addColumn<bool>("flashLost");
         QTest::addColumn<qint64>("size"); // -1: the game's first use decides
+        QTest::addColumn<QByteArray>("code");
         using M = MgbaOutcome::Memory;
         QTest::newRow("no override")
-            << none << false << M::FirstUse << false << false << qint64(-1);
+            << none << false << M::FirstUse << false << false << qint64(-1) << QByteArray("ZZZE");
         QTest::newRow("no override, the ROM names FLASH1M_: flash 64K, half lost")
-            << none << true << M::FirstUse << false << true << qint64(-1);
-        QTest::newRow("FLASH1M names no loss") << current(Savetype::Flash1M, std::nullopt) << true
-                                               << M::Flash128K << false << false << qint64(131072);
+            << none << true << M::FirstUse << false << true << qint64(-1) << QByteArray("ZZZE");
+        QTest::newRow("FLASH1M names no loss")
+            << current(Savetype::Flash1M, std::nullopt) << true << M::Flash128K << false << false
+            << qint64(131072) << QByteArray("ZZZE");
         QTest::newRow("FLASH1M and the clock: 16 bytes more")
             << current(Savetype::Flash1M, 3) << false << M::Flash128K << true << false
-            << qint64(131088);
+            << qint64(131088) << QByteArray("ZZZE");
         QTest::newRow("FLASH512") << current(Savetype::Flash512, 0) << false << M::Flash64K << false
-                                  << false << qint64(65536);
+                                  << false << qint64(65536) << QByteArray("ZZZE");
         QTest::newRow("SRAM") << current(Savetype::Sram, 2) << false << M::Sram << false << false
-                              << qint64(32768);
+                              << qint64(32768) << QByteArray("ZZZE");
         QTest::newRow("EEPROM") << current(Savetype::Eeprom, 16) << false << M::Eeprom << false
-                                << false << qint64(8192);
-        QTest::newRow("EEPROM512") << current(Savetype::Eeprom512, std::nullopt) << false
-                                   << M::Eeprom512 << false << false << qint64(512);
+                                << false << qint64(8192) << QByteArray("ZZZE");
+        QTest::newRow("EEPROM512")
+            << current(Savetype::Eeprom512, std::nullopt) << false << M::Eeprom512 << false << false
+            << qint64(512) << QByteArray("ZZZE");
         QTest::newRow("EEPROM and the clock: the size not known")
-            << current(Savetype::Eeprom, 1) << false << M::Eeprom << true << false << qint64(-1);
-        QTest::newRow("SRAM and the clock")
-            << current(Savetype::Sram, 1) << false << M::Sram << true << false << qint64(32784);
+            << current(Savetype::Eeprom, 1) << false << M::Eeprom << true << false << qint64(-1)
+            << QByteArray("ZZZE");
+        QTest::newRow("SRAM and the clock") << current(Savetype::Sram, 1) << false << M::Sram
+                                            << true << false << qint64(32784) << QByteArray("ZZZE");
         QTest::newRow("NONE: an empty file, clock or not")
-            << current(Savetype::None, 1) << false << M::None << true << false << qint64(0);
+            << current(Savetype::None, 1) << false << M::None << true << false << qint64(0)
+            << QByteArray("ZZZE");
+        // Measured with mgba-sdl 0.10.1.
+        QTest::newRow("SRAM512: 64 KiB of SRAM")
+            << current(Savetype::Sram512, std::nullopt) << false << M::Sram << false << false
+            << qint64(65536) << QByteArray("ZZZE");
+        QTest::newRow("a code starting with F, no savetype: EEPROM")
+            << none << true << M::Eeprom << false << false << qint64(8192) << QByteArray("FZZE");
+        QTest::newRow("a code starting with F, a savetype decides")
+            << current(Savetype::Flash512, std::nullopt) << false << M::Flash64K << false << false
+            << qint64(65536) << QByteArray("FZZE");
         QTest::newRow("the clock without a savetype")
-            << current(std::nullopt, 1) << true << M::FirstUse << true << true << qint64(-1);
+            << current(std::nullopt, 1) << true << M::FirstUse << true << true << qint64(-1)
+            << QByteArray("ZZZE");
     }
 
     void outcome()
@@ -175,10 +190,11 @@ private slots:
         QFETCH(bool, clock);
         QFETCH(bool, flashLost);
         QFETCH(qint64, size);
+        QFETCH(QByteArray, code);
         RomScan scan;
         if (namesFlash1M)
             scan.kinds = {LibraryKind::Clock, LibraryKind::Flash1M};
-        const MgbaOutcome got = mgbaOutcome(values, scan);
+        const MgbaOutcome got = mgbaOutcome(values, scan, code.toStdString());
         QCOMPARE(got.memory, memory);
         QCOMPARE(got.realTimeClock, clock);
         QCOMPARE(got.hardwareFromOverride, values.hardware.has_value());

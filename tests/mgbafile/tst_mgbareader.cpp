@@ -25,12 +25,12 @@ void putWord(QByteArray &image, qsizetype at, quint32 word)
 // 1 MiB whose code writes 0xAA to 0x5555, 0x55 to 0x2AAA, 0xA0 to 0x5555 (flash's program
 // command) and then 0x42 to offset 0 of the save memory, and loops. It names no save library,
 // and its code is one mGBA does not know, so only config.ini decides.
-QByteArray flashWriter()
+QByteArray flashWriter(const QByteArray &code4 = "ZZZE")
 {
     QByteArray image(1 << 20, '\0');
     putWord(image, 0, 0xEA00002E); // b 0x080000C0
     image.replace(0xA0, 12, "FLASH WRITER");
-    image.replace(0xAC, 4, "ZZZE");
+    image.replace(0xAC, 4, code4);
     const quint32 code[] = {0xE59F0028, 0xE59F1028, 0xE3A020AA, 0xE5C02000, 0xE3A02055,
                             0xE5C12000, 0xE3A020A0, 0xE5C02000, 0xE59F3010, 0xE3A02042,
                             0xE5C32000, 0xEAFFFFFE, 0x0E005555, 0x0E002AAA, 0x0E000000};
@@ -143,8 +143,62 @@ private slots:
         const QString config = home.filePath(".config/mgba/config.ini");
         fixtures::writeFile(config, before);
         QVERIFY(!MgbaFile().save(config, "ZZZE", shown));
-        fixtures::writeFile(home.filePath("game.gba"), flashWriter());
+        const qint64 written = run(home, flashWriter());
+        QVERIFY2(!m_quitByItself, m_output.constData());
+        QVERIFY2(written >= 0,
+                 qPrintable("mGBA wrote no save file; config.ini:\n" + fixtures::readFile(config)));
+        QCOMPARE(written, size);
+        // What the program says mGBA will do, where the override decides.
+        const OverrideValues values = MgbaFile().lookup(config, "ZZZE").values;
+        const std::optional<std::uint32_t> said =
+            mgbaOutcome(values, RomScan{}, "ZZZE").saveFileSize();
+        if (said)
+            QCOMPARE(qint64(*said), size);
+        else
+            QCOMPARE(shown.saveType, SaveType::Auto);
+    }
 
+    // config.ini as it stands and the game's code: what mGBA gives the game is what the
+    // program says it gives.
+    void givesWhatTheProgramSays_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<QByteArray>("code");
+        QTest::addColumn<qint64>("size");
+        QTest::newRow("SRAM512: 64 KiB of SRAM")
+            << QByteArray("[override.ZZZE]\nsavetype=SRAM512\n") << QByteArray("ZZZE")
+            << qint64(65536);
+        QTest::newRow("a code starting with F and no override: EEPROM")
+            << QByteArray() << QByteArray("FZZE") << qint64(8192);
+        QTest::newRow("a code starting with F, its override decides")
+            << QByteArray("[override.FZZE]\nsavetype=FLASH512\n") << QByteArray("FZZE")
+            << qint64(65536);
+    }
+    void givesWhatTheProgramSays()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(QByteArray, code);
+        QFETCH(qint64, size);
+        QTemporaryDir home;
+        QVERIFY(QDir(home.path()).mkpath(".config/mgba"));
+        const QString path = home.filePath(".config/mgba/config.ini");
+        fixtures::writeFile(path, config);
+        const std::string gameCode = code.toStdString();
+        const OverrideValues values = MgbaFile().lookup(path, gameCode).values;
+        const std::optional<std::uint32_t> said =
+            mgbaOutcome(values, RomScan{}, gameCode).saveFileSize();
+        QVERIFY(said);
+        QCOMPARE(qint64(*said), size);
+        const qint64 written = run(home, flashWriter(code));
+        QVERIFY2(!m_quitByItself, m_output.constData());
+        QCOMPARE(written, size);
+    }
+
+private:
+    // Runs mGBA on `rom` in `home` and gives the size of the save file it wrote; -1 for none.
+    qint64 run(const QTemporaryDir &home, const QByteArray &rom)
+    {
+        fixtures::writeFile(home.filePath("game.gba"), rom);
         // The emulator makes the save file when it starts the game, gives it its size when
         // the game first writes, and writes it whole as it quits, on SIGTERM.
         QProcess mgba;
@@ -157,29 +211,23 @@ private slots:
         mgba.setWorkingDirectory(home.path());
         mgba.setProcessChannelMode(QProcess::MergedChannels);
         mgba.start(m_mgba, {"game.gba"});
-        QVERIFY2(mgba.waitForStarted(), qPrintable(mgba.errorString()));
+        if (!mgba.waitForStarted())
+            return -1;
         QDeadlineTimer started(20000);
         while (!QFile::exists(home.filePath("game.sav")) && mgba.state() == QProcess::Running
                && !started.hasExpired())
             QTest::qWait(50);
-        QVERIFY2(!mgba.waitForFinished(1500), mgba.readAll().constData());
-        mgba.terminate();
-        QVERIFY(mgba.waitForFinished(10000));
-
+        m_quitByItself = mgba.waitForFinished(1500);
+        if (!m_quitByItself)
+            mgba.terminate();
+        mgba.waitForFinished(10000);
+        m_output = mgba.readAll();
         const QFileInfo save(home.filePath("game.sav"));
-        QVERIFY2(save.exists(),
-                 qPrintable("mGBA wrote no save file; config.ini:\n" + fixtures::readFile(config)));
-        QCOMPARE(save.size(), size);
-        // What the program says mGBA will do, where the override decides.
-        const OverrideValues values = MgbaFile().lookup(config, "ZZZE").values;
-        const std::optional<std::uint32_t> said = mgbaOutcome(values, RomScan{}).saveFileSize();
-        if (said)
-            QCOMPARE(qint64(*said), size);
-        else
-            QCOMPARE(shown.saveType, SaveType::Auto);
+        return save.exists() ? save.size() : -1;
     }
 
-private:
+    bool m_quitByItself = false; // it must run until it is told to quit
+    QByteArray m_output;
     QString m_mgba;
     QString m_display;
     QProcess m_xvfb;

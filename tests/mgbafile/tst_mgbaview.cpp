@@ -116,8 +116,8 @@ private slots:
         QFETCH(bool, several);
         QFETCH(BuildVerdict, expected);
         const RomScan scan = scanNaming(SaveMemory(named), clock, several);
-        QCOMPARE(judgeMgba(values, scan, false), expected);
-        QCOMPARE(judgeMgba(values, scan, true), BuildVerdict::CodeWithSeveralNeeds);
+        QCOMPARE(judgeMgba(values, scan, "ZZZE", false), expected);
+        QCOMPARE(judgeMgba(values, scan, "ZZZE", true), BuildVerdict::CodeWithSeveralNeeds);
     }
 
     void saveChanges_data()
@@ -160,7 +160,7 @@ private slots:
         const RomScan rom = scanNaming(SaveMemory::Flash128K, true);
 
         // The override written: flash 128K and the clock, a save file VBA-M destroys.
-        MgbaPanelText text = mgbaPanelText(override(Savetype::Flash1M, 1), rom, flashClock);
+        MgbaPanelText text = mgbaPanelText(override(Savetype::Flash1M, 1), rom, "ZZZE", flashClock);
         QVERIFY2(text.mgba.find("Flash 128K and the clock, from its override") != std::string::npos,
                  text.mgba.c_str());
         QVERIFY(text.mgba.find("131088 bytes") != std::string::npos);
@@ -171,7 +171,7 @@ private slots:
 
         // No override: mGBA's first use, half of the flash, no clock; no disagreement to tell
         // where mGBA's file says nothing.
-        text = mgbaPanelText(OverrideValues{}, rom, flashClock);
+        text = mgbaPanelText(OverrideValues{}, rom, "ZZZE", flashClock);
         QVERIFY2(text.mgba.find("config.ini has no override") != std::string::npos,
                  text.mgba.c_str());
         QVERIFY(text.mgba.find("half of its flash") != std::string::npos);
@@ -180,7 +180,7 @@ private slots:
         QVERIFY(text.disagreement.empty());
 
         // An override that gives less than the settings file's section.
-        text = mgbaPanelText(override(Savetype::Flash512, std::nullopt), rom, flashClock);
+        text = mgbaPanelText(override(Savetype::Flash512, std::nullopt), rom, "ZZZE", flashClock);
         QCOMPARE(text.disagreement,
                  std::string("mGBA's override and the settings file differ: mGBA gives Flash "
                              "64K, clock off, the emulator Flash 128K, clock on."));

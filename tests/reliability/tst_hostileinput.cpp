@@ -65,8 +65,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("start");
         QTest::newRow("a line with no code") << QByteArray("x");
-        // It begins with the header, but more follows it on the line: not the game's header.
-        QTest::newRow("a line that carries the code") << QByteArray("[AXVE]");
+        // It carries the code, but not in brackets at its start: not the game's header.
+        QTest::newRow("a line that carries the code") << QByteArray("x[AXVE]");
     }
     void settingsFileOfOneHugeLine()
     {

@@ -99,10 +99,8 @@ private slots:
              "line 1 rtc=0x1:- size=0x20000:-", "line 1 rtc=0x1:off size=0x20000:-",
              "line 1 rtc=0x1:off size=0x20000:-", "line 1 rtc=0x1:off size=0x20000:-");
         rows("an empty value and a sign", "[ZZZE]\nrtcEnabled=\nsaveType=+2\nmirroringEnabled=-1\n",
-             "line 1 rtc=:- type=+2:SRAM mirroring=-1:-",
-             "line 1 rtc=:off type=+2:SRAM mirroring=-1:-",
-             "line 1 rtc=:off type=+2:SRAM mirroring=-1:-",
-             "line 1 rtc=:off type=+2:SRAM mirroring=-1:-");
+             "line 1 rtc=:- type=+2:SRAM mirroring=-1:-", "line 1 type=+2:SRAM mirroring=-1:-",
+             "line 1 type=+2:SRAM mirroring=-1:-", "line 1 type=+2:SRAM mirroring=-1:-");
         rows("no save memory", "[ZZZE]\nsaveType=5\n", "line 1 type=5:NoSave",
              "line 1 type=5:NoSave", "line 1 type=5:NoSave", "line 1 type=5:NoSave");
         rows("a header followed by a comment", "[ZZZE] ; Flash writer\nflashSize=131072\n",
@@ -110,14 +108,42 @@ private slots:
              "line 1 size=131072:128K");
         rows("a commented-out key", "[ZZZE]\n;saveType=1\nsaveType=2;3\n", "line 1 type=2;3:-",
              "line 1 type=2:SRAM", "line 1 type=2:SRAM", "line 1 type=2:SRAM");
+        // wx merges the keys of every copy; the others take the first.
         rows("two copies: the first counts, within it the last line of a key",
              "[ZZZE]\nflashSize=65536\nflashSize=131072\n[AXVE]\nflashSize=65536\n"
              "[ZZZE]\nflashSize=65536\nrtcEnabled=1\n",
-             "line 1 of 2 size=131072:128K", "line 1 of 2 size=131072:128K",
+             "line 1 of 2 rtc=1:on size=65536:64K", "line 1 of 2 size=131072:128K",
              "line 1 of 2 size=131072:128K", "line 1 of 2 size=131072:128K");
         rows("two copies in other letter case", "[zzze]\nsaveType=1\n[ZZZE]\nsaveType=2\n",
-             "line 1 of 2 type=1:EEPROM case", "line 3 type=2:SRAM", "line 3 type=2:SRAM",
+             "line 1 of 2 type=2:SRAM case", "line 3 type=2:SRAM", "line 3 type=2:SRAM",
              "line 1 of 2 type=1:EEPROM case");
+        // Measured on the builds (wx: the development line after 2.2.3; 1.8 here).
+        rows("two copies, the keys merged on wx", "[ZZZE]\nsaveType=3\n[ZZZE]\nflashSize=131072\n",
+             "line 1 of 2 size=131072:128K type=3:Flash", "line 1 of 2 type=3:Flash",
+             "line 1 of 2 type=3:Flash", "line 1 of 2 type=3:Flash");
+        rows("a quoted value", "[ZZZE]\nsaveType=\"3\"\n", "line 1 type=3:Flash",
+             "line 1 type=\"3\":Auto", "line 1 type=\"3\":Auto", "line 1 type=\"3\":Auto");
+        rows("two blanks before the equals sign", "[ZZZE]\nflashSize  = 131072\nrtcEnabled  = 1\n",
+             "line 1 rtc=1:on size=131072:128K", "line 1", "line 1", "line 1");
+        rows("one blank before the equals sign", "[ZZZE]\nflashSize =131072\n",
+             "line 1 size=131072:128K", "line 1 size=131072:128K", "line 1 size=131072:128K",
+             "line 1 size=131072:128K");
+        rows("a blank between key and value", "[ZZZE]\nflashSize 131072\nrtcEnabled\t1\n", "line 1",
+             "line 1 rtc=1:on size=131072:128K", "line 1 rtc=1:on size=131072:128K",
+             "line 1 rtc=1:on size=131072:128K");
+        rows("a header and a comment of another kind", "[ZZZE] # Pokemon\nflashSize=131072\n",
+             "line 1 size=131072:128K", "line 1 size=131072:128K", "line 1 size=131072:128K",
+             "line 1 size=131072:128K");
+        rows("more right after the header's bracket", "[ZZZE]x\nflashSize=131072\n",
+             "line 1 size=131072:128K", "none", "none", "none");
+        rows("a byte order mark before the first header", "\xEF\xBB\xBF[ZZZE]\nflashSize=131072\n",
+             "line 1 size=131072:128K", "none", "none", "none");
+        rows("lone CR line ends", "[ZZZE]\rflashSize=131072\r", "line 1 size=131072:128K", "line 1",
+             "line 1", "line 1");
+        rows("CR LF line ends", "[ZZZE]\r\nflashSize=131072\r\n", "line 1 size=131072:128K",
+             "line 1 size=131072:128K", "line 1 size=131072:128K", "line 1 size=131072:128K");
+        rows("a header after a lone CR", "[AXVE]\rx=1\r[ZZZE]\rflashSize=131072\r",
+             "line 3 size=131072:128K", "none", "none", "none");
         rows("another game's section ends it", "[ZZZE]\n  [ZZZEE]\nsaveType=2\n", "line 1",
              "line 1", "line 1", "line 1");
         rows("no section", "[AXVE]\nsaveType=2\n;[ZZZE]\n", "none", "none", "none", "none");

@@ -28,8 +28,14 @@ private slots:
         QTest::newRow("only the first copy")
             << QByteArray("[AXVE]\na=1\n[AXVE]\nb=1\n") << QByteArray("[AXVE]\na=1\n");
         QTest::newRow("a header followed by a comment, kept as it stands")
-            << QByteArray("[AXVE] Ruby\nx=1\n[AXVE]\t; Ruby\nsaveType=1\n[AXPE]\n")
+            << QByteArray("[AXPE]\nx=1\n[AXVE]\t; Ruby\nsaveType=1\n[AXPE]\n")
             << QByteArray("[AXVE]\t; Ruby\nsaveType=1\n");
+        QTest::newRow("a header with more after it, kept as it stands")
+            << QByteArray("[AXVE] # Ruby\nx=1\n[AXVE]\nsaveType=1\n")
+            << QByteArray("[AXVE] # Ruby\nx=1\n");
+        QTest::newRow("a byte order mark before the first header")
+            << QByteArray("\xEF\xBB\xBF[AXVE]\nx=1\n[AXPE]\n")
+            << QByteArray("\xEF\xBB\xBF[AXVE]\nx=1\n");
         QTest::newRow("the header as the last line")
             << QByteArray("x\n[AXVE]") << QByteArray("[AXVE]");
         QTest::newRow("the code in characters 2 to 5 is no header")
@@ -74,9 +80,15 @@ private slots:
         QTest::newRow("a first line that is no header is refused")
             << QByteArray("[AXVE]\nRTCenabled=1\n") << QByteArray("RTCenabled=1\n[AXVE]\n")
             << int(ImportResult::Outcome::NotAHeader) << QByteArray() << 0;
-        QTest::newRow("a header with more after it is refused")
-            << QByteArray("[AXVE]\n") << QByteArray("[AXVE] mine\n")
+        QTest::newRow("a header with more after it replaces the game's copies")
+            << QByteArray("[AXVE]\nx=1\n[AXPE]\n") << QByteArray("[AXVE] mine\n") << written
+            << QByteArray("[AXPE]\n[AXVE] mine\n") << 2;
+        QTest::newRow("a first line after a byte order mark is refused")
+            << QByteArray("[AXVE]\n") << QByteArray("\xEF\xBB\xBF[AXVE]\n")
             << int(ImportResult::Outcome::NotAHeader) << QByteArray() << 0;
+        QTest::newRow("a copy after a byte order mark goes, the mark with its line")
+            << QByteArray("\xEF\xBB\xBF[AXVE]\nx=1\n[AXPE]\n") << QByteArray("[AXVE]\n") << written
+            << QByteArray("[AXPE]\n[AXVE]\n") << 2;
         QTest::newRow("a header followed by a comment replaces the game's copies")
             << QByteArray("[AXVE] ; old\nx=1\n[AXPE]\n")
             << QByteArray("[axve]  ;mine\nsaveType=2\n") << written
@@ -141,8 +153,8 @@ private slots:
             << QStringList{"x", "[AXVE]"} << QStringList{"[AXVE]"};
         QTest::newRow("other letter case is the header too")
             << QStringList{"[axve]", "a"} << QStringList{"[axve]", "a"};
-        QTest::newRow("more after the bracket is not the header")
-            << QStringList{"[AXVE] Ruby", "a"} << QStringList{};
+        QTest::newRow("more after the bracket is the header too")
+            << QStringList{"[AXVE] Ruby", "a"} << QStringList{"[AXVE] Ruby", "a"};
         QTest::newRow("a second header of the game starts a later copy")
             << QStringList{"[AXVE]", "a", "[AXVE]", "b", "[AXPE]", "c"}
             << QStringList{"[AXVE]", "a"};

@@ -236,10 +236,13 @@ private slots:
         QTest::newRow("blanks inside") << "[ AXVE]" << true << false;
         QTest::newRow("a comment after it") << "[AXVE] ; Ruby" << true << true;
         QTest::newRow("a comment right after it") << " [axve]; " << true << true;
-        QTest::newRow("more after the bracket") << "[AXVE] Ruby" << true << false;
-        QTest::newRow("more, then a comment") << "[AXVE]x ; Ruby" << true << false;
-        QTest::newRow("a comment of another kind") << "[AXVE] # Ruby" << true << false;
-        QTest::newRow("the last bracket closes it") << "[AXVE] ; x]" << true << false;
+        // A header is the bracketed code, whatever follows it.
+        QTest::newRow("more after the bracket") << "[AXVE] Ruby" << true << true;
+        QTest::newRow("more, then a comment") << "[AXVE]x ; Ruby" << true << true;
+        QTest::newRow("a comment of another kind") << "[AXVE] # Ruby" << true << true;
+        QTest::newRow("the first bracket closes it") << "[AXVE] ; x]" << true << true;
+        QTest::newRow("a bracket after the code") << "[AXVE]]" << true << true;
+        QTest::newRow("no closing bracket") << "[AXVE ; Ruby" << true << false;
         QTest::newRow("a comment inside the brackets") << "[AX;VE]" << true << false;
         QTest::newRow("another game") << "[AXPE]" << true << false;
         QTest::newRow("a longer code") << "[AXVEE]" << true << false;
@@ -263,12 +266,19 @@ private slots:
     {
         QCOMPARE(headerCode(" [CRC_31265C5D] "), std::optional<std::string_view>("CRC_31265C5D"));
         QCOMPARE(headerCode("[]"), std::optional<std::string_view>(""));
-        QCOMPARE(headerCode("[AXVE] ; x]"), std::optional<std::string_view>("AXVE] ; x"));
+        QCOMPARE(headerCode("[AXVE] ; x]"), std::optional<std::string_view>("AXVE"));
+        QCOMPARE(headerCode("[AXVE] # Pokemon"), std::optional<std::string_view>("AXVE"));
         QCOMPARE(headerCode("\t[AXVE]\t;;"), std::optional<std::string_view>("AXVE"));
         QCOMPARE(headerCode("[AXVE"), std::nullopt);
         QCOMPARE(headerCode("[AXVE ; ]"), std::optional<std::string_view>("AXVE ; "));
         QCOMPARE(headerCode("[;]"), std::optional<std::string_view>(";"));
-        QCOMPARE(headerCode("[ ; ]x"), std::nullopt);
+        QCOMPARE(headerCode("[ ; ]x"), std::optional<std::string_view>(" ; "));
+        QCOMPARE(headerCode("x[AXVE]"), std::nullopt);
+        // A code that holds a "]" itself still heads its own section.
+        QVERIFY(isHeaderOf("[AX]V] x", "ax]v"));
+        QVERIFY(!isHeaderOf("[AX]V", "AX]V"));
+        QCOMPARE(headerOfCodeEnd(" [AX]V]x", "AX]V"), std::optional<std::size_t>(7));
+        QCOMPARE(headerOfCodeEnd("[ax]v]", "AX]V", true), std::nullopt);
         QCOMPARE(headerCode("RTCenabled=1"), std::nullopt);
     }
 

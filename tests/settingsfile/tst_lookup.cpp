@@ -68,9 +68,13 @@ private slots:
         QTest::newRow("the code in characters 2 to 5 is not a header")
             << QByteArray(";AXVE shares its save with BPEE\nsaveType=1\n") << 0 << false << none
             << -1;
-        QTest::newRow("a header with more after it is not the game's")
-            << QByteArray("[AXVE] Ruby\nsaveType=1\n[AXVEE]\nsaveType=2\n") << 0 << false << none
-            << -1;
+        QTest::newRow("a header with more after it is the game's")
+            << QByteArray("[AXVEE]\nsaveType=2\n[AXVE] # Ruby\nsaveType=1\n") << 3 << false << none
+            << 1;
+        QTest::newRow("a header after a byte order mark is the game's")
+            << QByteArray("\xEF\xBB\xBF[AXVE]\nsaveType=1\n") << 1 << false << none << 1;
+        QTest::newRow("a byte order mark on a later line is no header's")
+            << QByteArray("x=1\n\xEF\xBB\xBF[AXVE]\nsaveType=1\n") << 0 << false << none << -1;
         QTest::newRow("a header followed by a comment is the game's")
             << QByteArray("[AXVEE]\nsaveType=2\n[AXVE] ; Ruby\nsaveType=1\n") << 3 << false << none
             << 1;

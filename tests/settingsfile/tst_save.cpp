@@ -129,8 +129,13 @@ private slots:
             << QStringList{"[AXPE]", "b"};
         QTest::newRow("a copy in other letter case goes too")
             << QStringList{"[AXVE]", "a", "[axve]", "b", "[AXPE]"} << QStringList{"[AXPE]"};
-        QTest::newRow("a header with more after it is another section")
-            << QStringList{"[AXVE]", "a", "[AXVE] old", "b"} << QStringList{"[AXVE] old", "b"};
+        QTest::newRow("a header with more after it is a copy")
+            << QStringList{"[AXVE]", "a", "[AXVE] old", "b", "[AXPE]"} << QStringList{"[AXPE]"};
+        QTest::newRow("a header right after the bracket is a copy")
+            << QStringList{"[AXPE]", "[AXVE]x", "b"} << QStringList{"[AXPE]"};
+        QTest::newRow("a copy after a byte order mark goes with the mark")
+            << QStringList{QString::fromLatin1("\xEF\xBB\xBF[AXVE]"), "a", "[AXPE]"}
+            << QStringList{"[AXPE]"};
         QTest::newRow("a header followed by a comment is a copy")
             << QStringList{"[AXPE]", "[AXVE] ; Ruby", "a", "[AXVE]", "b"} << QStringList{"[AXPE]"};
         QTest::newRow("a line carrying the code without brackets stays")
@@ -183,6 +188,11 @@ private slots:
         QTest::newRow("a size that does not count survives a save that shows none")
             << QByteArray("x\n[AXVE]\nflashSize=0x10000\nsaveType=1\n") << false << none << 1
             << QByteArray("x\n[AXVE]\nrtcEnabled=0\nsaveType=1\nflashSize=0x10000\n");
+        // "flashSize 131072=x" is flashSize to the builds where a blank ends a key.
+        QTest::newRow("a key ended by a blank goes as the window's key")
+            << QByteArray("x\n[AXVE]\nflashSize 131072=x\nsaveType =1\nuseBios 1=0\n") << false
+            << k64 << 2
+            << QByteArray("x\n[AXVE]\nrtcEnabled=0\nflashSize=65536\nsaveType=2\nuseBios 1=0\n");
         QTest::newRow("a type chosen replaces the old line")
             << QByteArray("x\n[AXVE]\nsaveType=5\n") << false << none << 2
             << QByteArray("x\n[AXVE]\nrtcEnabled=0\nsaveType=2\n");

@@ -71,6 +71,11 @@ private slots:
             << QStringList{"AXVE:0,0,2", "BPEE:1,2,3"}
             << QByteArray("[A2YE]\r\nsaveType=5\r\n[AXVE]\r\nrtcEnabled=0\r\nsaveType=2\r\n"
                           "[BPEE]\r\nrtcEnabled=1\r\nflashSize=131072\r\nsaveType=3\r\n");
+        QTest::newRow("headers with more after them, and a code holding a bracket")
+            << QByteArray("[AXVE] # Ruby\nsaveType=1\n[AX]V]x\nuseBios=1\n[BPEE]\n")
+            << QStringList{"AXVE:1,2,3", "AX]V:0,0,2"}
+            << QByteArray("[BPEE]\n[AXVE]\nrtcEnabled=1\nflashSize=131072\nsaveType=3\n"
+                          "[AX]V]\nrtcEnabled=0\nsaveType=2\nuseBios=1\n");
         QTest::newRow("copies of two games interleaved, in other letter case, all go")
             << QByteArray("x\n[AXVE]\nmirroringEnabled=1\n[AXPE]\nuseBios=0\n[axve]\n"
                           "useBios=1\n[Axpe]\nsaveType=4\n[BPEE]\n")
