@@ -90,7 +90,7 @@ private slots:
             write(target, "[AXVE]\r\nsaveType=1\r\n", 0640);
         if (given != written)
             QVERIFY(QFile::link(written, dir.filePath(given)));
-        const mode_t before = ::umask(mode_t(umask));
+        const auto before = ::umask(mode_t(umask));
         const auto restore = qScopeGuard([before] { ::umask(before); });
 
         const QByteArray bytes = "[AXVE]\r\nsaveType=3\r\nflashSize=131072\r\n";
