@@ -21,10 +21,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStandardPaths>
 #include <QTableView>
 
@@ -641,6 +643,25 @@ void makeFixtures(Setup &s)
     s.mgbaConfigBytes += "[ports.qt]\nshowLibrary=0\n";
 }
 
+// The settings the window's check box and options show, read from the widgets by name.
+tamsel::GameSettings shownSettings(const frmMain &window)
+{
+    tamsel::GameSettings shown{window.findChild<QCheckBox *>(QStringLiteral("Check1"))->isChecked(),
+                               tamsel::FlashSize::None, tamsel::SaveType::None};
+    const auto chosen = [&](const char *name) {
+        return window.findChild<QRadioButton *>(QLatin1String(name))->isChecked();
+    };
+    if (chosen("Option7"))
+        shown.flashSize = tamsel::FlashSize::K64;
+    else if (chosen("Option8"))
+        shown.flashSize = tamsel::FlashSize::K128;
+    const char *const types[] = {"Option1", "Option2", "Option3", "Option4", "Option5"};
+    for (int i = 0; i < 5; ++i)
+        if (chosen(types[i]))
+            shown.saveType = tamsel::SaveType(i);
+    return shown;
+}
+
 // What each command writes, from one run of it, checked against what it must be.
 void recordResults(Setup &s)
 {
@@ -664,7 +685,7 @@ void recordResults(Setup &s)
     s.window->mnusave_Click();
     s.savedBytes = floors::readFile(s.settings);
     // The section comes back with the same settings, its keys spelled as the emulator does.
-    const tamsel::GameSettings shown = s.window->shownSettings();
+    const tamsel::GameSettings shown = shownSettings(*s.window);
     std::string rewritten;
     for (const std::string &line : tamsel::composeSection(s.middleCode, shown))
         rewritten += line + "\r\n";
@@ -733,7 +754,6 @@ int main(int argc, char *argv[])
     makeFixtures(s);
     tamsel::userstore::writeLocation(q(s.settings));
     s.window = std::make_unique<frmMain>(s.answers);
-    s.window->inipath = q(s.settings);
     recordResults(s);
 
     benchmark::AddCustomContext("settings_file",

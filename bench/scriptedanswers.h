@@ -12,7 +12,10 @@ public:
     QString nextPath;
     QStringList messages;
 
-    QString chooseFile(DialogKind, const QString &, const QString &) override { return nextPath; }
+    QString chooseFile(DialogKind, const QString &, const QString &, const QString &) override
+    {
+        return nextPath;
+    }
     QString chooseFolder(const QString &) override { return nextPath; }
     void showMessage(const QString &text) override { messages << text; }
     bool askYesNo(const QString &) override { return true; }

@@ -158,7 +158,11 @@ CommandLine parseCommandLine(const QStringList &arguments)
     const QCommandLineOption settings(
         QStringLiteral("settings"),
         QStringLiteral("With --check: the settings file to check against (default: the one "
-                       "File > Setup chose, or vba-over.ini in the home folder)."),
+                       "File > Setup chose, or else the one the emulator build reads: "
+                       "~/.config/visualboyadvance-m/vba-over.ini for VBA-M, "
+                       "~/.local/share/visualboyadvance-m/vba-over.ini for its SDL program, "
+                       "~/.vba/vba-over.ini for VisualBoyAdvance 1.8). A file the build does "
+                       "not read gets the verdict settings_file_not_read."),
         QStringLiteral("FILE"));
     const QCommandLineOption mgba(
         QStringLiteral("mgba"),

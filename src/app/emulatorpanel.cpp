@@ -5,14 +5,39 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 
 namespace tamsel {
 
 namespace {
 
-QRect textRoom(const QWidget *panel)
+QLabel *selectableLabel(QWidget *parent, const char *name)
 {
-    return Twips::forWidget(panel).rect(120, 270, 5775, 1590);
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+QStyle::StandardPixmap iconOf(VerdictLevel level)
+{
+    switch (level) {
+    case VerdictLevel::Information:
+        break;
+    case VerdictLevel::Warning:
+        return QStyle::SP_MessageBoxWarning;
+    case VerdictLevel::Critical:
+        return QStyle::SP_MessageBoxCritical;
+    }
+    return QStyle::SP_MessageBoxInformation;
+}
+
+QString text(const std::string &utf8)
+{
+    return QString::fromStdString(utf8);
 }
 
 } // namespace
@@ -21,63 +46,78 @@ EmulatorPanel::EmulatorPanel(QWidget *parent)
     : QGroupBox(QStringLiteral("What the emulator will do"), parent)
 {
     const Twips twips = Twips::forWidget(this);
-    m_hint =
-        new QLabel(QStringLiteral("Open a game to see what the emulator will do with it."), this);
-    m_hint->setObjectName(QStringLiteral("lblEmulatorHint"));
-    m_hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_hint->setGeometry(textRoom(this));
+    lblVerdictIcon = new QLabel(this);
+    lblVerdictIcon->setObjectName(QStringLiteral("lblVerdictIcon"));
+    lblVerdictIcon->setGeometry(twips.rect(120, 285, 300, 300));
+    lblVerdictIcon->hide();
+    lblVerdict = selectableLabel(this, "lblVerdict");
+    QFont bold = lblVerdict->font();
+    bold.setBold(true);
+    lblVerdict->setFont(bold);
+    lblVerdict->setGeometry(twips.rect(480, 270, 5415, 480));
+    lblVerdict->setText(QStringLiteral("Open a game to see what the emulator will do with it."));
+    lblAction = selectableLabel(this, "lblAction");
+    lblAction->setGeometry(twips.rect(120, 780, 5775, 330));
 
     cmdUseRom = new QPushButton(QStringLiteral("&Use the ROM's settings"), this);
     cmdUseRom->setObjectName(QStringLiteral("cmdUseRom"));
-    cmdUseRom->setGeometry(twips.rect(120, 1935, 2535, 375));
+    cmdUseRom->setGeometry(twips.rect(120, 1125, 2535, 375));
     cmdUseRom->setEnabled(false);
 
-    // At most one is offered at a time: the first needs a save file, the second none.
+    // At most one of these is offered at a time, where the action calls for it.
+    auto second = [&](const char *name, const QString &caption) {
+        auto *button = new QPushButton(caption, this);
+        button->setObjectName(QLatin1String(name));
+        button->setGeometry(twips.rect(2775, 1125, 3120, 375));
+        button->hide();
+        return button;
+    };
+    cmdUseFileItReads = second("cmdUseFileItReads", QStringLiteral("Use the &File It Reads"));
     cmdReadableSave =
-        new QPushButton(QStringLiteral("Make the save file &readable by VBA-M"), this);
-    cmdReadableSave->setObjectName(QStringLiteral("cmdReadableSave"));
-    cmdReadableSave->setGeometry(twips.rect(2775, 1935, 3120, 375));
-    cmdReadableSave->hide();
-    cmdEmptySave = new QPushButton(QStringLiteral("Make an &empty 128K save file"), this);
-    cmdEmptySave->setObjectName(QStringLiteral("cmdEmptySave"));
-    cmdEmptySave->setGeometry(twips.rect(2775, 1935, 3120, 375));
-    cmdEmptySave->hide();
+        second("cmdReadableSave", QStringLiteral("Make the save file &readable by VBA-M"));
+    cmdEmptySave = second("cmdEmptySave", QStringLiteral("Make an &empty 128K save file"));
 }
 
-void EmulatorPanel::showLines(const std::vector<std::string> &lines, bool canUseRom,
-                              bool offerReadableSave, bool offerEmpty128KSave)
+void EmulatorPanel::showView(const EmulatorView &view)
 {
-    cmdReadableSave->setVisible(offerReadableSave);
-    cmdEmptySave->setVisible(offerEmpty128KSave);
-    if (!txtEmulator && lines.empty()) {
-        cmdUseRom->setEnabled(canUseRom);
+    cmdUseFileItReads->setVisible(view.button == PanelAction::UseFileItReads);
+    cmdReadableSave->setVisible(view.offerReadableSave
+                                && view.button != PanelAction::UseFileItReads);
+    cmdEmptySave->setVisible(view.offerEmpty128KSave && !view.offerReadableSave
+                             && view.button != PanelAction::UseFileItReads);
+    cmdUseRom->setEnabled(view.canUseRom);
+    if (view.verdict.empty() && !txtEmulator)
         return;
-    }
+    lblVerdict->setText(text(view.verdict));
+    lblAction->setText(text(view.action));
+    const int side = Twips::forWidget(this).toPixels(240);
+    lblVerdictIcon->setPixmap(
+        style()->standardIcon(iconOf(view.level), nullptr, this).pixmap(side));
+    lblVerdictIcon->setVisible(!view.verdict.empty());
     if (!txtEmulator) {
         txtEmulator = new QPlainTextEdit(this);
         txtEmulator->setObjectName(QStringLiteral("txtEmulator"));
         txtEmulator->setReadOnly(true);
         txtEmulator->setTextInteractionFlags(Qt::TextSelectableByMouse
                                              | Qt::TextSelectableByKeyboard);
-        // Selected with the mouse, read by a screen reader; Tab passes over it to the button.
-        txtEmulator->setFocusPolicy(Qt::ClickFocus);
+        // Reached with Tab after the buttons, scrolled with the arrow and page keys.
+        txtEmulator->setFocusPolicy(Qt::StrongFocus);
+        txtEmulator->setTabChangesFocus(true);
         txtEmulator->setAccessibleName(title());
-        txtEmulator->setGeometry(textRoom(this));
+        txtEmulator->setGeometry(Twips::forWidget(this).rect(120, 1560, 5775, 765));
+        setTabOrder(cmdEmptySave, txtEmulator);
         txtEmulator->show();
-        delete m_hint;
-        m_hint = nullptr;
     }
     QStringList paragraphs;
-    for (const std::string &line : lines)
-        paragraphs << QString::fromStdString(line);
+    for (const std::string &line : view.details)
+        paragraphs << text(line);
     // Laying the text out again is most of the cost of showing it; the same text stays as it
     // stands, its selection and scrolling too.
-    const QString text = paragraphs.join(QLatin1Char('\n'));
-    if (text != m_text) {
-        txtEmulator->setPlainText(text);
-        m_text = text;
+    const QString all = paragraphs.join(QLatin1Char('\n'));
+    if (all != m_text) {
+        txtEmulator->setPlainText(all);
+        m_text = all;
     }
-    cmdUseRom->setEnabled(canUseRom);
 }
 
 } // namespace tamsel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/opengame.h"
+
 #include <QGroupBox>
 
 #include <string>
@@ -11,30 +13,32 @@ class QPushButton;
 
 namespace tamsel {
 
-// "What the emulator will do": read-only lines that say what the chosen emulator build makes of
-// the open game, the button that sets the controls to what the ROM needs there, and the
-// save-file command the lines call for, if any.
+// "What the emulator will do": first a line a player understands at a glance, with the style's
+// information, warning or error icon; then the one thing to do, with its button; then the
+// details, selectable and scrolled, reached with Tab.
 class EmulatorPanel : public QGroupBox {
     Q_OBJECT
 
 public:
     explicit EmulatorPanel(QWidget *parent);
 
-    // Shows `lines`, one paragraph each; the button is enabled when `canUseRom`; each save-file
-    // command is shown only when offered.
-    void showLines(const std::vector<std::string> &lines, bool canUseRom,
-                   bool offerReadableSave = false, bool offerEmpty128KSave = false);
+    // Shows the view; "Use the ROM's settings" is enabled when `view.canUseRom`, and of the
+    // other buttons only the one the view's action calls for is shown.
+    void showView(const EmulatorView &view);
 
-    // The lines, selectable and scrolled; made with the first game, so that start-up does not
-    // wait for a text editor nobody reads yet.
+    QLabel *lblVerdictIcon = nullptr;
+    QLabel *lblVerdict = nullptr;
+    QLabel *lblAction = nullptr;
+    // The details; made with the first game, so that start-up does not wait for a text editor
+    // nobody reads yet.
     QPlainTextEdit *txtEmulator = nullptr;
     QPushButton *cmdUseRom = nullptr;
-    QPushButton *cmdReadableSave = nullptr; // "Make the save file readable by VBA-M"
-    QPushButton *cmdEmptySave = nullptr;    // "Make an empty 128K save file"
+    QPushButton *cmdUseFileItReads = nullptr; // makes the file the build reads the one in use
+    QPushButton *cmdReadableSave = nullptr;   // "Make the save file readable by VBA-M"
+    QPushButton *cmdEmptySave = nullptr;      // "Make an empty 128K save file"
 
 private:
-    QLabel *m_hint = nullptr; // what stands there until a game is open
-    QString m_text;           // what txtEmulator shows
+    QString m_text; // what txtEmulator shows
 };
 
 } // namespace tamsel

@@ -139,7 +139,7 @@ frmCheck::frmCheck(frmMain &main, UserInterface &ui, const QString &folder,
 {
     setObjectName(QStringLiteral("frmCheck"));
     m_build = &userstore::readEmulator();
-    m_mgbaPath = userstore::readMgbaConfig();
+    m_mgbaPath = userstore::mgbaConfigOrDefault(*m_build);
     m_model.setWithMgba(!m_mgbaPath.isEmpty());
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Check Folder - %1").arg(native(folder)));
@@ -293,7 +293,8 @@ void frmCheck::start()
                     lookUpOverride(checked, m_mgbaBytes);
                 if (checked.rom.scan)
                     checked.saveFile = lookForSaveFile(
-                        m_build->savePlace, decodeFileName(checked.path.c_str()), m_home);
+                        m_build->savePlace,
+                        FilePath::ofBytes(QByteArray::fromStdString(checked.path)), m_home);
                 QMetaObject::invokeMethod(
                     this, [this, rom = std::move(checked)]() mutable { received(std::move(rom)); },
                     Qt::QueuedConnection);

@@ -41,17 +41,10 @@ namespace tamsel {
 namespace {
 
 const QString noGameTitle = QStringLiteral("Game Name");
-const QString noGameCode = QStringLiteral("Game Code");
 const QString romFilter = QStringLiteral("Gameboy Adv. Roms|*.gba;*.zip|All Files|*.*");
 const QString setupFilter = QStringLiteral("VBA-Over.ini|vba-over.ini|All Files|*.*");
 const QString configFilter = QStringLiteral("VBA Config Files|*.VBC|All Files|*.*");
 const QString mgbaFilter = QStringLiteral("mGBA's config.ini|config.ini|All Files|*.*");
-
-// The bytes a caption shows one character a byte.
-std::string toBytes(const QString &text)
-{
-    return text.toLatin1().toStdString();
-}
 
 } // namespace
 
@@ -99,7 +92,7 @@ void frmMain::createControls()
     };
 
     Label1 = label("Label1", noGameTitle, 120, 360, 1575, 375);
-    Label2 = label("Label2", noGameCode, 120, 1080, 1695, 375);
+    Label2 = label("Label2", bytesAsText(noGameCode), 120, 1080, 1695, 375);
     Check1 = new QCheckBox(QStringLiteral("Real Time Clock"), client);
     place(Check1, "Check1", 2400, 360, 1575, 495);
 
@@ -125,7 +118,7 @@ void frmMain::createControls()
     Option5 = option(Frame1, m_saveTypes, int(SaveType::EepromSensor), "Option5", "EEPROM + Sensor",
                      240, 1800, 1335, 375);
 
-    // Below the frames, in room the controls above leave free.
+    // The panel stands below the frames, in the room that the controls above leave free.
     fraEmulator = new EmulatorPanel(client);
     place(fraEmulator, "fraEmulator", 120, 2640, 6015, 2400);
     connect(fraEmulator->cmdUseRom, &QPushButton::clicked, this, &frmMain::useRomSettings);
@@ -133,17 +126,18 @@ void frmMain::createControls()
             &frmMain::makeSaveFileReadable);
     connect(fraEmulator->cmdEmptySave, &QPushButton::clicked, this,
             &frmMain::makeEmpty128KSaveFile);
+    connect(fraEmulator->cmdUseFileItReads, &QPushButton::clicked, this, &frmMain::useFileItReads);
     connect(Check1, &QCheckBox::toggled, this, &frmMain::showEmulatorPanel);
     connect(m_saveTypes, &QButtonGroup::idToggled, this, &frmMain::showEmulatorPanel);
     connect(m_flashSizes, &QButtonGroup::idToggled, this, &frmMain::showEmulatorPanel);
 
     // The focus goes through the save types, the save sizes, the clock and then the panel's
-    // button.
+    // buttons.
     QList<QWidget *> order;
     for (QAbstractButton *button : m_saveTypes->buttons() + m_flashSizes->buttons())
         order << button;
-    order << Check1 << fraEmulator->cmdUseRom << fraEmulator->cmdReadableSave
-          << fraEmulator->cmdEmptySave;
+    order << Check1 << fraEmulator->cmdUseRom << fraEmulator->cmdUseFileItReads
+          << fraEmulator->cmdReadableSave << fraEmulator->cmdEmptySave;
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
 
@@ -188,6 +182,7 @@ void frmMain::createMenus()
     mnuEmulator->setObjectName(QStringLiteral("mnuEmulator"));
     auto *choices = new QActionGroup(this);
     const Build &chosen = userstore::readEmulator();
+    const bool anyChosen = userstore::emulatorChosen();
     for (const Build &build : builds()) {
         auto *action =
             new QAction(QString::fromUtf8(build.name.data(), qsizetype(build.name.size())), this);
@@ -195,12 +190,13 @@ void frmMain::createMenus()
             QStringLiteral("mnuEmulator_")
             + QString::fromUtf8(build.shortName.data(), qsizetype(build.shortName.size())));
         action->setCheckable(true);
-        action->setChecked(&build == &chosen);
+        action->setChecked(anyChosen && &build == &chosen);
         choices->addAction(action);
         mnuEmulator->addAction(action);
         connect(action, &QAction::triggered, this, [this, &build] { chooseEmulator(build); });
     }
-    m_game.chooseBuild(chosen, record());
+    m_game.setBuildChosen(anyChosen);
+    m_game.chooseBuild(chosen);
 
     QMenu *mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
@@ -251,10 +247,22 @@ void frmMain::Form_Load()
     const QString location = userstore::readLocation();
     if (location.isEmpty())
         m_ui.showMessage(message::text(message::chooseLocation));
-    inipath = location;
-    const QString mgbaConfig = userstore::readMgbaConfig();
+    // While nothing is stored, the file the chosen build reads: File > Open looks the game up
+    // where the emulator will.
+    m_game.useSettingsFile(location.isEmpty() ? userstore::defaultSettingsFile(m_game.build())
+                                              : location);
+    showGame();
+    useMgbaDefaults();
+    m_game.lookAgain();
+}
+
+void frmMain::useMgbaDefaults()
+{
+    const Build &build = m_game.build();
+    const QString mgbaConfig = userstore::mgbaConfigOrDefault(build);
     mnuSaveForMgba->setEnabled(!mgbaConfig.isEmpty());
-    mnuSaveForMgba->setChecked(!mgbaConfig.isEmpty() && userstore::readSaveForMgba());
+    mnuSaveForMgba->setChecked(!mgbaConfig.isEmpty()
+                               && userstore::readSaveForMgba(build.mgbaFirst));
     m_game.useMgbaFile(mgbaConfig, mnuSaveForMgba->isChecked());
 }
 
@@ -322,19 +330,41 @@ void frmMain::mnuHelpAbout_Click()
 
 void frmMain::mnusetup_Click()
 {
+    // In the folder where the chosen build reads the file; a name not there yet is taken, and
+    // the first save makes the file.
     const QString path =
-        m_ui.chooseFile(UserInterface::DialogKind::Open, QStringLiteral("Open"), setupFilter);
+        m_ui.chooseFile(UserInterface::DialogKind::OpenOrNew, QStringLiteral("Open"), setupFilter,
+                        userstore::defaultSettingsFile(m_game.build()));
     if (path.isEmpty())
         return;
-    inipath = path;
     userstore::writeLocation(path);
-    // The wx build keeps its own options beside the settings file.
-    m_game.lookAgain(record());
+    m_game.useSettingsFile(path);
+    showGame();
+    // A new name: the first save makes the file, and until then it is not a file that moved.
+    m_newSettingsFile = !QFileInfo::exists(path);
+    m_game.lookAgain();
+    showEmulatorPanel();
+}
+
+void frmMain::useFileItReads()
+{
+    const QString path = m_game.fileItReads();
+    if (path.isEmpty())
+        return;
+    // Stored as Setup stores a file, and the game looked up in it.
+    userstore::writeLocation(path);
+    m_game.useSettingsFile(path);
+    showGame();
+    m_newSettingsFile = !QFileInfo::exists(path);
+    m_game.lookAgain();
+    if (gameOpen())
+        setchk();
+    showEmulatorPanel();
 }
 
 void frmMain::mnuMgbaFile_Click()
 {
-    // Offered at its usual place when it is there and none is chosen yet.
+    // The usual place is offered when a file stands there and no file is chosen yet.
     const QString usual = mgba::usualMgbaConfigPath();
     QString path;
     if (userstore::readMgbaConfig().isEmpty() && QFileInfo(usual).isFile()
@@ -351,14 +381,14 @@ void frmMain::mnuMgbaFile_Click()
     mnuSaveForMgba->setChecked(true);
     m_game.useMgbaFile(path, true);
     if (gameOpen())
-        failed(m_game.readMgba(record()));
+        failed(m_game.readMgba());
     showEmulatorPanel();
 }
 
 void frmMain::mnuSaveForMgba_Click()
 {
     userstore::writeSaveForMgba(mnuSaveForMgba->isChecked());
-    m_game.useMgbaFile(userstore::readMgbaConfig(), mnuSaveForMgba->isChecked());
+    m_game.useMgbaFile(userstore::mgbaConfigOrDefault(m_game.build()), mnuSaveForMgba->isChecked());
     showEmulatorPanel();
 }
 
@@ -369,16 +399,22 @@ bool frmMain::gameOpen() const
     return m_game.identity().has_value();
 }
 
-// Before any game, the code is the caption the window shows in its place.
-std::string frmMain::gameCode() const
+// The one place where the window's members and captions follow the open game's record. The
+// members are shown here and never handed back: the open game keeps the record.
+void frmMain::showGame()
 {
-    return m_game.identity() ? m_game.identity()->code : toBytes(noGameCode);
-}
-
-void frmMain::showIdentity(const RomIdentity &identity)
-{
-    Label1->setText(bytesAsText(identity.title));
-    Label2->setText(bytesAsText(identity.code));
+    const GameRecord &record = m_game.record();
+    found = record.hasSection;
+    // The lookup stops counting at 32767, and no save or import leaves a section further down,
+    // so each line number fits the 16 bits these members have.
+    linenum = qint16(record.linesExamined);
+    sectline = qint16(record.sectionLine);
+    inipath = record.settingsPath;
+    rompath = record.chosenRom;
+    if (const std::optional<RomIdentity> &identity = m_game.identity()) {
+        Label1->setText(bytesAsText(identity->title));
+        Label2->setText(bytesAsText(identity->code));
+    }
 }
 
 GameSettings frmMain::shownSettings() const
@@ -387,14 +423,15 @@ GameSettings frmMain::shownSettings() const
     s.realTimeClock = Check1->isChecked();
     const int size = m_flashSizes->checkedId();
     s.flashSize = size < 0 ? FlashSize::None : FlashSize(size);
-    s.saveType = SaveType(m_saveTypes->checkedId()); // -1, none chosen, is SaveType::None
+    s.saveType = SaveType(m_saveTypes->checkedId()); // the id -1 (none chosen) is SaveType::None
     return s;
 }
 
 namespace {
 
-// Chooses the option of `id`, or clears the group when it has none of that id, which an
-// exclusive group allows only while it briefly is not.
+// Selects the option whose id is `id`. When the group has no option with that id, every option
+// is cleared instead. An exclusive group does not let its last checked button be cleared, so the
+// group is made non-exclusive for that one step.
 void choose(QButtonGroup *group, int id)
 {
     if (QAbstractButton *option = group->button(id)) {
@@ -410,7 +447,7 @@ void choose(QButtonGroup *group, int id)
 
 } // namespace
 
-void frmMain::showSettings(const GameSettings &s)
+void frmMain::settings(const GameSettings &s)
 {
     {
         // The panel follows once all the controls are set, not at each of them.
@@ -449,20 +486,8 @@ bool frmMain::focusNextPrevChild(bool next)
     return QMainWindow::focusNextPrevChild(next);
 }
 
-GameRecord frmMain::record() const
-{
-    return GameRecord{gameCode(), inipath, found, linenum, sectline};
-}
-
-void frmMain::keep(const GameRecord &r)
-{
-    found = r.found;
-    linenum = qint16(r.linenum);
-    sectline = qint16(r.sectline);
-}
-
-// Shows the message of a command that could not do its work, if there is one; true when there
-// was.
+// Shows the message of a command that could not do its work, if there is one. Gives true when
+// there was a message.
 bool frmMain::failed(const QString &message)
 {
     if (!message.isEmpty())
@@ -490,48 +515,59 @@ void frmMain::openRom(const QString &path)
 {
     const bool gameBefore = gameOpen();
     const RomOpening opening = m_game.readIdentity(path);
-    rompath = opening.rompath;
+    showGame();
     if (failed(opening.message))
         return;
-    showIdentity(*opening.identity);
     setchk();
     // What the game's ROM asks for is read once its title and settings are on the screen.
     repaint();
-    failed(m_game.scan(record(), gameBefore));
+    failed(m_game.scan(gameBefore));
     showEmulatorPanel();
 }
 
 void frmMain::showEmulatorPanel()
 {
-    const EmulatorView view = m_game.emulatorView(record(), shownSettings());
-    fraEmulator->showLines(view.lines, view.canUseRom, view.offerReadableSave,
-                           view.offerEmpty128KSave);
+    fraEmulator->showView(m_game.emulatorView(shownSettings()));
 }
 
 void frmMain::useRomSettings()
 {
-    if (const std::optional<GameSettings> needed = m_game.useRomSettings(record(), shownSettings()))
-        showSettings(*needed);
+    if (const std::optional<GameSettings> needed = m_game.useRomSettings(shownSettings()))
+        settings(*needed);
 }
 
 void frmMain::chooseEmulator(const Build &build)
 {
     userstore::writeEmulator(build);
-    m_game.chooseBuild(build, record());
+    m_game.setBuildChosen(true);
+    m_game.chooseBuild(build);
+    useMgbaDefaults();
+    // While nothing is stored the file in use follows the build.
+    if (userstore::readLocation().isEmpty()) {
+        m_game.useSettingsFile(userstore::defaultSettingsFile(build));
+        showGame();
+        m_game.lookAgain();
+        if (gameOpen()) {
+            setchk();
+            return;
+        }
+    }
+    if (gameOpen())
+        failed(m_game.readMgba());
     showEmulatorPanel();
 }
 
 void frmMain::makeSaveFileReadable()
 {
-    makeSaveFileReadableAsked(m_ui, m_game.saveFilePath());
-    m_game.lookAgain(record());
+    makeSaveFileReadableAsked(m_ui, m_game.saveFilePath().text());
+    m_game.lookAgain();
     showEmulatorPanel();
 }
 
 void frmMain::makeEmpty128KSaveFile()
 {
     makeEmpty128KSaveFileAsked(m_ui, m_game.saveFilePath());
-    m_game.lookAgain(record());
+    m_game.lookAgain();
     showEmulatorPanel();
 }
 
@@ -559,18 +595,18 @@ void frmMain::dropEvent(QDropEvent *event)
 
 void frmMain::setchk()
 {
-    found = false;
-    const GameLookup lookup = m_game.lookup(record());
-    // The record first: the panel shown with the settings judges the section just found.
-    keep(lookup.record);
+    const GameLookup lookup = m_game.lookup();
+    // The record is shown first, so that the panel shown with the settings judges the section
+    // that was just found.
+    showGame();
     if (lookup.settings)
         settings(*lookup.settings);
+    // The build's own file before its first save, or a new name given to Setup, is not a file
+    // that was moved.
+    if ((m_newSettingsFile || userstore::readLocation().isEmpty()) && !QFileInfo::exists(inipath)
+        && lookup.message == message::text(message::settingsFileMissing))
+        return;
     failed(lookup.message);
-}
-
-void frmMain::settings(const GameSettings &read)
-{
-    showSettings(read);
 }
 
 // ---- File > Save -----------------------------------------------------------------------
@@ -586,12 +622,11 @@ void frmMain::mnusave_Click()
 
 void frmMain::writeset()
 {
-    inipath = userstore::locationOrDefault();
-    const SaveCommand saved =
-        m_game.saveAll(record(), shownSettings(),
-                       [this](const QString &question) { return m_ui.askYesNo(question); });
-    if (saved.settingsSaved)
-        keep(saved.record);
+    // Save reads the location from the per-user store again, and writes there.
+    m_game.useSettingsFile(userstore::locationOrDefault(m_game.build()));
+    const SaveCommand saved = m_game.saveAll(
+        shownSettings(), [this](const QString &question) { return m_ui.askYesNo(question); });
+    showGame();
     failed(saved.message);
     if (saved.settingsSaved)
         showEmulatorPanel();
@@ -609,7 +644,7 @@ void frmMain::mnuFileExport_Click()
                                          QStringLiteral("Save Config File"), configFilter);
     if (path.isEmpty())
         return;
-    failed(m_game.exportSection(record(), path));
+    failed(m_game.exportSection(path));
 }
 
 void frmMain::mnuFileImport_Click()
@@ -618,10 +653,9 @@ void frmMain::mnuFileImport_Click()
         m_ui.chooseFile(UserInterface::DialogKind::Open, QStringLiteral("Open"), configFilter);
     if (path.isEmpty())
         return;
-    const GameCommand imported = m_game.importSection(record(), path);
-    if (failed(imported.message))
+    if (failed(m_game.importSection(path)))
         return;
-    keep(imported.record);
+    showGame();
     showEmulatorPanel();
 }
 
@@ -630,7 +664,7 @@ void frmMain::mnuFileCheck_Click()
     const QString folder = m_ui.chooseFolder(QStringLiteral("Check Folder"));
     if (folder.isEmpty())
         return;
-    auto *check = new frmCheck(*this, m_ui, folder, userstore::locationOrDefault());
+    auto *check = new frmCheck(*this, m_ui, folder, userstore::locationOrDefault(m_game.build()));
     check->show();
     check->start();
 }

@@ -23,7 +23,8 @@ struct Build;
 class UserInterface;
 
 // The main window: shows the open game and its settings and runs the File and Help commands.
-// Each command asks the user what it needs, has the open game do it and shows what came back.
+// Each command asks the user what it needs, has the open game do the work and then shows the
+// game's record and what the command returned.
 class frmMain : public QMainWindow {
     Q_OBJECT
 
@@ -31,7 +32,8 @@ public:
     explicit frmMain(UserInterface &ui, QWidget *parent = nullptr);
     ~frmMain() override;
 
-    // The open game's place in the settings file, and the files in use.
+    // The open game's place in the settings file, and the files in use. They show the open
+    // game's record (see showGame) and are never read back into it.
     bool found = false;
     qint16 linenum = 0;
     qint16 sectline = 0;
@@ -40,12 +42,12 @@ public:
 
     // Looks the open game up in the settings file and shows its settings.
     void setchk();
-    // Shows the settings read from the game's section.
-    void settings(const GameSettings &read);
+    // Shows a game's three settings in the check box and the options: those read from its
+    // section, or those its ROM needs.
+    void settings(const GameSettings &settings);
 
-    // The settings the controls show, and the other way round.
-    GameSettings shownSettings() const;
-    void showSettings(const GameSettings &settings);
+    // The open game, for what the window does not show (the ROM's scan, the build chosen).
+    const OpenGame &game() const { return m_game; }
 
     // Where zipit is looked for; the default is the program's own folder first.
     void setZipitCandidates(const QStringList &candidates);
@@ -89,6 +91,8 @@ public:
     // The panel's save-file commands, each asked first.
     void makeSaveFileReadable();
     void makeEmpty128KSaveFile();
+    // Makes the file the chosen build reads the settings file in use, stored as Setup would.
+    void useFileItReads();
 
     // Another window wrote the settings file: the open game is looked up again.
     void settingsFileChanged();
@@ -111,13 +115,14 @@ private:
     void updateClock();
 
     void writeset();
+    void showGame();
     void showEmulatorPanel();
+    // mGBA's file and "Save for mGBA Too" as stored, or as the chosen build has them by default.
+    void useMgbaDefaults();
+    // The settings the controls show.
+    GameSettings shownSettings() const;
 
-    void showIdentity(const RomIdentity &identity);
     bool gameOpen() const;
-    std::string gameCode() const;
-    GameRecord record() const;
-    void keep(const GameRecord &record);
     bool failed(const QString &message);
 
     UserInterface &m_ui;
@@ -131,6 +136,7 @@ private:
     QTimer *m_clock = nullptr;
     QRect m_outerPlacement; // twips-derived outer frame, in pixels
     bool m_placementSettled = false;
+    bool m_newSettingsFile = false; // Setup was given a name no file has yet
 };
 
 } // namespace tamsel

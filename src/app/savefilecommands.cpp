@@ -35,13 +35,13 @@ bool makeSaveFileReadableAsked(UserInterface &ui, const QString &savePath)
     return true;
 }
 
-bool makeEmpty128KSaveFileAsked(UserInterface &ui, const QString &savePath)
+bool makeEmpty128KSaveFileAsked(UserInterface &ui, const FilePath &savePath)
 {
     const QString question =
         QStringLiteral("Make an empty 128K save file?\n\n%1 is created as 131072 bytes of 0xFF, "
                        "a blank flash 128K, which the emulator then takes as flash 128K for this "
                        "game.")
-            .arg(native(savePath));
+            .arg(native(savePath.text()));
     if (!ui.askYesNo(question))
         return false;
     if (const std::optional<Failure> failure = makeEmpty128KSaveFile(savePath)) {

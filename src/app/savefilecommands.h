@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/filepath.h"
+
 #include <QString>
 
 namespace tamsel {
@@ -15,6 +17,6 @@ class UserInterface;
 bool makeSaveFileReadableAsked(UserInterface &ui, const QString &savePath);
 
 // A blank flash 128K save file at `savePath`, only ever as a new file.
-bool makeEmpty128KSaveFileAsked(UserInterface &ui, const QString &savePath);
+bool makeEmpty128KSaveFileAsked(UserInterface &ui, const FilePath &savePath);
 
 } // namespace tamsel

@@ -23,13 +23,15 @@ int checkFolder(char *argv[], const CommandLine &command)
     userstore::nameApplication();
     CheckOptions options;
     options.folder = command.checkFolder;
-    options.settingsFile =
-        command.settingsFile.isEmpty() ? userstore::locationOrDefault() : command.settingsFile;
-    options.mgbaConfig =
-        command.mgbaConfig.isEmpty() ? userstore::readMgbaConfig() : command.mgbaConfig;
-    options.format = command.format;
     options.build = command.emulator.isEmpty() ? &userstore::readEmulator()
                                                : findBuild(command.emulator.toStdString());
+    options.settingsFile = command.settingsFile.isEmpty()
+                               ? userstore::locationOrDefault(*options.build)
+                               : command.settingsFile;
+    options.mgbaConfig = command.mgbaConfig.isEmpty()
+                             ? userstore::mgbaConfigOrDefault(*options.build)
+                             : command.mgbaConfig;
+    options.format = command.format;
     options.apply = command.apply;
     return runCheck(options);
 }

@@ -1,6 +1,8 @@
 #include "userinterface.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace tamsel {
@@ -20,7 +22,8 @@ QStringList dialogNameFilters(const QString &filter)
     return result;
 }
 
-QString QtUserInterface::chooseFile(DialogKind kind, const QString &title, const QString &filter)
+QString QtUserInterface::chooseFile(DialogKind kind, const QString &title, const QString &filter,
+                                    const QString &start)
 {
     QFileDialog dialog(m_owner, title);
     dialog.setObjectName(QStringLiteral("dlgCommonDialog"));
@@ -28,9 +31,22 @@ QString QtUserInterface::chooseFile(DialogKind kind, const QString &title, const
     if (kind == DialogKind::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
+    } else if (kind == DialogKind::OpenOrNew) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::AnyFile);
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (!start.isEmpty()) {
+        // The nearest folder that is there: a build's own folder may not be made yet.
+        QFileInfo file(start);
+        QDir folder = file.absoluteDir();
+        while (!folder.exists() && folder.cdUp()) {
+        }
+        dialog.setDirectory(folder);
+        if (folder == file.absoluteDir())
+            dialog.selectFile(file.fileName());
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};

@@ -11,12 +11,15 @@ namespace tamsel {
 // answer the dialogs and read the messages.
 class UserInterface {
 public:
-    enum class DialogKind { Open, Save, Folder };
+    // OpenOrNew: an open dialog that also takes the name of a file that is not there yet.
+    enum class DialogKind { Open, Save, Folder, OpenOrNew };
 
     virtual ~UserInterface() = default;
 
-    // The chosen file's full path, or empty text when the user cancelled.
-    virtual QString chooseFile(DialogKind kind, const QString &title, const QString &filter) = 0;
+    // The chosen file's full path, or empty text when the user cancelled. `start`: a file whose
+    // folder the dialog opens in and whose name it offers; empty for the dialog's own choice.
+    virtual QString chooseFile(DialogKind kind, const QString &title, const QString &filter,
+                               const QString &start = {}) = 0;
 
     // The chosen folder's full path, or empty text when the user cancelled.
     virtual QString chooseFolder(const QString &title) = 0;
@@ -37,7 +40,8 @@ class QtUserInterface : public UserInterface {
 public:
     void setOwner(QWidget *owner) { m_owner = owner; }
 
-    QString chooseFile(DialogKind kind, const QString &title, const QString &filter) override;
+    QString chooseFile(DialogKind kind, const QString &title, const QString &filter,
+                       const QString &start = {}) override;
     QString chooseFolder(const QString &title) override;
     void showMessage(const QString &text) override;
     bool askYesNo(const QString &text) override;

@@ -1,7 +1,9 @@
 #include "userstore.h"
 
 #include "emulator/builds.h"
+#include "emulator/settingsplaces.h"
 #include "files/filepath.h"
+#include "mgbafile/configlocation.h"
 #include "version.h"
 
 #include <QCoreApplication>
@@ -83,6 +85,12 @@ const Build &readEmulator()
     return build ? *build : defaultBuild();
 }
 
+bool emulatorChosen()
+{
+    const QString name = store().value(QStringLiteral("Settings/Emulator")).toString();
+    return findBuild(name.toStdString()) != nullptr;
+}
+
 void writeEmulator(const Build &build)
 {
     store().setValue(QStringLiteral("Settings/Emulator"),
@@ -99,9 +107,20 @@ void writeMgbaConfig(const QString &path)
     store().setValue(QStringLiteral("Settings/MgbaConfig"), path);
 }
 
-bool readSaveForMgba()
+bool readSaveForMgba(bool whenNotStored)
 {
-    return store().value(QStringLiteral("Settings/SaveForMgba")).toString().trimmed() == "1";
+    const QVariant stored = store().value(QStringLiteral("Settings/SaveForMgba"));
+    if (!stored.isValid())
+        return whenNotStored;
+    return stored.toString().trimmed() == "1";
+}
+
+QString mgbaConfigOrDefault(const Build &build)
+{
+    const QString stored = readMgbaConfig();
+    if (!stored.isEmpty() || !build.mgbaFirst)
+        return stored;
+    return mgba::usualMgbaConfigPath();
 }
 
 void writeSaveForMgba(bool on)
@@ -112,14 +131,31 @@ void writeSaveForMgba(bool on)
 
 QString locationOrDefault()
 {
+    return locationOrDefault(readEmulator());
+}
+
+QString locationOrDefault(const Build &build)
+{
     const QString stored = readLocation();
-    return stored.isEmpty() ? defaultSettingsFile() : stored;
+    return stored.isEmpty() ? defaultSettingsFile(build) : stored;
+}
+
+QString defaultSettingsFile(const Build &build)
+{
+    const PlaceEnvironment environment = currentPlaceEnvironment();
+    for (const Build *each : {&build, &defaultBuild()}) {
+        const QString own = buildSettingsFile(*each, environment);
+        if (!own.isEmpty())
+            return own;
+    }
+    // Where no place of any build is known yet (on Windows, so far): the home folder, since a
+    // standard user cannot make a file in the root of C:.
+    return QDir::toNativeSeparators(QDir(homeFolder()).filePath(QStringLiteral("vba-over.ini")));
 }
 
 QString defaultSettingsFile()
 {
-    // Also on Windows: a standard user cannot make a file in the root of C:.
-    return QDir::toNativeSeparators(QDir(homeFolder()).filePath(QStringLiteral("vba-over.ini")));
+    return defaultSettingsFile(readEmulator());
 }
 
 QString formatSingle(float value)

@@ -43,18 +43,28 @@ void writeLocation(const QString &path);
 // default build when none is stored or the one stored is not a build.
 const Build &readEmulator();
 void writeEmulator(const Build &build);
+// Whether a build has been chosen at all: until then the window asks for one.
+bool emulatorChosen();
 
 // mGBA's config.ini as stored ("Settings"/"MgbaConfig"); empty when none is. Whether Save
-// writes mGBA's override too ("Settings"/"SaveForMgba", "1" or "0").
+// writes mGBA's override too ("Settings"/"SaveForMgba", "1" or "0"), `whenNotStored` while
+// nothing is.
 QString readMgbaConfig();
 void writeMgbaConfig(const QString &path);
-bool readSaveForMgba();
+bool readSaveForMgba(bool whenNotStored = false);
 void writeSaveForMgba(bool on);
+// mGBA's file as stored; with mGBA chosen and none stored, mGBA's own config.ini, whether or
+// not it is there yet.
+QString mgbaConfigOrDefault(const Build &build);
 
-// The stored location, or the default settings file when nothing is stored.
+// The stored location, or the default settings file of the build stored when nothing is.
 QString locationOrDefault();
+QString locationOrDefault(const Build &build);
 
-// vba-over.ini in the home folder, in native separators.
+// The file the build reads at its own place (vba-over.ini in VBA-M's configuration folder, in
+// ~/.vba for VisualBoyAdvance 1.8): a file where no build looks is a save that reaches nothing.
+// A build that reads none, or whose places are not known here, gets VBA-M's.
+QString defaultSettingsFile(const Build &build);
 QString defaultSettingsFile();
 
 // A single-precision value as decimal text, with no decimal point when it is whole.

@@ -48,10 +48,8 @@ QString programFolder(const char *programName)
 
 QStringList WindowLibrary::defaultCandidates(const char *programName)
 {
-    const QString folder = programFolder(programName);
-    if (folder.isEmpty())
-        return {libraryName};
-    return candidatesFor(folder);
+    // A folder not known gives no candidate, and loading then says so: never a bare name.
+    return candidatesFor(programFolder(programName));
 }
 
 QStringList WindowLibrary::candidatesFor(const QString &programFolder)

@@ -62,13 +62,13 @@ ApplyPlan applyPlan(const std::vector<CheckRow> &rows)
 {
     ApplyPlan plan;
     plan.sections = suggestedSections(rows);
-    std::set<QString> paths;
+    std::set<QByteArray> paths;
     for (const CheckRow &row : rows) {
         if (!row.emptySaveFileWorks || row.verdict == BuildVerdict::CodeWithSeveralNeeds
-            || !paths.insert(row.saveFilePath).second)
+            || !paths.insert(row.saveFileBytes).second)
             continue;
         plan.saveFiles.push_back(
-            {row.saveFilePath,
+            {FilePath(row.saveFileBytes, row.saveFilePath),
              QStringLiteral("%1 %2: %3 (an empty 128K save file)")
                  .arg(row.code, row.title, QDir::toNativeSeparators(row.saveFilePath))});
     }
@@ -120,7 +120,7 @@ void lookAgainAtSaveFiles(std::vector<CheckedRom> &roms)
 {
     for (CheckedRom &rom : roms)
         if (!rom.saveFile.path.isEmpty())
-            rom.saveFile = lookAtSaveFile(rom.saveFile.path);
+            rom.saveFile = lookAtSaveFile(rom.saveFile.file());
 }
 
 void lookUpOverride(CheckedRom &rom, std::string_view mgbaConfig)
@@ -196,8 +196,6 @@ applySuggestions(const QString &path, std::optional<std::string> settings,
             settingsWritten = true;
             for (const SuggestedSection &section : plan.sections)
                 say(section.shown);
-            if (result.failure)
-                say(QStringLiteral("tamsel: ") + result.failure->message());
             // Judged again from the file as it now stands on disk.
             SettingsRead written = readSettings(path);
             if (written.failure) {

@@ -12,7 +12,8 @@
 
 namespace tamsel {
 
-// One section the suggestions of a check write: a code whose rows have a suggestion, and it.
+// A section that an apply of a check's suggestions writes: the game code of rows that carry a
+// suggestion, and the settings that suggestion gives.
 struct SuggestedSection {
     std::string gameCode;
     GameSettings settings;
@@ -25,19 +26,20 @@ std::vector<SuggestedSection> suggestedSections(const std::vector<CheckRow> &row
 
 // An empty 128K save file the suggestions of a check make, as a new file.
 struct NewSaveFile {
-    QString path;
+    FilePath path;
     QString shown; // "AXVE POKEMON RUBY: /roms/ruby.sav (an empty 128K save file)"
 };
 
-// What an apply of the rows' suggestions writes: the sections in one save of the settings file,
-// then each save file, once a path, never for a code that ROMs with different needs share.
-// A game's override in mGBA's file, where its file is chosen.
+// A game's override in mGBA's file, written where that file is chosen.
 struct SuggestedOverride {
     std::string gameCode;
     GameSettings settings;
     QString shown; // "AXVE POKEMON RUBY: mGBA's override savetype=FLASH1M hardware=..."
 };
 
+// What an apply of the rows' suggestions writes: the sections in one save of the settings file,
+// then each save file (once a path), then the overrides. Nothing is written for a code that ROMs
+// with different needs share.
 struct ApplyPlan {
     std::vector<SuggestedSection> sections;
     std::vector<NewSaveFile> saveFiles;
@@ -80,8 +82,8 @@ std::vector<CheckRow> judgeAgainst(std::vector<CheckedRom> &roms, std::string_vi
 // Writes the suggestions of the rows judged against `settings` into the settings file at
 // `path`, in one replace, then makes the save files of the plan, without a question, and says
 // on standard error what it wrote (one line a section or file) or that there was nothing to
-// write. When the file changed since it was read,
-// it is read and judged again and tried once more. Gives the rows as judged after it, or
+// write. When the file changed since it was read, it is read and judged again and tried once
+// more. Gives the rows as judged after it, or
 // nothing when the file could not be read or written, or changed again (said on standard
 // error, naming the file).
 // `mgbaPath`: mGBA's file, where it is chosen; its overrides are written after the settings file,

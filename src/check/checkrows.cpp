@@ -1,9 +1,9 @@
 #include "checkrows.h"
 
+#include "emulator/mgbaoutcome.h"
 #include "emulator/recommendation.h"
 #include "files/bytetext.h"
 #include "files/filepath.h"
-#include "mgbafile/mgbaview.h"
 #include "settingsfile/format.h"
 
 #include <QFile>
@@ -90,6 +90,36 @@ bool needsAttention(const CheckRow &row)
     return row.verdict != BuildVerdict::Ok || (row.mgba && row.mgba->verdict != BuildVerdict::Ok);
 }
 
+namespace {
+
+void sortRows(std::vector<CheckRow> &rows)
+{
+    std::stable_sort(rows.begin(), rows.end(), [](const CheckRow &a, const CheckRow &b) {
+        if (const int byVerdict = verdictRank(a) - verdictRank(b))
+            return byVerdict < 0;
+        if (const int byTitle = a.title.compare(b.title, Qt::CaseInsensitive))
+            return byTitle < 0;
+        return a.path < b.path;
+    });
+}
+
+} // namespace
+
+void markSettingsFileNotRead(std::vector<CheckRow> &rows, const QString &reads, bool readsExists)
+{
+    const QString note =
+        QStringLiteral("the emulator does not read this settings file; it reads %1%2, and what "
+                       "it applies is judged by that")
+            .arg(reads, readsExists ? QString() : QStringLiteral(" (not there yet)"));
+    for (CheckRow &row : rows) {
+        if (row.verdict == BuildVerdict::Unreadable)
+            continue;
+        row.verdict = BuildVerdict::SettingsFileNotRead;
+        row.note = row.note.isEmpty() ? note : note + QStringLiteral("; ") + row.note;
+    }
+    sortRows(rows);
+}
+
 std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms, const Build &build,
                                 const BuildSurroundings &options)
 {
@@ -123,6 +153,7 @@ std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms, const Build
             row.sectionLine = checked.lookup.line;
         row.gameCode = identity.code;
         row.saveFilePath = checked.saveFile.path;
+        row.saveFileBytes = checked.saveFile.pathBytes;
         row.saveFile = QString::fromStdString(saveFileSummary(checked.saveFile.state, outcome));
         row.applies = QString::fromStdString(buildOutcomeSummary(outcome));
         row.verdict = judgeBuild(outcome, scan, checked.asRead.section.values, needsDiffer(sharing),
@@ -193,13 +224,7 @@ std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms, const Build
         }
         rows.push_back(std::move(row));
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const CheckRow &a, const CheckRow &b) {
-        if (const int byVerdict = verdictRank(a) - verdictRank(b))
-            return byVerdict < 0;
-        if (const int byTitle = a.title.compare(b.title, Qt::CaseInsensitive))
-            return byTitle < 0;
-        return a.path < b.path;
-    });
+    sortRows(rows);
     return rows;
 }
 

@@ -52,8 +52,9 @@ struct CheckRow {
     std::string gameCode;                  // the header's four bytes as they stand
     // No section gives it, and an empty 128K save file at saveFilePath, where none is yet, does.
     bool emptySaveFileWorks = false;
-    QString saveFilePath; // where the build keeps the game's save; empty where not known
-    QString note;         // why a file is unreadable, or which ROMs share the code
+    QString saveFilePath;     // where the build keeps the game's save; empty where not known
+    QByteArray saveFileBytes; // the same as the bytes it is made by
+    QString note;             // why a file is unreadable, or which ROMs share the code
 };
 
 // A row's place in the worst-first order: by the settings file's verdict, then, where mGBA's
@@ -67,5 +68,10 @@ bool needsAttention(const CheckRow &row);
 // sorted by verdictRank, then title, then path. `options`: the build's own options for all games.
 std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms, const Build &build,
                                 const BuildSurroundings &options);
+
+// The build does not read the settings file checked but `reads` (`readsExists`: that file is
+// there): each row that could be read gets the verdict settings_file_not_read and a note that
+// names the file, and the rows are sorted again.
+void markSettingsFileNotRead(std::vector<CheckRow> &rows, const QString &reads, bool readsExists);
 
 } // namespace tamsel

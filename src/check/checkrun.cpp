@@ -2,12 +2,14 @@
 
 #include "checkapply.h"
 #include "emulator/ownoptions.h"
+#include "emulator/settingsplaces.h"
 #include "files/console.h"
 #include "files/errors.h"
 #include "files/fileendings.h"
 #include "files/filepath.h"
 #include "files/wholefile.h"
 #include "folderwalk.h"
+#include "rom/header.h"
 #include "rom/romreader.h"
 #include "rom/zipitlibrary.h"
 
@@ -122,10 +124,18 @@ FilesToCheck filesToCheck(const FolderWalk &walk)
         }
         CheckedRom folder;
         folder.path = found.path;
-        folder.rom.failure = Failure::of(
-            QStringLiteral("Could not list the folder"), decodeFileName(found.path.c_str()),
-            QStringLiteral("the folder could not be listed: %1")
-                .arg(decodeFileName(QByteArray::fromStdString(found.problem))));
+#ifdef _WIN32
+        // The Windows walk gives its reasons in UTF-8, as it gives the paths.
+        const QString problem = decodeFileName(QByteArray::fromStdString(found.problem));
+#else
+        const QString problem = QString::fromLocal8Bit(found.problem.c_str());
+#endif
+        folder.rom.failure =
+            found.folder
+                ? Failure::of(QStringLiteral("Could not list the folder"),
+                              decodeFileName(found.path.c_str()),
+                              QStringLiteral("the folder could not be listed: %1").arg(problem))
+                : romUnreadable(decodeFileName(found.path.c_str()), problem);
         split.unlisted.push_back(std::move(folder));
     }
     return split;
@@ -152,8 +162,8 @@ std::vector<CheckedRom> checkFiles(const std::vector<std::string> &paths, std::s
             checked.rom = reader.read(FilePath::ofBytes(QByteArray::fromStdString(paths[i])));
             if (checked.rom.scan) {
                 lookUpSection(checked, settings, build);
-                checked.saveFile =
-                    lookForSaveFile(build.savePlace, decodeFileName(paths[i].c_str()), home);
+                checked.saveFile = lookForSaveFile(
+                    build.savePlace, FilePath::ofBytes(QByteArray::fromStdString(paths[i])), home);
                 if (mgbaConfig)
                     lookUpOverride(checked, *mgbaConfig);
             }
@@ -198,6 +208,21 @@ int runCheck(const CheckOptions &options)
         return checkRefused;
     }
 
+    // A build that reads another file is judged by that one, as it stands. --apply writes the
+    // file it was given and reports it as written.
+    const Build &build = *options.build;
+    const SettingsFileRead read =
+        settingsFileRead(build, options.settingsFile, currentPlaceEnvironment());
+    const bool notRead = read.state == SettingsFileRead::State::ReadsOther && !options.apply;
+    if (notRead) {
+        settings = read.readsExists ? readWholeFile(read.reads) : ReadResult{};
+        if (settings.failure) {
+            sayOnStandardError(QStringLiteral("cannot read the settings file %1: %2.")
+                                   .arg(read.reads, settings.failure->reason));
+            return checkRefused;
+        }
+    }
+
     std::optional<ReadResult> mgbaConfig;
     if (!options.mgbaConfig.isEmpty()) {
         mgbaConfig = readWholeFile(options.mgbaConfig);
@@ -223,10 +248,11 @@ int runCheck(const CheckOptions &options)
             return checkAllOk;
     }
 
-    const Build &build = *options.build;
     BuildSurroundings ownOptions;
     if (build.readsOwnOptions.value) {
-        const OwnOptionsFound found = findOwnOptions(options.settingsFile);
+        // In the wx build's own folder, wherever the file checked is.
+        const QString own = buildSettingsFile(build, currentPlaceEnvironment());
+        const OwnOptionsFound found = findOwnOptions(own.isEmpty() ? options.settingsFile : own);
         ownOptions.ownOptions = found.options;
         ownOptions.ownOptionsFromFile = found.source == OwnOptionsFound::Source::File;
         if (found.source == OwnOptionsFound::Source::Unreadable)
@@ -253,6 +279,8 @@ int runCheck(const CheckOptions &options)
     } else {
         rows = checkRows(roms, build, ownOptions);
     }
+    if (notRead)
+        markSettingsFileNotRead(rows, read.reads, read.readsExists);
     const QByteArray report = writeReport(rows, options.format, mgbaConfig.has_value());
     errno = 0;
     if (!console::write(stdout, report)) {

@@ -112,8 +112,16 @@ public:
             std::wstring target = joined(resolved, wide(entry.name));
             if (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
                 target = finalPath(wide(path));
-                if (!inside(keyOf(target)))
-                    continue; // leads outside the folder, or nowhere
+                if (!inside(keyOf(target))) {
+                    // Not followed; but a ROM's name still gets a row that says why.
+                    if (hasRomEnding(entry.name))
+                        out.files.push_back(
+                            {path, target.empty() ? "it is a symbolic link that leads to no file"
+                                                  : "it is a symbolic link to " + utf8(target)
+                                                        + ", outside the folder checked, and "
+                                                          "is not followed there"});
+                    continue;
+                }
             }
             const bool isFolder = (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
             if (isFolder) {
@@ -144,7 +152,7 @@ private:
             const DWORD code = ::GetLastError();
             if (code == ERROR_FILE_NOT_FOUND)
                 return true; // the root of an empty drive
-            out.files.push_back({folder, windowsReason(code)});
+            out.files.push_back({folder, windowsReason(code), true});
             return false;
         }
         do {
@@ -226,10 +234,24 @@ public:
         for (const std::string &name : names) {
             const std::string path = folder == "/" ? "/" + name : folder + "/" + name;
             struct stat info {};
-            if (::lstat(path.c_str(), &info) != 0)
-                continue; // gone since the listing
-            if (S_ISLNK(info.st_mode) && (!inside(canonical(path)) || ::stat(path.c_str(), &info)))
-                continue; // leads outside the folder, or nowhere
+            if (::lstat(path.c_str(), &info) != 0) {
+                // Gone since the listing; but a path too long to look at is still a ROM.
+                if (errno != ENOENT && hasRomEnding(name))
+                    out.files.push_back({path, std::strerror(errno)});
+                continue;
+            }
+            if (S_ISLNK(info.st_mode)) {
+                const std::string target = canonical(path);
+                if (target.empty() || !inside(target) || ::stat(path.c_str(), &info) != 0) {
+                    if (hasRomEnding(name))
+                        out.files.push_back(
+                            {path, target.empty() ? "it is a symbolic link that leads to no file"
+                                                  : "it is a symbolic link to " + target
+                                                        + ", outside the folder checked, and "
+                                                          "is not followed there"});
+                    continue;
+                }
+            }
             if (S_ISDIR(info.st_mode)) {
                 if (m_seen.insert({info.st_dev, info.st_ino}).second)
                     walk(path, out);
@@ -256,7 +278,7 @@ private:
     {
         DIR *dir = ::opendir(folder.c_str());
         if (!dir) {
-            out.files.push_back({folder, std::strerror(errno)});
+            out.files.push_back({folder, std::strerror(errno), true});
             return false;
         }
         while (const dirent *entry = ::readdir(dir)) {

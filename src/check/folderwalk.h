@@ -8,7 +8,8 @@ namespace tamsel {
 // A .gba or .zip file found below the folder, or a folder below it that could not be listed.
 struct FoundFile {
     std::string path;    // the folder as given, joined with the names that lead here
-    std::string problem; // why a folder could not be listed; empty for a ROM file
+    std::string problem; // why it cannot be read, or the folder listed; empty for a ROM file
+    bool folder = false; // a folder that could not be listed
 };
 
 struct FolderWalk {
@@ -19,7 +20,9 @@ struct FolderWalk {
 // Every file whose name ends in ".gba" or ".zip" (letter case aside) below `folder`, at any
 // depth. A symbolic link is followed only when its target lies inside the folder; a file or a
 // folder reached along several ways is taken once, the first time. A name ending in ".gba"
-// that is not a regular file (a pipe, a device) is listed too, so that its row says what it is.
+// that is not a regular file (a pipe, a device) is listed too, so that its row says what it is,
+// and so is a ROM's name that is a link out of the folder or to nothing, or whose path is too
+// long to open: every ROM the folder names gets a row.
 // Paths are in the system's file-name encoding (UTF-8 on Windows), joined with the native
 // separator. Files are told apart by their device and inode, or on Windows by their full path
 // with links and junctions resolved.

@@ -86,7 +86,11 @@ BuildOutcome buildOutcome(const Build &build, const RomScan &scan,
         outcome.realTimeClock = scan.detection.realTimeClock;
     } else {
         outcome.typeFrom = BuildOutcome::TypeFrom::FirstUse;
-        outcome.saveMemory = firstUse(romNeeds(scan).needs.saveMemory, ownSize);
+        const SaveMemory named = romNeeds(scan).needs.saveMemory;
+        outcome.saveMemory = firstUse(named, ownSize);
+        // Nothing in the ROM tells what the game first uses; flash gets the size set.
+        outcome.firstUseUnknown = named == SaveMemory::None;
+        outcome.flashIfFirstUsed = flashOfSize(ownSize);
         outcome.realTimeClock = own.realTimeClock;
         outcome.sizeFromOwnOptions = isFlash(outcome.saveMemory);
         outcome.clockFromOwnOptions = true;
@@ -97,6 +101,10 @@ BuildOutcome buildOutcome(const Build &build, const RomScan &scan,
         if (applies(reckon.rely(build.sectionFlashSize), explicitType)) {
             if (isFlash(outcome.saveMemory)) {
                 outcome.saveMemory = flashOfSize(*section->flashSize.value);
+                outcome.sizeFromOwnOptions = false;
+            }
+            if (outcome.firstUseUnknown) {
+                outcome.flashIfFirstUsed = flashOfSize(*section->flashSize.value);
                 outcome.sizeFromOwnOptions = false;
             }
         } else {
@@ -193,6 +201,7 @@ constexpr struct {
     std::string_view name, words;
 } verdictTexts[] = {
     {"unreadable", "unreadable"},
+    {"settings_file_not_read", "settings file not read"},
     {"one_code_several_needs", "one code, several needs"},
     {"past_line_limit", "past the line limit"},
     {"save_file_unreadable_by_build", "save file unreadable by the emulator"},
@@ -217,11 +226,22 @@ std::string_view buildVerdictWords(BuildVerdict verdict)
     return verdictTexts[int(verdict)].words;
 }
 
+std::string outcomeMemoryWords(const BuildOutcome &outcome)
+{
+    if (outcome.firstUseUnknown)
+        return "what the game first uses (" + std::string(saveMemoryName(outcome.flashIfFirstUsed))
+               + " if that is flash)";
+    return std::string(saveMemoryName(outcome.saveMemory));
+}
+
 std::string buildOutcomeSummary(const BuildOutcome &outcome)
 {
     // A size or clock from the build's own options: as shipped, or as its vbam.ini has them.
     const char *fromOptions = outcome.ownOptionsAsShipped ? " (default)" : " (its options)";
-    std::string text(saveMemoryName(outcome.saveMemory));
+    std::string text =
+        outcome.firstUseUnknown
+            ? "first use, " + std::string(saveMemoryName(outcome.flashIfFirstUsed)) + " if flash"
+            : std::string(saveMemoryName(outcome.saveMemory));
     if (outcome.sizeFromOwnOptions)
         text += fromOptions;
     text += outcome.realTimeClock ? ", clock on" : ", clock off";
@@ -296,33 +316,54 @@ bool asksForWhatIsIgnored(const BuildOutcome &outcome, const SectionValues &sect
     return false;
 }
 
+// A value of the section the build applies, and that gives the game something else than its
+// ROM names: the section takes effect and is wrong.
+bool appliesWhatIsWrong(const BuildOutcome &outcome, const SectionValues &section,
+                        const Detection &needs)
+{
+    if (outcome.typeFrom == BuildOutcome::TypeFrom::Section
+        && !serves(outcome.saveMemory, needs.saveMemory)
+        && !(isFlash(outcome.saveMemory) && isFlash(needs.saveMemory)))
+        return true;
+    if (section.flashSize.value && !outcome.flashSizeIgnored && !outcome.sizeForcedBySaveFile
+        && isFlash(outcome.saveMemory) && isFlash(needs.saveMemory)
+        && flashOfSize(*section.flashSize.value) != needs.saveMemory)
+        return true;
+    return section.rtcEnabled.value && !outcome.clockIgnored && needs.realTimeClock
+           && !*section.rtcEnabled.value;
+}
+
 } // namespace
 
 BuildVerdict judgeBuild(const BuildOutcome &outcome, const RomScan &scan,
                         const std::optional<SectionValues> &section, bool codeHasSeveralNeeds,
                         bool pastLineLimit)
 {
-    if (codeHasSeveralNeeds)
-        return BuildVerdict::CodeWithSeveralNeeds;
-    if (pastLineLimit)
-        return BuildVerdict::PastLineLimit;
-    if (outcome.saveFileDestroyed)
-        return BuildVerdict::SaveFileUnreadableByBuild;
     const Detection needs = romNeeds(scan).needs;
-    if (needs.saveMemory == SaveMemory::None)
-        return BuildVerdict::NoLibraryName;
-    const bool gives = givesWhatRomNeeds(outcome, needs);
-    if (!gives && outcome.sizeForcedBySaveFile)
-        return BuildVerdict::SaveFileForces;
-    if (section && asksForWhatIsIgnored(outcome, *section))
-        return BuildVerdict::SectionIgnored;
-    if (gives)
-        return BuildVerdict::Ok;
-    if (!section)
-        return BuildVerdict::NoSection;
-    if (outcome.saveTypeIgnored || outcome.flashSizeIgnored || outcome.clockIgnored)
-        return BuildVerdict::SectionIgnored;
-    return BuildVerdict::SectionDisagrees;
+    // A ROM that names no save library gives nothing to judge a result or a section by.
+    const bool judged = needs.saveMemory != SaveMemory::None;
+    const bool gives = judged && givesWhatRomNeeds(outcome, needs);
+    const bool anyIgnored =
+        outcome.saveTypeIgnored || outcome.flashSizeIgnored || outcome.clockIgnored;
+    // The verdicts in their one order, the manual's: the first that holds is the row's.
+    // (Unreadable is the caller's, before any of these.)
+    const std::pair<BuildVerdict, bool> order[] = {
+        {BuildVerdict::CodeWithSeveralNeeds, codeHasSeveralNeeds},
+        {BuildVerdict::PastLineLimit, pastLineLimit},
+        {BuildVerdict::SaveFileUnreadableByBuild, outcome.saveFileDestroyed},
+        {BuildVerdict::SaveFileForces, judged && !gives && outcome.sizeForcedBySaveFile},
+        {BuildVerdict::SectionDisagrees,
+         judged && !gives && section
+             && (appliesWhatIsWrong(outcome, *section, needs) || !anyIgnored)},
+        {BuildVerdict::SectionIgnored,
+         judged && section && (asksForWhatIsIgnored(outcome, *section) || (!gives && anyIgnored))},
+        {BuildVerdict::NoSection, judged && !gives && !section},
+        {BuildVerdict::NoLibraryName, !judged},
+    };
+    for (const auto &[verdict, holds] : order)
+        if (holds)
+            return verdict;
+    return BuildVerdict::Ok;
 }
 
 SectionValues valuesOfSettings(const GameSettings &settings)

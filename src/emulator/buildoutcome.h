@@ -38,6 +38,11 @@ struct BuildOutcome {
     bool flashSizeIgnored = false;
     bool clockIgnored = false;
 
+    // A build without detection, and a ROM that names no save library: the game gets what it
+    // first uses, which nothing here tells; where that is flash, it is this size.
+    bool firstUseUnknown = false;
+    SaveMemory flashIfFirstUsed = SaveMemory::Flash64K;
+
     bool sizeForcedBySaveFile = false;  // the save file's size decided the flash size otherwise
     bool saveFileDestroyed = false;     // an mGBA save with clock bytes the build cannot read
     bool ownListMayApply = false;       // no section: the build's own list may hold one
@@ -73,6 +78,7 @@ bool givesWhatRomNeeds(const BuildOutcome &outcome, const Detection &needs);
 // The verdict on one ROM for one build. When several apply, the first in this order is given.
 enum class BuildVerdict {
     Unreadable,                // the ROM could not be read (the caller knows why)
+    SettingsFileNotRead,       // the build does not read the settings file checked
     CodeWithSeveralNeeds,      // other ROMs with its code need other settings
     PastLineLimit,             // its header stands past line 32767: the build reads it, the
                                // lookup here does not
@@ -90,6 +96,10 @@ enum class BuildVerdict {
 std::string_view buildVerdictName(BuildVerdict verdict);
 // In words, for the text table: "save file forces", "section ignored", ...
 std::string_view buildVerdictWords(BuildVerdict verdict);
+
+// The save memory in words: its name, or for a first use nothing tells, "what the game first
+// uses (Flash 128K if that is flash)".
+std::string outcomeMemoryWords(const BuildOutcome &outcome);
 
 // The outcome in a few words, for a row of a table: "Flash 128K, clock on, detected",
 // "Flash 64K, clock off, options as shipped", "Flash 64K, clock off, by the save file".

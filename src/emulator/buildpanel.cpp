@@ -137,7 +137,7 @@ std::string readingLine(const BuildPanelInput &input)
                 + "This build reads the section otherwise than the window: " + joined(items, "; ")
                 + ".";
     if (!text.empty() && input.readingRestsOnSource)
-        text += " How it reads this was read from its source or assumed, not run.";
+        text += sourceMark;
     return text;
 }
 
@@ -160,12 +160,17 @@ std::string emulatorLine(const BuildPanelInput &input, const BuildOutcome &outco
 {
     const Build &build = *input.build;
     std::string text;
-    if (!input.settingsFileChosen)
+    const bool readsOther =
+        input.fileRead && input.fileRead->state == SettingsFileRead::State::ReadsOther;
+    if (readsOther && !input.fileRead->readsExists)
+        text = "There is no settings file where it looks, so there is no section. ";
+    else if (!input.settingsFileChosen)
         text = "No settings file is chosen yet (File > Setup), so there is no section. ";
     else if (!input.section)
-        text = "The settings file has no section for this game. ";
-    text += "It will give the game " + std::string(saveMemoryName(outcome.saveMemory))
-            + " with the clock " + onOff(outcome.realTimeClock) + ", " + typeReason(outcome) + ".";
+        text = std::string(readsOther ? "The file it reads" : "The settings file")
+               + " has no section for this game. ";
+    text += "It will give the game " + outcomeMemoryWords(outcome) + " with the clock "
+            + onOff(outcome.realTimeClock) + ", " + typeReason(outcome) + ".";
 
     std::vector<std::string> unused;
     if (outcome.saveTypeIgnored)
@@ -199,10 +204,15 @@ std::string emulatorLine(const BuildPanelInput &input, const BuildOutcome &outco
                               || outcome.sizeFromOwnOptions || outcome.clockFromOwnOptions;
     if (optionsCount && build.readsOwnOptions.value) {
         if (input.ownOptionsSource == OwnOptionsFound::Source::File)
-            text += " Its own options come from the vbam.ini beside the settings file.";
+            text +=
+                " Its own options come from its vbam.ini"
+                + (input.ownOptionsPath.empty() ? std::string() : " (" + input.ownOptionsPath + ")")
+                + ".";
         else
-            text += " No vbam.ini was read beside the settings file, so its own options are "
-                    "taken as shipped (Automatic, 64K, clock off).";
+            text +=
+                " It has no vbam.ini of its own yet"
+                + (input.ownOptionsPath.empty() ? std::string() : " (" + input.ownOptionsPath + ")")
+                + ", so its own options are taken as shipped (Automatic, 64K, clock off).";
     } else if (optionsCount) {
         text += " Tamsel does not read this build's own options for all games and takes them as "
                 "shipped (Automatic, 64K, clock off).";
@@ -211,12 +221,13 @@ std::string emulatorLine(const BuildPanelInput &input, const BuildOutcome &outco
     // at work only.
     if (outcome.ownListMayApply)
         text += std::string(" It also has its own list of ")
-                + (outcome.ownListReadFromSource
-                       ? "about a hundred games' settings (read from its source, not run)"
-                       : "games' settings")
-                + ", which may hold this game; Tamsel has no copy of that list.";
+                + (outcome.ownListReadFromSource ? "about a hundred games' settings"
+                                                 : "games' settings")
+                + ", which may hold this game; Tamsel has no copy of that list."
+                + (outcome.ownListReadFromSource ? std::string(sourceMark) : std::string());
+    // The mark stands on the sentence of what the game gets.
     if (outcome.restsOnSource)
-        text += " This rests on rules read from the emulator's source, not run.";
+        text.insert(text.find('.', text.find("It will give")) + 1, sourceMark);
     return text;
 }
 
@@ -260,7 +271,7 @@ std::string saveFileLine(const BuildPanelInput &input, const BuildOutcome &outco
     }
     const SaveFileSize kind = saveFileSize(save.size);
     if ((kind == SaveFileSize::Flash64K || kind == SaveFileSize::Flash128K)
-        && isFlash(outcome.saveMemory)) {
+        && isFlash(outcome.saveMemory) && input.build->saveFileDecidesSize.value) {
         text += " Its size gives " + std::string(saveMemoryName(outcome.saveMemory))
                 + " whatever is set";
         if (isFlash(needs.needs.saveMemory) && outcome.saveMemory != needs.needs.saveMemory)
@@ -306,9 +317,129 @@ std::string noRecommendationLine(const BuildSuggestion &suggestion, const Detect
     return text;
 }
 
+// "Flash 128K with the clock", "SRAM without the clock".
+std::string given(SaveMemory memory, bool clock)
+{
+    if (memory == SaveMemory::None)
+        return clock ? "no save memory, with the clock" : "no save memory";
+    return std::string(saveMemoryName(memory)) + (clock ? " with the clock" : " without the clock");
+}
+
+std::string fileReadLine(const BuildPanelInput &input)
+{
+    if (!input.fileRead)
+        return {};
+    const SettingsFileRead &read = *input.fileRead;
+    const std::string name(input.build->name);
+    const std::string reads = QStringView(read.reads).toUtf8().toStdString();
+    std::string text;
+    switch (read.state) {
+    case SettingsFileRead::State::Reads:
+        text = name + " reads the settings file in use, " + input.inUsePath + ".";
+        break;
+    case SettingsFileRead::State::ReadsOther:
+        text = name + " does not read " + input.inUsePath + ": it reads " + reads
+               + (read.readsExists ? "" : ", which is not there yet")
+               + ". Nothing in the file in use reaches the game; what follows is what it does "
+                 "with "
+               + (read.readsExists ? "the file it reads." : "no settings file.");
+        break;
+    case SettingsFileRead::State::NotKnown:
+        return "Where " + name
+               + " looks for the settings file was not tried here; what follows "
+                 "takes "
+               + input.inUsePath + " as the file it reads.";
+    case SettingsFileRead::State::ReadsNone:
+        return name + " does not read the settings file.";
+    }
+    if (read.evidence == Evidence::ReadFromSource)
+        text += sourceMark;
+    if (read.currentFolder)
+        text += " A vba-over.ini in the folder you start it from would be read instead.";
+    return text;
+}
+
+// The verdict line, its icon, and the one thing to do.
+void decide(BuildPanelText &text, const BuildPanelInput &input, const RomNeeds &needs)
+{
+    const BuildOutcome &outcome = text.outcome;
+    const std::string gets =
+        outcome.firstUseUnknown
+            ? outcomeMemoryWords(outcome)
+                  + (outcome.realTimeClock ? ", with the clock" : ", without the clock")
+            : given(outcome.saveMemory, outcome.realTimeClock);
+    const bool readsOther =
+        input.fileRead && input.fileRead->state == SettingsFileRead::State::ReadsOther;
+    const bool named = needs.needs.saveMemory != SaveMemory::None;
+    const bool gives = named && givesWhatRomNeeds(outcome, needs.needs);
+    const std::string needed = given(needs.needs.saveMemory, needs.needs.realTimeClock);
+
+    if (outcome.saveFileDestroyed) {
+        text.level = VerdictLevel::Critical;
+        text.verdict = "The save will be lost: this build cannot read mGBA's save file and "
+                       "writes an empty one over it.";
+    } else if (readsOther) {
+        text.level = VerdictLevel::Warning;
+        text.verdict = "This emulator does not read the settings file in use: the game gets " + gets
+                       + (gives || !named ? "." : ", not the " + needed + " it needs.");
+    } else if (!named) {
+        text.level = VerdictLevel::Information;
+        text.verdict = "The ROM names no save library: the game gets " + gets + ".";
+    } else if (gives) {
+        text.level = VerdictLevel::Information;
+        text.verdict =
+            std::string(input.savePending ? "Will save after File > Save: " : "Will save: ") + gets
+            + ", as the ROM needs.";
+    } else {
+        text.level = VerdictLevel::Warning;
+        text.verdict = "Will not save as the ROM needs: it needs " + needed + "; this build gives "
+                       + gets + ".";
+    }
+    if (!input.buildChosen) {
+        text.level = VerdictLevel::Warning;
+        text.verdict = "Choose your emulator in the Emulator menu. Until then this speaks of "
+                       + std::string(input.build->name) + ": " + text.verdict;
+    }
+
+    if (outcome.saveFileDestroyed) {
+        text.action = "Press \"Make the save file readable by VBA-M\" before you play.";
+        text.button = PanelAction::MakeReadableSave;
+    } else if (readsOther) {
+        text.action = "Press \"Use the File It Reads\" to make "
+                      + QStringView(input.fileRead->reads).toUtf8().toStdString()
+                      + " the settings file in use"
+                      + (input.fileRead->readsExists ? "" : " (File > Save creates it)") + ".";
+        text.button = PanelAction::UseFileItReads;
+    } else if (gives && input.savePending) {
+        text.action = "Choose File > Save.";
+    } else if (gives || !named) {
+        text.action = "Nothing to do.";
+    } else if (text.suggestion.settings) {
+        text.action = "Press \"Use the ROM's settings\", then choose File > Save.";
+        text.button = PanelAction::UseRomSettings;
+    } else if (text.suggestion.empty128KSaveFileWorks) {
+        text.action = "Press \"Make an empty 128K save file\" before you play.";
+        text.button = PanelAction::MakeEmpty128K;
+    } else if (text.suggestion.ownOptionsWork) {
+        text.action = "Set the emulator's own options for all games (Options > Game Boy Advance "
+                      "> Configure); no section gives it.";
+    } else {
+        text.action = "No setting gives it on this build: see below.";
+    }
+}
+
 } // namespace
 
-std::string disagreementLine(const Detection &needed, const GameSettings &shown)
+std::string clockLibraryName(const RomScan &scan)
+{
+    for (const LibraryName &name : scan.names)
+        if (name.kind == LibraryKind::Clock && !inTitle(name))
+            return name.name;
+    return "SIIRTC_V";
+}
+
+std::string disagreementLine(const Detection &needed, const GameSettings &shown,
+                             std::string_view clockName)
 {
     std::vector<std::string> parts;
     const std::string memory(saveMemoryName(needed.saveMemory));
@@ -323,19 +454,31 @@ std::string disagreementLine(const Detection &needed, const GameSettings &shown)
                    : std::string(saveMemoryName(flashOfSize(shown.flashSize))) + " is shown"));
     }
     if (needed.realTimeClock && !shown.realTimeClock)
-        parts.push_back("the ROM has the clock library SIIRTC_V, but Real Time Clock is clear");
+        parts.push_back("the ROM has the clock library " + std::string(clockName)
+                        + ", but Real Time Clock is clear");
     if (parts.empty())
         return {};
     return "The settings shown differ from the ROM: " + joined(parts, "; ") + ".";
 }
 
+std::vector<std::string> BuildPanelText::details() const
+{
+    std::vector<std::string> shown;
+    for (const std::string *line : {&fileRead, &rom, &emulator, &reading, &saveFile, &disagreement,
+                                    &previousGame, &noRecommendation, &build, &sourceNote})
+        if (!line->empty())
+            shown.push_back(*line);
+    return shown;
+}
+
 std::vector<std::string> BuildPanelText::lines() const
 {
     std::vector<std::string> shown;
-    for (const std::string *line : {&build, &rom, &emulator, &reading, &saveFile, &disagreement,
-                                    &previousGame, &noRecommendation})
+    for (const std::string *line : {&verdict, &action})
         if (!line->empty())
             shown.push_back(*line);
+    const std::vector<std::string> rest = details();
+    shown.insert(shown.end(), rest.begin(), rest.end());
     return shown;
 }
 
@@ -351,7 +494,7 @@ BuildPanelText buildPanelText(const BuildPanelInput &input)
     text.emulator = emulatorLine(input, outcome);
     text.reading = readingLine(input);
     text.saveFile = saveFileLine(input, outcome, needs);
-    text.disagreement = disagreementLine(needs.needs, input.shown);
+    text.disagreement = disagreementLine(needs.needs, input.shown, clockLibraryName(*input.scan));
     if (input.showsPreviousGame)
         text.previousGame = "The settings file has no section for this game; the settings shown "
                             "are still those of the previous game.";
@@ -360,6 +503,15 @@ BuildPanelText buildPanelText(const BuildPanelInput &input)
     text.noRecommendation = noRecommendationLine(text.suggestion, needs.needs);
     text.offerReadableByVbam = outcome.saveFileDestroyed;
     text.offerEmpty128K = text.suggestion.empty128KSaveFileWorks;
+    text.fileRead = fileReadLine(input);
+    decide(text, input, needs);
+    for (const std::string *line :
+         {&text.fileRead, &text.rom, &text.emulator, &text.reading, &text.saveFile, &text.build})
+        if (line->find(sourceMark) != std::string::npos) {
+            text.sourceNote =
+                std::string(sourceMark) + " Read from the emulator's source code, not tried here.";
+            break;
+        }
     return text;
 }
 

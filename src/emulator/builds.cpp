@@ -21,6 +21,24 @@ constexpr unsigned types(std::initializer_list<int> numbers)
 
 constexpr Evidence fromSource = Evidence::ReadFromSource;
 
+using Folder = SettingsPlace::Folder;
+
+// Where each build reads vba-over.ini, run on Linux with a file in each place in turn.
+constexpr SettingsPlace wxPlaces[] = {
+    // The folder of its own vbam.ini.
+    {Platform::Linux, Folder::ConfigHome, "visualboyadvance-m"},
+};
+constexpr SettingsPlace sdlPlaces[] = {
+    {Platform::Linux, Folder::Current},
+    {Platform::Linux, Folder::DataHome, "visualboyadvance-m"},
+};
+constexpr SettingsPlace vba18Places[] = {
+    // Not the ROM's folder: a file there is "NOT FOUND".
+    {Platform::Linux, Folder::Current},
+    {Platform::Linux, Folder::Home, ".vba"},
+    {Platform::Linux, Folder::Absolute, "/etc"},
+};
+
 // The rules come from running each build on the flash-writing ROM and measuring its save file,
 // except where a rule is marked read from the source.
 constexpr Build table[] = {
@@ -50,6 +68,7 @@ constexpr Build table[] = {
         .saveFileDecidesType = {true},
         .saveFileSizesRun =
             saveFileSizeBit(131072) | saveFileSizeBit(65536) | saveFileSizeBit(32768),
+        .settingsPlaces = wxPlaces,
     },
     {
         .shortName = "vbam-next",
@@ -77,6 +96,7 @@ constexpr Build table[] = {
         .saveFileDecidesType = {true},
         .saveFileSizesRun = saveFileSizeBit(131072) | saveFileSizeBit(65536)
                             | saveFileSizeBit(32768) | saveFileSizeBit(512),
+        .settingsPlaces = wxPlaces,
     },
     {
         .shortName = "vbam-sdl",
@@ -99,6 +119,7 @@ constexpr Build table[] = {
         .saveFileDecidesType = {false},
         // Run: 2.2.3 writes 512 bytes for an EEPROM game, the line after it an empty file.
         .losesEepromSaves = "its development line after 2.2.3",
+        .settingsPlaces = sdlPlaces,
     },
     {
         .shortName = "vba-1.8",
@@ -123,6 +144,7 @@ constexpr Build table[] = {
         // 131072, 65536 and 32768 bytes beside an EEPROM game gave EEPROM; 32768, 8192 and 512
         // beside a flash one gave flash 64K.
         .saveFileDecidesType = {false},
+        .settingsPlaces = vba18Places,
     },
     {
         .shortName = "vba-1.8-windows",
@@ -164,6 +186,8 @@ constexpr Build table[] = {
         .saveFileDecidesSize = {false},
         .destroysMgbaClockSave = {false},
         .mgbaFirst = true,
+        // Its own config.ini instead.
+        .readsSettingsFile = false,
     },
 };
 

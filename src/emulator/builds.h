@@ -32,6 +32,23 @@ enum class Automatic {
     FirstUse,  // what the game first uses: flash 64K, SRAM or EEPROM; no clock of its own
 };
 
+// The systems a build's places are given for.
+enum class Platform { Linux, Windows };
+
+// One place where a build looks for vba-over.ini, in a folder named by how the build finds it.
+struct SettingsPlace {
+    Platform platform;
+    enum class Folder {
+        Current,    // the folder it is started in, whatever that is
+        ConfigHome, // $XDG_CONFIG_HOME (an absolute one), else ~/.config; then `below`
+        DataHome,   // $XDG_DATA_HOME (an absolute one), else ~/.local/share; then `below`
+        Home,       // the home folder; then `below`
+        Absolute,   // `below` as it stands
+    } folder;
+    std::string_view below = {};
+    Evidence evidence = Evidence::Measured;
+};
+
 // One emulator build and what it does with a game's section, its own options and the save file.
 // A new build is a new row of builds().
 struct Build {
@@ -82,6 +99,11 @@ struct Build {
     // Where the build loses every save of an EEPROM game (it writes an empty save file), the
     // versions that do, in words; empty where none does.
     std::string_view losesEepromSaves = {};
+    // Where it looks for the settings file, in its order, for each platform: the first that is
+    // there is the one it reads. A build that reads none (mGBA) has none; a platform with no
+    // place listed is one where nobody here has looked.
+    std::span<const SettingsPlace> settingsPlaces = {};
+    bool readsSettingsFile = true;
 };
 
 // The memory a save file of `size` bytes stands for where its size decides the kind; none for

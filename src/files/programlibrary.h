@@ -10,8 +10,13 @@
 namespace tamsel {
 
 // Where a program in `programFolder` looks for its library `name`, in order: its own folder,
-// `installFolder` (relative to the program's folder), and finally the system's search by name
-// (not on Windows, whose search looks in the current folder too).
+// `installFolder` (relative to the program's folder), and the same folder with the system's
+// multiarch folder (`multiarch`, "x86_64-linux-gnu") put in after "lib", or taken out where
+// it is there. Only by absolute paths: never by a bare name, which the system would look for
+// along a search path that may name the current folder.
+QStringList libraryCandidates(const QString &programFolder, const QString &installFolder,
+                              const QString &name, const QString &multiarch);
+// The same with this build's multiarch folder.
 QStringList libraryCandidates(const QString &programFolder, const QString &installFolder,
                               const QString &name);
 

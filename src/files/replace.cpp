@@ -4,14 +4,16 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
-#include <unistd.h>
-#endif
-#ifdef Q_OS_LINUX
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 #ifdef _WIN32
 #include <windows.h>
@@ -67,6 +69,7 @@ bool heldOpenElsewhere(const QString &path)
 }
 #endif
 
+#ifndef Q_OS_UNIX
 // Why the new file could not be put in the old one's place.
 QString commitFailure(const QString &path, const QSaveFile &file)
 {
@@ -79,36 +82,261 @@ QString commitFailure(const QString &path, const QSaveFile &file)
 #endif
     return file.errorString();
 }
+#endif
+
+#ifdef Q_OS_UNIX
+
+const QLatin1StringView newFileMark(".tamsel-");
+const QLatin1StringView newFileEnd(".new");
+constexpr int markDigits = 8;
+
+QByteArray encoded(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+// Where a name leads through symbolic links (a link to a file not there yet leads to where
+// that file would be); the name itself where it is no link.
+QString followLinks(const QString &path)
+{
+    QString at = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(encoded(at).constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return at;
+        const QString to = QFile::symLinkTarget(at);
+        if (to.isEmpty())
+            return at;
+        at = to;
+    }
+    return at;
+}
+
+// Whether `name` is "<base>.tamsel-<8 hex digits>.new".
+bool isNewFileOf(const QByteArray &name, const QByteArray &base)
+{
+    const qsizetype length = base.size() + newFileMark.size() + markDigits + newFileEnd.size();
+    if (name.size() != length || !name.startsWith(base)
+        || !name.sliced(base.size()).startsWith(QByteArrayView(newFileMark))
+        || !name.endsWith(QByteArrayView(newFileEnd)))
+        return false;
+    const QByteArray digits = name.sliced(base.size() + newFileMark.size(), markDigits);
+    for (char c : digits)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
+
+// Removes the new files of `target` that a killed run left beside it: only names with this
+// program's mark and the file's own name, only regular files, and only where no running
+// program holds the file (its lock is free).
+void removeLeftNewFilesOf(const QString &target)
+{
+    const QFileInfo info(target);
+    const QByteArray base = encoded(info.fileName());
+    DIR *folder = ::opendir(encoded(info.absolutePath()).constData());
+    if (!folder)
+        return;
+    const int folderFd = ::dirfd(folder);
+    while (const dirent *entry = ::readdir(folder)) {
+        const QByteArray name(entry->d_name);
+        if (!isNewFileOf(name, base))
+            continue;
+        const int fd = ::openat(folderFd, entry->d_name,
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(folderFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(folder);
+}
+
+QString newFileName(const QString &target)
+{
+    return target + newFileMark
+           + QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), markDigits, 16,
+                                      QLatin1Char('0'))
+           + newFileEnd;
+}
+
+#endif
 
 } // namespace
 
-PendingReplacement::PendingReplacement(const QString &path) : m_path(path)
+PendingReplacement::PendingReplacement(const QString &path, Links links)
+    : m_path(path), m_target(path), m_links(links)
 {
+#ifdef Q_OS_UNIX
+    if (links == Links::WriteThrough && !path.isEmpty())
+        m_target = followLinks(path);
+#endif
 }
 
 PendingReplacement::~PendingReplacement()
 {
-    if (m_file)
-        m_file->cancelWriting();
+    drop();
 }
 
-std::optional<Failure> PendingReplacement::write(std::string_view bytes)
+void PendingReplacement::keepModeOf(const QString &original)
+{
+    m_modeFrom = original;
+}
+
+void PendingReplacement::drop()
+{
+#ifdef Q_OS_UNIX
+    if (!m_temporary.isEmpty())
+        ::unlink(encoded(m_temporary).constData());
+    m_temporary.clear();
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_synced = false;
+    m_unnamed = false;
+#else
+    if (m_file)
+        m_file->cancelWriting();
+    m_file.reset();
+#endif
+}
+
+std::optional<Failure> PendingReplacement::prepare()
 {
     const QString &path = m_path;
     if (path.isEmpty())
         return writeFailure(path, QStringLiteral("no file name was given"));
-    // A device, a pipe or a socket is not replaced by a file, nor a folder.
+    drop();
+#ifdef Q_OS_UNIX
+    struct stat st;
+    const bool there = ::lstat(encoded(m_target).constData(), &st) == 0;
+    // A device, a pipe or a socket is not replaced by a file, nor a folder; a link is, where
+    // links are replaced rather than followed.
+    if (there && !S_ISREG(st.st_mode) && !(S_ISLNK(st.st_mode) && m_links == Links::Replace)) {
+        if (const std::optional<QString> why = notARegularFile(m_target))
+            return writeFailure(path, *why);
+        return writeFailure(path, QStringLiteral("it is not a regular file"));
+    }
+#else
     if (const std::optional<QString> why = notARegularFile(path))
         return writeFailure(path, *why);
-    const QFileInfo info(path);
+#endif
+    const QFileInfo info(m_target);
     if (!info.absoluteDir().exists())
         return writeFailure(path, QStringLiteral("the folder %1 does not exist")
                                       .arg(QDir::toNativeSeparators(info.absolutePath())));
+#ifdef Q_OS_UNIX
+    // A file the user may not write is not replaced behind their back; a copy kept under its
+    // own name is the program's, whatever mode it was given.
+    if (there && m_links == Links::WriteThrough
+        && ::access(encoded(m_target).constData(), W_OK) != 0)
+        return writeFailure(
+            path, QStringLiteral("the file is not writable (%1)").arg(qt_error_string(errno)));
+    removeLeftNewFilesOf(m_target);
+    return std::nullopt;
+#else
+    return std::nullopt;
+#endif
+}
 
-    auto file = std::make_unique<QSaveFile>(path);
-    // Unbuffered, so a failed write (a full disk) is seen here: a write that fails only when
-    // a buffer is flushed at commit() is not reported by commit(), which then renames a
-    // short file over the old one.
+bool PendingReplacement::linkFrom(const QString &original)
+{
+#ifdef Q_OS_UNIX
+    if (prepare())
+        return false;
+    for (int tries = 0; tries < 8; ++tries) {
+        const QString name = newFileName(m_target);
+        if (::linkat(AT_FDCWD, encoded(original).constData(), AT_FDCWD, encoded(name).constData(),
+                     AT_SYMLINK_FOLLOW)
+            == 0) {
+            m_temporary = name;
+            m_synced = true; // the file itself is on the disk already
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+#else
+    Q_UNUSED(original);
+#endif
+    return false;
+}
+
+std::optional<Failure> PendingReplacement::write(std::string_view bytes)
+{
+    if (auto failure = prepare())
+        return failure;
+    const QString &path = m_path;
+    const QFileInfo info(m_target);
+#ifdef Q_OS_UNIX
+    const QString &modeFrom = m_modeFrom.isEmpty() ? m_target : m_modeFrom;
+    struct stat from;
+    const bool keepMode =
+        ::stat(encoded(modeFrom).constData(), &from) == 0 && S_ISREG(from.st_mode);
+#ifdef Q_OS_LINUX
+    // Without a name until it is on the disk, so that a run killed before then leaves nothing.
+    // (It is named through /proc, where that is there.)
+    if (::access("/proc/self/fd", X_OK) == 0)
+        m_fd = ::open(encoded(info.absolutePath()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
+                      keepMode ? 0600 : 0666);
+    m_unnamed = m_fd >= 0;
+#endif
+    for (int tries = 0; tries < 8 && m_fd < 0; ++tries) {
+        const QString name = newFileName(m_target);
+        // A new file only: never through a link or over a file of that name. Private until
+        // it has the old file's mode; a file that had none gets what the umask leaves.
+        m_fd = ::open(encoded(name).constData(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                      keepMode ? 0600 : 0666);
+        if (m_fd >= 0)
+            m_temporary = name;
+        else if (errno != EEXIST)
+            break;
+    }
+    if (m_fd < 0) {
+        const QString why = qt_error_string(errno);
+        return writeFailure(path, unwritableFolder(info).value_or(why));
+    }
+    ::flock(m_fd, LOCK_EX | LOCK_NB);
+    if (keepMode) {
+        struct stat made;
+        // The owner and group first, where the program may set them (as root): a change of
+        // owner clears the set-user bits the mode then gives back.
+        if (::fstat(m_fd, &made) == 0 && (made.st_uid != from.st_uid || made.st_gid != from.st_gid)
+            && ::fchown(m_fd, from.st_uid, from.st_gid) != 0)
+            (void)::fchown(m_fd, uid_t(-1), from.st_gid);
+        if (::fchmod(m_fd, from.st_mode & 07777) != 0) {
+            const QString why = qt_error_string(errno);
+            drop();
+            return writeFailure(path, why);
+        }
+    }
+    const char *p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(m_fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const QString why =
+                n < 0 ? qt_error_string(errno) : QStringLiteral("nothing was written");
+            drop();
+            return writeFailure(path, why);
+        }
+        p += n;
+        left -= std::size_t(n);
+    }
+#ifdef Q_OS_LINUX
+    // The disk starts on the new bytes now, so that what the caller does before commit(), which
+    // waits until they are on it, is done meanwhile.
+    ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+    return std::nullopt;
+#else
+    auto file = std::make_unique<QSaveFile>(m_target);
+    // Unbuffered, so a failed write (a full disk) is seen here.
     if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return writeFailure(path, unwritableFolder(info).value_or(file->errorString()));
     const char *p = bytes.data();
@@ -128,23 +356,126 @@ std::optional<Failure> PendingReplacement::write(std::string_view bytes)
         file->cancelWriting();
         return writeFailure(path, why);
     }
-#ifdef Q_OS_LINUX
-    // The disk starts on the new bytes now, so that what the caller does before commit(), which
-    // waits until they are on it, is done meanwhile.
-    ::sync_file_range(file->handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
     m_file = std::move(file);
     return std::nullopt;
+#endif
+}
+
+std::optional<Failure> PendingReplacement::sync()
+{
+#ifdef Q_OS_UNIX
+    if (m_temporary.isEmpty() && !m_unnamed)
+        return writeFailure(m_path, QStringLiteral("its new bytes were not written"));
+    if (m_synced)
+        return std::nullopt;
+#ifdef Q_OS_LINUX
+    const int synced = ::fdatasync(m_fd);
+#else
+    const int synced = ::fsync(m_fd);
+#endif
+    if (synced != 0) {
+        const QString why = qt_error_string(errno);
+        drop();
+        return writeFailure(
+            m_path, QStringLiteral("the new bytes could not be put on the disk (%1)").arg(why));
+    }
+#ifdef Q_OS_LINUX
+    // On the disk: now it gets its name beside the old file, for the rename.
+    if (m_unnamed) {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
+        int linked = -1;
+        for (int tries = 0; tries < 8 && linked != 0; ++tries) {
+            const QString name = newFileName(m_target);
+            linked = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, encoded(name).constData(),
+                              AT_SYMLINK_FOLLOW);
+            if (linked == 0)
+                m_temporary = name;
+            else if (errno != EEXIST)
+                break;
+        }
+        if (linked != 0) {
+            const QString why = qt_error_string(errno);
+            drop();
+            return writeFailure(m_path, why);
+        }
+        m_unnamed = false;
+    }
+#endif
+    m_synced = true;
+    return std::nullopt;
+#else
+    if (!m_file)
+        return writeFailure(m_path, QStringLiteral("its new bytes were not written"));
+    return std::nullopt;
+#endif
 }
 
 std::optional<Failure> PendingReplacement::commit()
 {
-    if (!m_file)
-        return writeFailure(m_path, QStringLiteral("its new bytes were not written"));
+    if (auto failure = sync())
+        return failure;
+#ifdef Q_OS_UNIX
+    if (::rename(encoded(m_temporary).constData(), encoded(m_target).constData()) != 0) {
+        const QString why = qt_error_string(errno);
+        drop();
+        return writeFailure(m_path, why);
+    }
+    // A rename between two links to the same file does nothing: the new name goes then.
+    struct stat left, target;
+    if (::lstat(encoded(m_temporary).constData(), &left) == 0
+        && ::lstat(encoded(m_target).constData(), &target) == 0 && left.st_dev == target.st_dev
+        && left.st_ino == target.st_ino)
+        ::unlink(encoded(m_temporary).constData());
+    m_temporary.clear();
+    drop();
+    return std::nullopt;
+#else
     const std::unique_ptr<QSaveFile> file = std::move(m_file);
     if (!file->commit())
         return writeFailure(m_path, commitFailure(m_path, *file));
     return std::nullopt;
+#endif
+}
+
+bool PendingReplacement::sameFileSystemAs(const PendingReplacement &other) const
+{
+#ifdef Q_OS_UNIX
+    struct stat mine, theirs;
+    return ::stat(encoded(QFileInfo(m_target).absolutePath()).constData(), &mine) == 0
+           && ::stat(encoded(QFileInfo(other.m_target).absolutePath()).constData(), &theirs) == 0
+           && mine.st_dev == theirs.st_dev;
+#else
+    Q_UNUSED(other);
+    return false;
+#endif
+}
+
+std::optional<Failure> PendingReplacement::syncFolder()
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(encoded(QFileInfo(m_target).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return writeFailure(m_path, qt_error_string(errno));
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    const QString why = qt_error_string(errno);
+    ::close(fd);
+    if (!synced)
+        return writeFailure(
+            m_path, QStringLiteral("its folder could not be put on the disk (%1)").arg(why));
+#endif
+    return std::nullopt;
+}
+
+void removeLeftNewFiles(const QString &path, PendingReplacement::Links links)
+{
+#ifdef Q_OS_UNIX
+    removeLeftNewFilesOf(links == PendingReplacement::Links::WriteThrough ? followLinks(path)
+                                                                          : path);
+#else
+    Q_UNUSED(path);
+    Q_UNUSED(links);
+#endif
 }
 
 std::optional<Failure> replaceFile(const QString &path, std::string_view bytes)
@@ -152,6 +483,43 @@ std::optional<Failure> replaceFile(const QString &path, std::string_view bytes)
     PendingReplacement replacement(path);
     if (auto failure = replacement.write(bytes))
         return failure;
+    return replacement.commit();
+}
+
+std::optional<Failure> replaceFileIfStill(const QString &path, const std::string *judged,
+                                          std::string_view bytes, bool &changed)
+{
+    changed = false;
+    PendingReplacement replacement(path);
+    if (auto failure = replacement.write(bytes))
+        return failure;
+    if (auto failure = replacement.sync())
+        return failure;
+    const Comparison now = compareWith(path, judged);
+    if (now.failure)
+        return now.failure;
+    // Looked at once more right before the rename: the same file, size and time of writing.
+    if (!now.same || identityOf(path) != now.identity) {
+        changed = true;
+        return std::nullopt;
+    }
+    return replacement.commit();
+}
+
+std::optional<Failure> replaceFileIfUnchanged(const QString &path,
+                                              const std::optional<FileIdentity> &before,
+                                              std::string_view bytes, bool &changed)
+{
+    changed = false;
+    PendingReplacement replacement(path);
+    if (auto failure = replacement.write(bytes))
+        return failure;
+    if (auto failure = replacement.sync())
+        return failure;
+    if (identityOf(path) != before) {
+        changed = true;
+        return std::nullopt;
+    }
     return replacement.commit();
 }
 

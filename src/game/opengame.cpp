@@ -3,15 +3,22 @@
 #include "messages.h"
 
 #include "emulator/buildoutcome.h"
+#include "emulator/mgbaoutcome.h"
+#include "emulator/mgbapanel.h"
+#include "emulator/recommendation.h"
+#include "emulator/settingsplaces.h"
 #include "files/errors.h"
 #include "files/fileendings.h"
 #include "files/filepath.h"
-#include "mgbafile/mgbaoutcome.h"
-#include "mgbafile/mgbaview.h"
+#include "files/wholefile.h"
+#include "mgbafile/configfile.h"
+#include "mgbafile/configlocation.h"
 #include "rom/zipitlibrary.h"
+#include "settingsfile/lines.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace tamsel {
 
@@ -22,8 +29,8 @@ QString messageOf(const std::optional<Failure> &failure)
     return failure ? failure->message() : QString();
 }
 
-// What the user is told when the settings file cannot be looked in: a file that is not there
-// was moved, an empty location was never chosen (and was said so at start-up).
+// What the user is told when the settings file cannot be looked in. A file that is not there
+// was moved; an empty location was never chosen, and start-up has said so already.
 QString lookupMessage(int number)
 {
     if (number == error::fileNotFound)
@@ -59,12 +66,12 @@ ZipitLibrary &OpenGame::zipit()
 RomOpening OpenGame::readIdentity(const QString &path)
 {
     RomOpening opening;
-    opening.rompath = path;
+    m_record.chosenRom = path;
     PendingRom rom;
     RomReadResult read;
     if (hasZipEnding(path)) {
         ExtractedEntry entry = extractFirstEntry(path, zipit());
-        opening.rompath = entry.archivePath;
+        m_record.chosenRom = entry.archivePath;
         if (entry.failure) {
             opening.message = entry.failure->message();
             return opening;
@@ -87,48 +94,50 @@ RomOpening OpenGame::readIdentity(const QString &path)
         return opening;
     }
     opening.identity = read.identity;
+    m_record.code = read.identity->code;
     m_identity = std::move(read.identity);
-    m_romPath = opening.rompath;
+    m_romPath = m_record.chosenRom;
     m_pending = std::move(rom);
     return opening;
 }
 
-QString OpenGame::scan(const GameRecord &record, bool gameShownBefore)
+QString OpenGame::scan(bool gameShownBefore)
 {
-    m_showsPreviousGame = gameShownBefore && !record.found;
+    m_showsPreviousGame = gameShownBefore && !m_record.hasSection;
     if (!m_pending)
         return QString();
-    // The file is closed, and the extracted entry and its folder go, once the scan is done.
+    // Once the scan is done, the file is closed and an extracted entry is removed with its
+    // folder.
     const PendingRom rom = std::move(*m_pending);
     m_pending.reset();
     RomFileScan read = rom.file->scan();
     m_scan = std::move(read.scan);
-    lookAgain(record);
+    lookAgain();
     return messageOf(read.failure);
 }
 
 // ---- the settings file -----------------------------------------------------------------
 
-GameLookup OpenGame::lookup(GameRecord record)
+GameLookup OpenGame::lookup()
 {
     GameLookup lookup;
-    record.found = false;
-    // mGBA's file first: what it says is shown whatever the settings file holds; its message
-    // only where the settings file gave none.
-    const QString mgbaMessage = readMgba(record);
-    const LookupReport report = m_file.lookup(record.inipath, record.code);
+    m_record.hasSection = false;
+    // mGBA's file is read first, because the panel shows its override whatever the settings
+    // file holds. Its message is shown only where the settings file gave none.
+    const QString mgbaMessage = readMgba();
+    const LookupReport report = m_file.lookup(m_record.settingsPath, m_record.code);
     if (report.failure) {
+        // The counts stay as the lookup before left them: this one counted no line.
         lookup.message = lookupMessage(report.failure->number);
-        lookup.record = std::move(record);
         return lookup;
     }
     const LookupResult &result = report.result;
-    record.linenum = result.linesExamined;
+    m_record.linesExamined = result.linesExamined;
     switch (result.outcome) {
     case LookupResult::Outcome::Found:
         lookup.settings = result.settings;
-        record.found = true;
-        record.sectline = result.line;
+        m_record.hasSection = true;
+        m_record.sectionLine = result.line;
         break;
     case LookupResult::Outcome::Overflow:
         lookup.message = message::text(genericErrorMessage(error::overflow));
@@ -138,91 +147,127 @@ GameLookup OpenGame::lookup(GameRecord record)
     }
     if (lookup.message.isEmpty())
         lookup.message = mgbaMessage;
-    lookup.record = std::move(record);
     return lookup;
 }
 
-GameCommand OpenGame::save(GameRecord record, const GameSettings &shown)
+QString OpenGame::save(const GameSettings &shown)
 {
-    const SavedSection saved = m_file.save(record.inipath, record.code, shown);
+    const SavedSection saved = m_file.save(m_record.settingsPath, m_record.code, shown);
     if (saved.failure)
-        return GameCommand{std::move(record), saved.failure->message()};
-    record.found = true;
-    record.sectline = saved.sectline;
+        return saved.failure->message();
+    m_record.hasSection = true;
+    m_record.sectionLine = saved.sectline;
     m_showsPreviousGame = false;
-    return GameCommand{std::move(record), QString()};
+    return QString();
 }
 
-SaveCommand OpenGame::saveAll(GameRecord record, const GameSettings &shown,
+SaveCommand OpenGame::saveAll(const GameSettings &shown,
                               const std::function<bool(const QString &question)> &ask)
 {
     SaveCommand command;
-    // mGBA's override too, unless it says otherwise than Save would make it and the user keeps
-    // it; a file that cannot be read stops the save before anything is written.
+    // mGBA's override is written too, unless it says otherwise than Save would make it and the
+    // user keeps it. A file that cannot be read stops the save before anything is written.
     bool alsoMgba = m_mgbaSaveToo;
     if (alsoMgba) {
-        command.message = readMgba(record);
-        if (!command.message.isEmpty()) {
-            command.record = std::move(record);
+        command.message = readMgba();
+        if (!command.message.isEmpty())
             return command;
-        }
     }
-    // Only where the user was asked may time have passed since the read, and the file changed.
-    const bool asked = alsoMgba && mgbaOverrideChanges(record, shown);
+    // Time can pass since the read only while the user answers the question, so only then may
+    // the file have changed.
+    const bool asked = alsoMgba && mgbaOverrideChanges(shown);
     if (asked)
         alsoMgba = ask(
             QStringLiteral("mGBA's override for this game in %1 gives %2; Save would make it %3. "
                            "Write mGBA's file too? No saves the settings file only.")
-                .arg(QDir::toNativeSeparators(m_mgbaConfig),
-                     QString::fromStdString(mgbaNow(record.code)),
-                     QString::fromStdString(mgbaAfterSave(record, shown))));
-    GameCommand saved = save(std::move(record), shown);
-    command.record = std::move(saved.record);
-    command.message = std::move(saved.message);
+                .arg(QDir::toNativeSeparators(m_mgbaConfig), QString::fromStdString(mgbaNow()),
+                     QString::fromStdString(mgbaAfterSave(shown))));
+    // The first save into the build's own folder makes the folder; elsewhere a missing folder
+    // is the user's to make.
+    if (const PlaceEnvironment places = currentPlaceEnvironment();
+        isOwnSettingsFile(m_record.settingsPath, places))
+        if (const std::optional<Failure> failure = makeFolderOf(m_record.settingsPath)) {
+            command.message = failure->message();
+            return command;
+        }
+    command.message = save(shown);
     if (!command.message.isEmpty())
         return command;
     command.settingsSaved = true;
-    if (alsoMgba)
-        command.message = saveMgba(command.record, shown, asked);
+    if (alsoMgba) {
+        // mGBA's own folder is made by the first save, as mgba-sdl never makes it; a folder
+        // chosen elsewhere that is gone is the user's to make.
+        const bool ownPlace =
+            QDir::cleanPath(QDir::fromNativeSeparators(m_mgbaConfig))
+            == QDir::cleanPath(QDir::fromNativeSeparators(mgba::usualMgbaConfigPath()));
+        if (const std::optional<Failure> failure =
+                ownPlace ? makeFolderOf(m_mgbaConfig) : std::nullopt)
+            command.message =
+                failure
+                    ->said(failure->what,
+                           QStringLiteral("The settings file was saved; mGBA's file was not."))
+                    .message();
+        else
+            command.message = saveMgba(shown, asked);
+    }
+    // A file that was not there may be now.
+    lookAgain();
     return command;
 }
 
-QString OpenGame::exportSection(const GameRecord &record, const QString &configPath)
+QString OpenGame::exportSection(const QString &configPath)
 {
-    if (record.inipath.isEmpty())
+    if (m_record.settingsPath.isEmpty())
         return message::text(message::chooseLocation);
-    return messageOf(m_file.exportSection(record.inipath, record.code, configPath));
+    return messageOf(m_file.exportSection(m_record.settingsPath, m_record.code, configPath));
 }
 
-GameCommand OpenGame::importSection(GameRecord record, const QString &configPath)
+QString OpenGame::importSection(const QString &configPath)
 {
-    if (record.inipath.isEmpty())
-        return GameCommand{std::move(record), message::text(message::chooseLocation)};
-    const ImportedSection imported = m_file.importSection(record.inipath, configPath, record.code);
+    if (m_record.settingsPath.isEmpty())
+        return message::text(message::chooseLocation);
+    if (isOwnSettingsFile(m_record.settingsPath, currentPlaceEnvironment()))
+        if (const std::optional<Failure> failure = makeFolderOf(m_record.settingsPath))
+            return failure->message();
+    const ImportedSection imported =
+        m_file.importSection(m_record.settingsPath, configPath, m_record.code);
     if (imported.failure)
-        return GameCommand{std::move(record), imported.failure->message()};
+        return imported.failure->message();
     // The record describes the file as the import left it.
-    record.found = imported.gameSectline.has_value();
+    m_record.hasSection = imported.gameSectline.has_value();
     if (imported.gameSectline)
-        record.sectline = *imported.gameSectline;
-    return GameCommand{std::move(record), QString()};
+        m_record.sectionLine = *imported.gameSectline;
+    return QString();
 }
 
 // ---- what the emulator will do -----------------------------------------------------------
 
-void OpenGame::chooseBuild(const Build &build, const GameRecord &record)
+void OpenGame::chooseBuild(const Build &build)
 {
-    m_view.look(build, m_romPath, record.inipath, homeFolder());
+    m_surroundings.look(build, m_romPath, m_record.settingsPath, homeFolder());
+    lookAgain();
 }
 
-void OpenGame::lookAgain(const GameRecord &record)
+void OpenGame::lookAgain()
 {
-    if (!m_romPath.isEmpty())
-        m_view.look(m_view.build(), m_romPath, record.inipath, homeFolder());
+    m_surroundings.look(m_surroundings.build(), m_romPath, m_record.settingsPath, homeFolder());
+    // What the build reads instead is judged as it stands: a save does not reach it.
+    m_readElsewhere.clear();
+    if (m_surroundings.readsOtherFile() && m_surroundings.fileRead().readsExists) {
+        ReadResult read = readWholeFile(m_surroundings.fileRead().reads);
+        if (!read.failure)
+            m_readElsewhere = std::move(read.bytes);
+    }
 }
 
-EmulatorView OpenGame::emulatorView(const GameRecord &record, const GameSettings &shown) const
+QString OpenGame::fileItReads() const
 {
+    return m_surroundings.readsOtherFile() ? m_surroundings.fileRead().reads : QString();
+}
+
+EmulatorView OpenGame::emulatorView(const GameSettings &shown) const
+{
+    const GameRecord &record = m_record;
     if (!m_scan)
         return EmulatorView{};
     // No section: the file as it stands (a build may read a header the lookup does not). Else
@@ -230,30 +275,87 @@ EmulatorView OpenGame::emulatorView(const GameRecord &record, const GameSettings
     // and the program's own reading, built in room kept from one call to the next.
     FileAfterSave after{m_file.bytes(), 0, {}};
     std::optional<SectionValues> own;
-    if (record.found) {
-        after = m_file.afterSave(record.code, shown, m_view.build().reading, m_afterSave);
+    bool savePending = false;
+    if (m_surroundings.readsOtherFile()) {
+        after = FileAfterSave{m_readElsewhere, 0, {}};
+    } else if (record.hasSection) {
+        after = m_file.afterSave(record.code, shown, m_surroundings.build().reading, m_afterSave);
         own = after.ownValues;
+        // The file as a save leaves it is the file now from that line on, the lines before
+        // it kept: a save changes nothing.
+        const std::string_view now = m_file.bytes();
+        const std::size_t before = now.size() - std::min(now.size(), after.bytes.size());
+        savePending =
+            !now.ends_with(after.bytes) || countLines(now.substr(0, before)) != after.linesBefore;
     }
+    const bool fileThere = m_surroundings.readsOtherFile() ? m_surroundings.fileRead().readsExists
+                                                           : !record.settingsPath.isEmpty();
     const BuildPanelText text =
-        m_view.panel(*m_scan, after.bytes, after.linesBefore, record.code, own, shown,
-                     m_showsPreviousGame, !record.inipath.isEmpty());
-    EmulatorView view{text.lines(), text.suggestion.settings.has_value(), text.offerReadableByVbam,
-                      text.offerEmpty128K};
+        m_surroundings.panel(*m_scan, after.bytes, after.linesBefore, record.code, own, shown,
+                             m_showsPreviousGame, fileThere, savePending);
+    if (m_surroundings.build().mgbaFirst)
+        return mgbaView(text, shown);
+    EmulatorView view;
+    view.verdict = text.verdict;
+    view.level = text.level;
+    view.action = text.action;
+    view.button = text.button;
+    view.details = text.details();
+    view.canUseRom = text.suggestion.settings.has_value();
+    view.offerReadableSave = text.offerReadableByVbam;
+    view.offerEmpty128KSave = text.offerEmpty128K;
     if (!m_mgbaConfig.isEmpty()) {
         // What mGBA will take: the override a save would write, or the one there now.
         const mgba::OverrideValues values =
             m_mgbaSaveToo ? m_mgba.valuesAfterSave(record.code, shown) : m_mgbaValues;
         const mgba::MgbaPanelText mgbaText =
-            mgba::mgbaPanelText(values, *m_scan, record.code, text.outcome);
+            mgba::mgbaPanelText(values, *m_scan, record.code, text.outcome, m_mgbaSaveToo);
         // Where mGBA is the build chosen, its lines come first.
-        auto at = m_view.build().mgbaFirst ? view.lines.begin() : view.lines.end();
+        auto at = m_surroundings.build().mgbaFirst ? view.details.begin() : view.details.end();
         for (const std::string *line : {&mgbaText.mgba, &mgbaText.disagreement})
             if (!line->empty())
-                at = std::next(view.lines.insert(at, *line));
+                at = std::next(view.details.insert(at, *line));
         if (m_mgbaSaveToo)
-            view.lines.push_back("Save writes mGBA's file too. mGBA's Qt window writes its whole "
-                                 "configuration when it quits: close it before you save.");
+            view.details.push_back("Save writes mGBA's file too. mGBA's Qt window writes its "
+                                   "whole configuration when it quits: close it before you save.");
     }
+    for (const std::string *line : {&view.verdict, &view.action})
+        if (!line->empty())
+            view.lines.push_back(*line);
+    view.lines.insert(view.lines.end(), view.details.begin(), view.details.end());
+    return view;
+}
+
+EmulatorView OpenGame::mgbaView(const BuildPanelText &text, const GameSettings &shown) const
+{
+    const GameRecord &record = m_record;
+    mgba::MgbaBlockInput input;
+    input.now = m_mgbaValues;
+    if (m_mgbaSaveToo) {
+        input.afterSave = m_mgba.valuesAfterSave(record.code, shown);
+        input.afterSaveLines = mgba::overrideLines(record.code, shown);
+    }
+    input.scan = &*m_scan;
+    input.gameCode = record.code;
+    input.configPath = QDir::toNativeSeparators(m_mgbaConfig).toStdString();
+    input.configExists = m_mgbaThere;
+    input.saveFile = m_surroundings.saveFile().state;
+    input.saveFilePath = QDir::toNativeSeparators(m_surroundings.saveFile().path).toStdString();
+    input.canUseRom = romRecommendation(*m_scan, shown.flashSize).settings.has_value();
+    const mgba::MgbaBlock block = mgba::mgbaBlock(input);
+    EmulatorView view;
+    view.verdict = block.verdict;
+    view.level = block.level;
+    view.action = block.action;
+    view.button = block.button;
+    view.details = block.details;
+    for (const std::string *line : {&text.rom, &text.disagreement, &text.previousGame, &text.build})
+        if (!line->empty())
+            view.details.push_back(*line);
+    view.canUseRom = input.canUseRom;
+    for (const std::string *line : {&view.verdict, &view.action})
+        view.lines.push_back(*line);
+    view.lines.insert(view.lines.end(), view.details.begin(), view.details.end());
     return view;
 }
 
@@ -263,54 +365,64 @@ void OpenGame::useMgbaFile(const QString &config, bool saveToo)
     m_mgbaSaveToo = saveToo && !config.isEmpty();
 }
 
-QString OpenGame::readMgba(const GameRecord &record)
+QString OpenGame::readMgba()
 {
     if (m_mgbaConfig.isEmpty())
         return {};
-    const mgba::OverrideReport report = m_mgba.lookup(m_mgbaConfig, record.code);
+    const mgba::OverrideReport report = m_mgba.lookup(m_mgbaConfig, m_record.code);
     m_mgbaValues = report.values;
+    m_mgbaThere = QFileInfo(m_mgbaConfig).isFile();
     return report.failure ? report.failure->message() : QString();
 }
 
-bool OpenGame::mgbaOverrideChanges(const GameRecord &record, const GameSettings &shown) const
+bool OpenGame::mgbaOverrideChanges(const GameSettings &shown) const
 {
-    return m_mgba.saveChanges(record.code, shown);
+    return m_mgba.saveChanges(m_record.code, shown);
 }
 
-std::string OpenGame::mgbaNow(std::string_view gameCode) const
+std::string OpenGame::mgbaNow() const
 {
-    return m_scan ? mgba::mgbaOutcomeSummary(mgba::mgbaOutcome(m_mgbaValues, *m_scan, gameCode))
+    return m_scan
+               ? mgba::mgbaOutcomeSummary(mgba::mgbaOutcome(m_mgbaValues, *m_scan, m_record.code))
+               : std::string();
+}
+
+std::string OpenGame::mgbaAfterSave(const GameSettings &shown) const
+{
+    return m_scan ? mgba::mgbaOutcomeSummary(mgba::mgbaOutcome(
+               m_mgba.valuesAfterSave(m_record.code, shown), *m_scan, m_record.code))
                   : std::string();
 }
 
-std::string OpenGame::mgbaAfterSave(const GameRecord &record, const GameSettings &shown) const
-{
-    return m_scan ? mgba::mgbaOutcomeSummary(
-               mgba::mgbaOutcome(m_mgba.valuesAfterSave(record.code, shown), *m_scan, record.code))
-                  : std::string();
-}
-
-QString OpenGame::saveMgba(const GameRecord &record, const GameSettings &shown, bool readAgain)
+QString OpenGame::saveMgba(const GameSettings &shown, bool readAgain)
 {
     const std::optional<Failure> failure =
-        readAgain ? m_mgba.save(m_mgbaConfig, record.code, shown)
-                  : m_mgba.saveAsJustRead(m_mgbaConfig, record.code, shown);
+        readAgain ? m_mgba.save(m_mgbaConfig, m_record.code, shown)
+                  : m_mgba.saveAsJustRead(m_mgbaConfig, m_record.code, shown);
     if (failure)
         return failure
             ->said(failure->what,
                    QStringLiteral("The settings file was saved; mGBA's file was not changed."))
             .message();
-    m_mgbaValues = m_mgba.valuesAfterSave(record.code, shown);
+    m_mgbaValues = m_mgba.valuesAfterSave(m_record.code, shown);
+    m_mgbaThere = true;
     return {};
 }
 
-std::optional<GameSettings> OpenGame::useRomSettings(const GameRecord &record,
-                                                     const GameSettings &shown)
+std::optional<GameSettings> OpenGame::useRomSettings(const GameSettings &shown)
 {
     if (!m_scan)
         return std::nullopt;
-    const BuildPanelText text = m_view.panel(*m_scan, std::string_view(), 0, record.code,
-                                             std::nullopt, shown, m_showsPreviousGame, true);
+    // mGBA: the override Save writes from these settings gives the game what its ROM needs.
+    if (m_surroundings.build().mgbaFirst) {
+        std::optional<GameSettings> settings = romRecommendation(*m_scan, shown.flashSize).settings;
+        if (settings)
+            m_showsPreviousGame = false;
+        return settings;
+    }
+    const BuildPanelText text =
+        m_surroundings.panel(*m_scan, std::string_view(), 0, m_record.code, std::nullopt, shown,
+                             m_showsPreviousGame, true);
     if (text.suggestion.settings)
         m_showsPreviousGame = false;
     return text.suggestion.settings;

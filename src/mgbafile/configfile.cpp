@@ -4,6 +4,8 @@
 #include "mapping.h"
 #include "settingsfile/sectionremoval.h"
 
+#include <algorithm>
+
 namespace tamsel::mgba {
 
 namespace {
@@ -188,6 +190,35 @@ OverrideSaveResult saveOverride(std::string_view fileBytes, std::string_view gam
 
     appendPieces(out, fileBytes, scan.otherLines, ending);
     return result;
+}
+
+std::string overrideLines(std::string_view gameCode, const GameSettings &settings)
+{
+    const OverrideSaveResult saved = saveOverride({}, gameCode, settings);
+    std::string_view rest = saved.bytes;
+    rest.remove_prefix(std::min(rest.size(), rest.find('\n') + 1)); // the header
+    std::string text;
+    while (!rest.empty()) {
+        const std::size_t lf = rest.find('\n');
+        if (!text.empty())
+            text += ' ';
+        text += rest.substr(0, lf);
+        rest.remove_prefix(lf == std::string_view::npos ? rest.size() : lf + 1);
+    }
+    return text;
+}
+
+bool saveChangesOverride(std::string_view configBytes, std::string_view gameCode,
+                         const GameSettings &shown)
+{
+    const OverrideValues before = lookupOverride(configBytes, gameCode);
+    if (!before.found)
+        return false;
+    const OverrideSaveResult saved = saveOverride(configBytes, gameCode, shown);
+    if (saved.outcome != OverrideSaveResult::Outcome::Written)
+        return false;
+    const OverrideValues after = lookupOverride(saved.bytes, gameCode);
+    return after.saveType != before.saveType || after.hardware != before.hardware;
 }
 
 } // namespace tamsel::mgba

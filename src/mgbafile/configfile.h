@@ -59,4 +59,14 @@ bool mgbaCanName(std::string_view gameCode);
 OverrideSaveResult saveOverride(std::string_view fileBytes, std::string_view gameCode,
                                 const GameSettings &shown, std::string buffer = {});
 
+// The override lines a save of `settings` writes for a game that has none, on one line:
+// "savetype=FLASH1M hardware=1".
+std::string overrideLines(std::string_view gameCode, const GameSettings &settings);
+
+// Whether a save of `shown` changes what mGBA takes from the game's override in `configBytes`
+// (there is one, and its save memory or a hardware bit comes out otherwise): the window asks
+// before it writes mGBA's file too.
+bool saveChangesOverride(std::string_view configBytes, std::string_view gameCode,
+                         const GameSettings &shown);
+
 } // namespace tamsel::mgba

@@ -1,10 +1,10 @@
 #include "mgbafile.h"
 
+#include "configfile.h"
 #include "files/bytetext.h"
 #include "files/errors.h"
 #include "files/replace.h"
 #include "files/wholefile.h"
-#include "mgbaview.h"
 
 #include <QScopeGuard>
 
@@ -26,6 +26,24 @@ Failure unnamed(const QString &path, std::string_view gameCode)
                            .arg(bytesAsText(gameCode)));
 }
 
+QString writtenMeanwhile()
+{
+    return QStringLiteral("another program wrote it since it was read; save again to build on "
+                          "what it holds now");
+}
+
+// mGBA 0.10 splits lines on LF only (measured: an override in a file of CR-only lines is not
+// applied), so such a file is one line to it, and lines written into it would mix endings.
+std::optional<Failure> crOnly(const QString &path, std::string_view bytes)
+{
+    if (bytes.find('\n') != std::string_view::npos || bytes.find('\r') == std::string_view::npos)
+        return std::nullopt;
+    return Failure::of(saveFailed, path,
+                       QStringLiteral("its lines end in CR alone, which mGBA does not take as "
+                                      "line ends (it reads the file as one line), and lines "
+                                      "written into it would mix line endings"));
+}
+
 } // namespace
 
 std::optional<Failure> MgbaFile::readForSave(const QString &path, ReadResult &read)
@@ -34,6 +52,8 @@ std::optional<Failure> MgbaFile::readForSave(const QString &path, ReadResult &re
     // A file that is not there is made, unless it was there when last read or written.
     if (read.failure && (!missing(read.failure) || m_seenFile == path))
         return read.failure->said(saveFailed);
+    if (!read.failure)
+        return crOnly(path, read.bytes);
     return std::nullopt;
 }
 
@@ -90,11 +110,18 @@ std::optional<Failure> MgbaFile::saveAsJustRead(const QString &path, std::string
 std::optional<Failure> MgbaFile::writePrepared(const QString &path, std::string_view gameCode,
                                                const GameSettings &shown)
 {
+    if (m_seenFile == path)
+        if (auto failure = crOnly(path, m_current))
+            return failure;
     const PreparedSave &saved = prepared(gameCode, shown);
     if (!saved.written)
         return unnamed(path, gameCode);
-    if (const auto failure = replaceFile(path, saved.bytes))
+    bool changed = false;
+    if (const auto failure = replaceFileIfStill(path, m_seenFile == path ? &m_current : nullptr,
+                                                saved.bytes, changed))
         return failure->said(saveFailed);
+    if (changed)
+        return Failure::of(saveFailed, path, writtenMeanwhile());
     m_seenFile = path;
     m_current.assign(saved.bytes);
     m_currentCode = gameCode;
@@ -107,17 +134,30 @@ std::optional<Failure> MgbaFile::save(const QString &path, const std::vector<Gam
 {
     ReadResult read;
     const auto keepBuffer = qScopeGuard([&] { m_readSpare = std::move(read.bytes); });
-    if (auto failure = readForSave(path, read))
-        return failure;
-    std::string bytes = read.bytes;
-    for (const GameOverride &game : games) {
-        OverrideSaveResult result = saveOverride(bytes, game.gameCode, game.settings);
-        if (result.outcome == OverrideSaveResult::Outcome::Unnamed)
-            return unnamed(path, game.gameCode);
-        bytes.swap(result.bytes);
+    std::string bytes;
+    // Another program may write the file meanwhile: it is compared with the bytes read right
+    // before the rename, and a file that changed is read and written again, once.
+    for (int attempt = 1;; ++attempt) {
+        if (auto failure = readForSave(path, read))
+            return failure;
+        bytes = read.bytes;
+        for (const GameOverride &game : games) {
+            OverrideSaveResult result = saveOverride(bytes, game.gameCode, game.settings);
+            if (result.outcome == OverrideSaveResult::Outcome::Unnamed)
+                return unnamed(path, game.gameCode);
+            bytes.swap(result.bytes);
+        }
+        bool changed = false;
+        if (const auto failure =
+                replaceFileIfStill(path, read.failure ? nullptr : &read.bytes, bytes, changed))
+            return failure->said(saveFailed);
+        if (!changed)
+            break;
+        if (attempt == 2)
+            return Failure::of(saveFailed, path,
+                               QStringLiteral("another program wrote it while the overrides were "
+                                              "written, twice over"));
     }
-    if (const auto failure = replaceFile(path, bytes))
-        return failure->said(saveFailed);
     m_seenFile = path;
     m_current.swap(bytes);
     m_currentCode.reset();

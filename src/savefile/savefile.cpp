@@ -18,38 +18,50 @@ constexpr QFileDevice::Permissions newFilePermissions =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
     | QFileDevice::ReadOther;
 
-QString saveFileName(const QString &romPath)
+// The ROM's file name up to its last dot, and ".sav", as bytes.
+QByteArray saveFileName(const QByteArray &romFileName)
 {
-    return QFileInfo(romPath).completeBaseName() + QStringLiteral(".sav");
+    const qsizetype dot = romFileName.lastIndexOf('.');
+    return (dot >= 0 ? romFileName.left(dot) : romFileName) + ".sav";
 }
 
 } // namespace
 
-QString saveFilePath(SaveFilePlace place, const QString &romPath, const QString &home)
+FilePath saveFilePath(SaveFilePlace place, const FilePath &romPath, const QString &home)
 {
+    // The ROM's path made absolute as text would make it, its own bytes kept.
+    QByteArray rom = romPath.bytes();
+    if (!rom.startsWith('/') && !QDir::isAbsolutePath(romPath.text()))
+        rom = QFile::encodeName(QDir::currentPath()) + '/' + rom;
+    const qsizetype slash = rom.lastIndexOf('/');
+    const QByteArray name = saveFileName(rom.mid(slash + 1));
+    QByteArray bytes;
     switch (place) {
     case SaveFilePlace::BesideRom:
-        return QFileInfo(romPath).dir().filePath(saveFileName(romPath));
-    case SaveFilePlace::EmulatorHome:
-        return QDir(home).filePath(QStringLiteral(".vba/") + saveFileName(romPath));
-    case SaveFilePlace::NotKnown:
+        bytes = (slash > 0 ? rom.left(slash) : QByteArray()) + '/' + name;
         break;
+    case SaveFilePlace::EmulatorHome:
+        bytes = QFile::encodeName(QDir::cleanPath(home)) + "/.vba/" + name;
+        break;
+    case SaveFilePlace::NotKnown:
+        return QString();
     }
-    return {};
+    return FilePath::ofBytes(bytes);
 }
 
-SaveFileLook lookForSaveFile(SaveFilePlace place, const QString &romPath, const QString &home)
+SaveFileLook lookForSaveFile(SaveFilePlace place, const FilePath &romPath, const QString &home)
 {
     return lookAtSaveFile(saveFilePath(place, romPath, home));
 }
 
-SaveFileLook lookAtSaveFile(const QString &path)
+SaveFileLook lookAtSaveFile(const FilePath &path)
 {
     SaveFileLook look;
-    look.path = path;
+    look.path = path.text();
+    look.pathBytes = path.bytes();
     if (look.path.isEmpty())
         return look;
-    const FileStatus status = fileStatus(look.path);
+    const FileStatus status = fileStatus(path);
     switch (status.state) {
     case FileStatus::State::Missing:
         look.state.presence = SaveFileState::Presence::Absent;
@@ -75,6 +87,7 @@ QString keptMgbaSavePath(const QString &savePath)
 std::optional<Failure> makeSaveFileReadableByVbam(const QString &savePath)
 {
     const QString command = QStringLiteral("Could not make the save file readable by VBA-M");
+    removeLeftNewFiles(savePath, PendingReplacement::Links::WriteThrough);
     ReadResult read = readWholeFile(savePath);
     if (read.failure)
         return read.failure->said(QStringLiteral("Could not read the save file"));
@@ -86,17 +99,31 @@ std::optional<Failure> makeSaveFileReadableByVbam(const QString &savePath)
                                .arg(read.bytes.size()));
     const QString kept = keptMgbaSavePath(savePath);
     const QFileDevice::Permissions permissions = QFile::permissions(savePath);
-    if (std::optional<Failure> failure = createNewFile(kept, read.bytes, permissions))
-        return failure->said(QStringLiteral("Could not keep the mGBA save as"));
-    if (std::optional<Failure> failure =
-            replaceFile(savePath, std::string_view(read.bytes).substr(0, std::size_t(keep)))) {
-        QFile::remove(kept); // made by this command a moment ago
+    // A copy already there that holds exactly the save is the one this command made before it
+    // was stopped: it is kept, and used.
+    const ReadResult keptBefore = readWholeFile(kept);
+    const bool keptAlready = !keptBefore.failure && keptBefore.bytes == read.bytes;
+    if (!keptAlready)
+        if (std::optional<Failure> failure = createNewFile(kept, read.bytes, permissions))
+            return failure->said(QStringLiteral("Could not keep the mGBA save as"));
+    bool changed = false;
+    if (std::optional<Failure> failure = replaceFileIfStill(
+            savePath, &read.bytes, std::string_view(read.bytes).substr(0, std::size_t(keep)),
+            changed)) {
+        if (!keptAlready)
+            QFile::remove(kept); // made by this command a moment ago
         return failure->said(QStringLiteral("Could not write the save file"));
+    }
+    if (changed) {
+        if (!keptAlready)
+            QFile::remove(kept);
+        return Failure::of(command, savePath,
+                           QStringLiteral("the emulator or another program wrote it meanwhile"));
     }
     return std::nullopt;
 }
 
-std::optional<Failure> makeEmpty128KSaveFile(const QString &savePath)
+std::optional<Failure> makeEmpty128KSaveFile(const FilePath &savePath)
 {
     const std::string blank(std::size_t(flash128KSaveBytes), '\xff');
     if (std::optional<Failure> failure = createNewFile(savePath, blank, newFilePermissions))

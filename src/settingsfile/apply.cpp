@@ -1,22 +1,12 @@
 #include "apply.h"
 
 #include "files/errors.h"
-#include "files/readbuffer.h"
-#include "files/regularfile.h"
 #include "files/replace.h"
+#include "files/samefile.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
 
-#include <cstring>
 #include <utility>
-
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace tamsel {
 
@@ -24,96 +14,6 @@ namespace {
 
 const QString applyFailed = QStringLiteral("Could not apply the suggestions to the settings file");
 const QString undoFailed = QStringLiteral("Could not undo the last apply to the settings file");
-
-// Whether the file holds exactly `bytes` (null: the file is not there), read a piece at a time
-// and compared as it comes, so nothing of the file's size is held twice.
-struct Comparison {
-    bool same = false;
-    std::optional<Failure> failure;
-};
-
-Comparison compareWith(const QString &path, const std::string *bytes)
-{
-    RegularFile file(path);
-    if (!file.isOpen()) {
-        if (file.failure()->number == error::fileNotFound)
-            return {!bytes, std::nullopt};
-        return {false, file.failure()};
-    }
-    if (!bytes || file.size() != qint64(bytes->size()))
-        return {false, std::nullopt};
-    const ReadBuffer piece(filePieceSize);
-    std::size_t at = 0;
-    for (;;) {
-        const qint64 n = file.read(piece.data(), qint64(piece.size()));
-        if (n < 0)
-            return {false, file.failure()};
-        if (n == 0)
-            return {at == bytes->size(), std::nullopt};
-        if (at + std::size_t(n) > bytes->size()
-            || std::memcmp(piece.data(), bytes->data() + at, std::size_t(n)) != 0)
-            return {false, std::nullopt};
-        at += std::size_t(n);
-    }
-}
-
-// The settings file as it was, put beside it under its own name by commit() and dropped
-// otherwise. Where the file system allows, it is a second link to the file itself, which the
-// replace then leaves alone: nothing is copied and nothing waits for the disk. Elsewhere it is
-// a copy of the bytes.
-class KeptCopy {
-public:
-    explicit KeptCopy(const QString &path) : m_path(path), m_copy(path) {}
-    ~KeptCopy()
-    {
-        if (!m_link.isEmpty())
-            QFile::remove(m_link);
-    }
-    KeptCopy(const KeptCopy &) = delete;
-    KeptCopy &operator=(const KeptCopy &) = delete;
-
-    std::optional<Failure> prepare(const QString &original, const std::string &bytes)
-    {
-#ifdef Q_OS_UNIX
-        if (QFileInfo(m_path).isDir())
-            return Failure::of(QStringLiteral("Could not write"), m_path, reason::isFolder());
-        // A name of its own beside the copy's, so that no other file is touched before commit.
-        const QString link = m_path
-                             + QStringLiteral(".%1.new").arg(QRandomGenerator::global()->generate(),
-                                                             8, 16, QLatin1Char('0'));
-        if (::linkat(AT_FDCWD, QFile::encodeName(original).constData(), AT_FDCWD,
-                     QFile::encodeName(link).constData(), AT_SYMLINK_FOLLOW)
-            == 0) {
-            m_link = link;
-            return std::nullopt;
-        }
-#else
-        Q_UNUSED(original);
-#endif
-        return m_copy.write(bytes);
-    }
-
-    std::optional<Failure> commit()
-    {
-#ifdef Q_OS_UNIX
-        if (!m_link.isEmpty()) {
-            const QString link = std::exchange(m_link, QString());
-            if (::rename(QFile::encodeName(link).constData(), QFile::encodeName(m_path).constData())
-                == 0)
-                return std::nullopt;
-            const QString why = reason::ofErrno(errno);
-            QFile::remove(link);
-            return Failure::of(QStringLiteral("Could not write"), m_path, why);
-        }
-#endif
-        return m_copy.commit();
-    }
-
-private:
-    QString m_path;
-    QString m_link; // the second link, until it is renamed over the copy's name
-    PendingReplacement m_copy;
-};
 
 } // namespace
 
@@ -139,8 +39,15 @@ ApplyResult applySections(const JudgedFile &judged, std::span<const SectionWrite
             result.outcome = ApplyResult::Outcome::Changed;
         return now.failure || !now.same;
     };
+    // What a killed apply left beside the two files goes, whether or not this one writes (the
+    // writes clear it themselves).
+    const auto removeLeft = [&] {
+        removeLeftNewFiles(path, PendingReplacement::Links::WriteThrough);
+        removeLeftNewFiles(beforeApplyPath(path), PendingReplacement::Links::Replace);
+    };
     SectionsSaveResult built = saveSections(before, writes, std::move(buffer));
     if (built.outcome == SaveResult::Outcome::TooManyLines) {
+        removeLeft();
         if (!changedSinceJudged())
             result.failure = Failure::of(
                 applyFailed, path,
@@ -150,29 +57,70 @@ ApplyResult applySections(const JudgedFile &judged, std::span<const SectionWrite
         return result;
     }
     if (judged.bytes && built.bytes == *judged.bytes) {
+        removeLeft();
         if (!changedSinceJudged())
             result.outcome = ApplyResult::Outcome::Unchanged;
         return result;
     }
 
-    // Both new files are made before either replaces anything, so a full disk or a folder
-    // that cannot be written leaves both as they were.
+    // Both new files are made and on the disk before either replaces anything, so a full
+    // disk, a failed sync or a folder that cannot be written leaves both as they were.
     PendingReplacement settings(path);
     std::optional<Failure> failure = settings.write(built.bytes);
     if (failure)
         failure = failure->said(applyFailed);
-    const QString keptPath = beforeApplyPath(path);
-    KeptCopy kept(keptPath);
+    const QString keepFailed = QStringLiteral("Could not keep the settings file as it was in");
+    // The copy is replaced as a name of its own: a link put there is replaced, never followed.
+    PendingReplacement kept(beforeApplyPath(path), PendingReplacement::Links::Replace);
     if (!failure && judged.bytes) {
-        failure = kept.prepare(path, *judged.bytes);
-        if (failure)
-            failure =
-                failure->said(QStringLiteral("Could not keep the settings file as it was in"));
+        // Where the file system allows, the copy is a second link to the file itself, which the
+        // replace then leaves alone: nothing is copied. Elsewhere it is a copy of the bytes,
+        // with the file's mode.
+        kept.keepModeOf(settings.target());
+        if (!kept.linkFrom(settings.target()))
+            if (auto notKept = kept.write(*judged.bytes))
+                failure = notKept->said(keepFailed);
     }
-    if (changedSinceJudged())
+    if (!failure)
+        if (auto notSynced = settings.sync())
+            failure = notSynced->said(applyFailed);
+    if (!failure && judged.bytes)
+        if (auto notSynced = kept.sync())
+            failure = notSynced->said(keepFailed);
+    // Another program may have written the file since it was judged, and that is said before
+    // anything else. It is read for it as late as it can be: with both new files on the disk.
+    const Comparison now = compareWith(path, judged.bytes.get());
+    if (now.failure) {
+        result.failure = now.failure->said(applyFailed);
         return result;
+    }
+    if (!now.same) {
+        result.outcome = ApplyResult::Outcome::Changed;
+        return result;
+    }
     if (failure) {
         result.failure = std::move(failure);
+        return result;
+    }
+    // The copy takes its name first, so that whenever the new file is in place the file as it
+    // was is kept beside it. Without a file there was nothing to keep, and an older copy stays:
+    // it may be the only one left.
+    if (judged.bytes) {
+        if (auto notKept = kept.commit()) {
+            result.failure = notKept->said(keepFailed);
+            return result;
+        }
+        // On one file system its journal keeps the two renames in order; across two, the
+        // copy's rename is waited for.
+        if (!kept.sameFileSystemAs(settings))
+            if (auto notKept = kept.syncFolder()) {
+                result.failure = notKept->said(keepFailed);
+                return result;
+            }
+    }
+    // Looked at once more right before the rename: the same file, size and time of writing.
+    if (identityOf(path) != now.identity) {
+        result.outcome = ApplyResult::Outcome::Changed;
         return result;
     }
     if (const auto committed = settings.commit()) {
@@ -180,15 +128,6 @@ ApplyResult applySections(const JudgedFile &judged, std::span<const SectionWrite
         return result;
     }
     result.outcome = ApplyResult::Outcome::Written;
-    if (judged.bytes) {
-        if (const auto notKept = kept.commit())
-            result.failure = notKept->said(
-                QStringLiteral("The settings file was written, but its former bytes could not be "
-                               "kept in"),
-                QStringLiteral("Undo still puts them back while the program runs."));
-    } else if (QFile::exists(keptPath)) {
-        QFile::remove(keptPath); // it holds a file from before an earlier apply
-    }
     result.applied = {path, judged.bytes, std::move(built.bytes)};
     result.sections = std::move(built.sections);
     return result;

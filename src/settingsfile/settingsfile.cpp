@@ -40,6 +40,13 @@ bool missing(const std::optional<Failure> &failure)
     return failure && failure->number == error::fileNotFound;
 }
 
+// Another program's edit that lands while a command writes is never written over.
+QString writtenMeanwhile()
+{
+    return QStringLiteral("another program wrote it while it was being written; nothing of "
+                          "that was lost, try again to build on what it holds now");
+}
+
 } // namespace
 
 void SettingsFile::remember(const QString &path)
@@ -83,6 +90,8 @@ SavedSection SettingsFile::save(const QString &path, std::string_view gameCode,
 {
     SavedSection report;
     m_saved.reset();
+    // What the file is before it is read: the save replaces it only while it still is.
+    const std::optional<FileIdentity> before = identityOf(path);
     ReadResult read = readWholeFile(path, std::move(m_readSpare));
     SaveResult result;
     // Whatever happens, the two large buffers are kept for the next command.
@@ -102,8 +111,13 @@ SavedSection SettingsFile::save(const QString &path, std::string_view gameCode,
         report.failure = Failure::of(saveFailed, path, pastLastLine("game's section"));
         return report;
     }
-    if (const auto failure = replaceFile(path, result.bytes)) {
+    bool changed = false;
+    if (const auto failure = replaceFileIfUnchanged(path, before, result.bytes, changed)) {
         report.failure = failure->said(saveFailed);
+        return report;
+    }
+    if (changed) {
+        report.failure = Failure::of(saveFailed, path, writtenMeanwhile());
         return report;
     }
     report.sectline = result.sectline;
@@ -151,6 +165,7 @@ ImportedSection SettingsFile::importSection(const QString &path, const QString &
         report.failure = config.failure->said(QStringLiteral("Could not read the config file"));
         return report;
     }
+    const std::optional<FileIdentity> before = identityOf(path);
     ReadResult current = readWholeFile(path, std::move(m_readSpare));
     ImportResult result;
     // Whatever happens, the two large buffers are kept for the next command.
@@ -181,8 +196,13 @@ ImportedSection SettingsFile::importSection(const QString &path, const QString &
         report.failure = Failure::of(importFailed, path, pastLastLine("imported section"));
         return report;
     }
-    if (const auto failure = replaceFile(path, result.bytes)) {
+    bool changed = false;
+    if (const auto failure = replaceFileIfUnchanged(path, before, result.bytes, changed)) {
         report.failure = failure->said(importFailed);
+        return report;
+    }
+    if (changed) {
+        report.failure = Failure::of(importFailed, path, writtenMeanwhile());
         return report;
     }
     // The game's own section imported: every other copy of it was taken out, so the imported

@@ -4,6 +4,7 @@
 #include "fixtures.h"
 #include "scripteduserinterface.h"
 #include "testenvironment.h"
+#include "windowcontrols.h"
 
 #include "frmmain.h"
 
@@ -87,13 +88,14 @@ private slots:
         ScriptedUserInterface ui;
         frmMain window(ui);
         ui.answer(archive);
-        window.mnuFileOpen_Click();
+        fixtures::trigger(window, "mnuFileOpen");
 
         QCOMPARE(ui.messages, QStringList());
-        QCOMPARE(window.Label1->text(), QString::fromLatin1(QByteArray("ENCODED\0\0\0\0\0", 12)));
-        QCOMPARE(window.Label2->text(), QStringLiteral("AZIP"));
-        QVERIFY(window.found);
-        QCOMPARE(window.rompath, archive);
+        QCOMPARE(fixtures::caption(window, "Label1"),
+                 QString::fromLatin1(QByteArray("ENCODED\0\0\0\0\0", 12)));
+        QCOMPARE(fixtures::caption(window, "Label2"), QStringLiteral("AZIP"));
+        QVERIFY(fixtures::record(window).hasSection);
+        QCOMPARE(fixtures::record(window).chosenRom, archive);
         QCOMPARE(namesBelow(QFile::encodeName(m_tmp)), QList<QByteArray>());
     }
 
@@ -111,14 +113,14 @@ private slots:
         ScriptedUserInterface ui;
         frmMain window(ui);
         ui.answer(archive);
-        window.mnuFileOpen_Click();
+        fixtures::trigger(window, "mnuFileOpen");
 
         QCOMPARE(ui.messages.size(), 1);
         QVERIFY2(ui.messages.first().contains(QStringLiteral("the entry is damaged")),
                  qPrintable(ui.messages.first()));
         QVERIFY2(ui.messages.first().contains(QString::fromLatin1(name)),
                  qPrintable(ui.messages.first()));
-        QCOMPARE(window.Label2->text(), QStringLiteral("Game Code"));
+        QCOMPARE(fixtures::caption(window, "Label2"), QStringLiteral("Game Code"));
         QCOMPARE(namesBelow(QFile::encodeName(m_tmp)), QList<QByteArray>());
     }
 };

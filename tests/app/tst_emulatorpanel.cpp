@@ -5,6 +5,7 @@
 #include "frmmain.h"
 #include "scripteduserinterface.h"
 #include "testenvironment.h"
+#include "windowcontrols.h"
 #include "windowfixture.h"
 
 #include <QAction>
@@ -37,15 +38,18 @@ class TestEmulatorPanel : public QObject {
 
     std::unique_ptr<fixtures::WindowFixture> m_t;
 
-    QString panel() const { return m_t->window.fraEmulator->txtEmulator->toPlainText(); }
-    QPushButton *button() const { return m_t->window.fraEmulator->cmdUseRom; }
+    QString panel() const
+    {
+        return fixtures::emulatorPanel(m_t->window)->txtEmulator->toPlainText();
+    }
+    QPushButton *button() const { return fixtures::emulatorPanel(m_t->window)->cmdUseRom; }
 
     void open(const QByteArray &code, const QByteArray &rom)
     {
         const QString path = m_t->work.path(QString::fromLatin1(code) + QStringLiteral(".gba"));
         fixtures::writeFile(path, rom);
         m_t->ui.answer(path);
-        m_t->window.mnuFileOpen_Click();
+        fixtures::trigger(m_t->window, "mnuFileOpen");
     }
 
     void verifySays(const QString &words)
@@ -67,21 +71,22 @@ private slots:
     void sitsBelowTheFramesAndAboveTheStatusBar()
     {
         m_t->window.show();
-        const QRect panelRect = m_t->window.fraEmulator->geometry();
+        const QRect panelRect = fixtures::emulatorPanel(m_t->window)->geometry();
         const QWidget *client = m_t->window.centralWidget();
-        for (const QWidget *frame : {static_cast<QWidget *>(m_t->window.Frame1),
-                                     static_cast<QWidget *>(m_t->window.Frame2)})
+        for (const QWidget *frame :
+             {static_cast<QWidget *>(fixtures::control<QGroupBox>(m_t->window, "Frame1")),
+              static_cast<QWidget *>(fixtures::control<QGroupBox>(m_t->window, "Frame2"))})
             QVERIFY(panelRect.top() > frame->geometry().bottom());
         QVERIFY(client->mapTo(&m_t->window, panelRect.bottomLeft()).y()
-                < m_t->window.sbStatusBar->geometry().top());
+                < fixtures::control<QStatusBar>(m_t->window, "sbStatusBar")->geometry().top());
         QVERIFY(!button()->isEnabled()); // nothing opened yet
         open("AXVE", romWith("AXVE", {}));
-        const QPlainTextEdit *text = m_t->window.fraEmulator->txtEmulator;
+        const QPlainTextEdit *text = fixtures::emulatorPanel(m_t->window)->txtEmulator;
         QVERIFY(text->isReadOnly());
         QCOMPARE(text->accessibleName(), QStringLiteral("What the emulator will do"));
         QVERIFY(text->textInteractionFlags() & Qt::TextSelectableByMouse);
         QVERIFY(text->isVisible());
-        QVERIFY(m_t->window.fraEmulator->rect().contains(text->geometry()));
+        QVERIFY(fixtures::emulatorPanel(m_t->window)->rect().contains(text->geometry()));
     }
 
     // Each library the ROM names, with no section in the settings file: what the emulator
@@ -124,16 +129,18 @@ private slots:
                        .arg(detected, clock ? QStringLiteral("on") : QStringLiteral("off")));
         QVERIFY(button()->isEnabled());
 
-        m_t->window.Option8->setChecked(true); // a size the button keeps for EEPROM and SRAM
+        // A size that the button keeps for EEPROM and SRAM.
+        fixtures::option(m_t->window, "Option8")->setChecked(true);
         QTest::mouseClick(button(), Qt::LeftButton);
-        const QRadioButton *types[] = {m_t->window.Option1, m_t->window.Option2,
-                                       m_t->window.Option3, m_t->window.Option4,
-                                       m_t->window.Option5};
+        const QRadioButton *types[] = {
+            fixtures::option(m_t->window, "Option1"), fixtures::option(m_t->window, "Option2"),
+            fixtures::option(m_t->window, "Option3"), fixtures::option(m_t->window, "Option4"),
+            fixtures::option(m_t->window, "Option5")};
         for (int i = 0; i < 5; ++i)
             QCOMPARE(types[i]->isChecked(), i == saveType);
-        QCOMPARE(m_t->window.Option7->isChecked(), size == 7);
-        QCOMPARE(m_t->window.Option8->isChecked(), size == 8 || size == 0);
-        QCOMPARE(m_t->window.Check1->isChecked(), clock);
+        QCOMPARE(fixtures::option(m_t->window, "Option7")->isChecked(), size == 7);
+        QCOMPARE(fixtures::option(m_t->window, "Option8")->isChecked(), size == 8 || size == 0);
+        QCOMPARE(fixtures::checkBox(m_t->window, "Check1")->isChecked(), clock);
         // The button changes the controls only.
         QCOMPARE(fixtures::readFile(m_t->work.ini()), QByteArray("[BPRE]\r\nsaveType=3\r\n"));
         QCOMPARE(m_t->ui.messages, QStringList());
@@ -164,19 +171,21 @@ private slots:
         fixtures::writeFile(m_t->work.ini(),
                             "[AXVE]\r\nrtcEnabled=0\r\nflashSize=65536\r\nsaveType=0\r\n");
         open("AXVE", romWith("AXVE", {{0x4000, "FLASH1M_V103"}, {0x8000, "SIIRTC_V001"}}));
-        QVERIFY(m_t->window.found);
+        QVERIFY(fixtures::record(m_t->window).hasSection);
         verifySays(QStringLiteral("It will give the game Flash 128K with the clock on, detected "
                                   "from the ROM's names (the detection sets the size and the "
                                   "clock too). It does not apply the section's flashSize and "
                                   "rtcEnabled here (the size and the clock count only with a "
                                   "save type other than 0)."));
 
-        m_t->window.Option4->setChecked(true); // Flash, explicit: now 64K and no clock are used
+        // Flash, chosen explicitly: now 64K and no clock are used.
+        fixtures::option(m_t->window, "Option4")->setChecked(true);
         verifySays(QStringLiteral("It will give the game Flash 64K with the clock off, by the "
                                   "section's save type."));
         verifySays(QStringLiteral("the ROM needs Flash 128K, but Flash 64K is shown"));
-        verifySays(QStringLiteral("the ROM has the clock library SIIRTC_V, but Real Time Clock is "
-                                  "clear"));
+        verifySays(
+            QStringLiteral("the ROM has the clock library SIIRTC_V001, but Real Time Clock is "
+                           "clear"));
         QTest::mouseClick(button(), Qt::LeftButton);
         verifySays(QStringLiteral("It will give the game Flash 128K with the clock on, by the "
                                   "section's save type."));
@@ -189,14 +198,16 @@ private slots:
     {
         fixtures::writeFile(m_t->work.ini(), "[AXVE]\r\nrtcEnabled=1\r\nsaveType=5\r\n");
         open("AXVE", romWith("AXVE", {{0x4000, "FLASH1M_V103"}}));
-        QVERIFY(m_t->window.found);
+        QVERIFY(fixtures::record(m_t->window).hasSection);
         for (const QRadioButton *type :
-             {m_t->window.Option1, m_t->window.Option2, m_t->window.Option3, m_t->window.Option4,
-              m_t->window.Option5})
+             {fixtures::option(m_t->window, "Option1"), fixtures::option(m_t->window, "Option2"),
+              fixtures::option(m_t->window, "Option3"), fixtures::option(m_t->window, "Option4"),
+              fixtures::option(m_t->window, "Option5")})
             QVERIFY(!type->isChecked());
         verifySays(QStringLiteral("It will give the game no save memory with the clock on, by the "
                                   "section's save type."));
-        m_t->window.Option1->setChecked(true); // a save type shown replaces the kept line
+        // A save type shown replaces the kept line.
+        fixtures::option(m_t->window, "Option1")->setChecked(true);
         verifySays(QStringLiteral("It will give the game Flash 128K with the clock off, detected "
                                   "from the ROM's names"));
     }
@@ -210,12 +221,12 @@ private slots:
         fixtures::writeFile(m_t->work.ini(),
                             "[AXVE]\r\nrtcEnabled=0\r\nflashSize=65536\r\nsaveType=3\r\n");
         m_t->window.setchk();
-        QVERIFY(m_t->window.found);
+        QVERIFY(fixtures::record(m_t->window).hasSection);
         QVERIFY2(!panel().contains(QStringLiteral("no section")), qPrintable(panel()));
         verifySays(QStringLiteral("It will give the game Flash 64K with the clock off, by the "
                                   "section's save type."));
         const QString lookedUp = panel();
-        m_t->window.mnusave_Click();
+        fixtures::trigger(m_t->window, "mnusave");
         QCOMPARE(panel(), lookedUp);
     }
 
@@ -226,12 +237,12 @@ private slots:
         open("AXVE", romWith("AXVE", {{0x4000, "FLASH1M_V103"}}));
         const QString first = panel();
         open("BPEE", romWith("BPEE", {{0x4000, "FLASH1M_V103"}}));
-        QVERIFY(!m_t->window.found);
+        QVERIFY(!fixtures::record(m_t->window).hasSection);
         QVERIFY(panel() != first);
         verifySays(QStringLiteral("previous game"));
         // Saving writes a section for this game: the line goes.
-        m_t->window.mnusave_Click();
-        QVERIFY(m_t->window.found);
+        fixtures::trigger(m_t->window, "mnusave");
+        QVERIFY(fixtures::record(m_t->window).hasSection);
         QVERIFY2(!panel().contains(QStringLiteral("previous game")), qPrintable(panel()));
     }
 
@@ -241,9 +252,9 @@ private slots:
         QVERIFY(fixtures::writeZip(
             archive, {{"game.gba", romWith("AXVE", {{0x4000, "EEPROM_V124"}}), true}}));
         m_t->ui.answer(archive);
-        m_t->window.mnuFileOpen_Click();
+        fixtures::trigger(m_t->window, "mnuFileOpen");
         QCOMPARE(m_t->ui.messages, QStringList());
-        QCOMPARE(m_t->window.Label2->text(), QStringLiteral("AXVE"));
+        QCOMPARE(fixtures::caption(m_t->window, "Label2"), QStringLiteral("AXVE"));
         verifySays(QStringLiteral("EEPROM_V124"));
         QVERIFY(button()->isEnabled());
     }
@@ -254,7 +265,7 @@ private slots:
         open("AXVE", romWith("AXVE", {{0x4000, "SRAM_V113"}}));
         const QString before = panel();
         m_t->ui.answer(m_t->work.path(QStringLiteral("missing.gba")));
-        m_t->window.mnuFileOpen_Click();
+        fixtures::trigger(m_t->window, "mnuFileOpen");
         QCOMPARE(m_t->ui.messages.size(), 1);
         QCOMPARE(panel(), before);
     }

@@ -8,6 +8,7 @@
 #include "fixtures.h"
 #include "frmcheck.h"
 #include "settingsfile/apply.h"
+#include "windowcontrols.h"
 #include "windowfixture.h"
 
 #include <QAction>
@@ -155,9 +156,9 @@ private slots:
         frmCheck &check = checkFolder();
         check.chkAttention->setChecked(true);
         emit check.tblRows->activated(check.proxy().index(1, 0)); // Sapphire
-        QCOMPARE(m_f->window.Label2->text(), QStringLiteral("AXPE"));
-        QCOMPARE(m_f->window.Label1->text(), QStringLiteral("POKEMON SAPP"));
-        QVERIFY(m_f->window.found);
+        QCOMPARE(fixtures::caption(m_f->window, "Label2"), QStringLiteral("AXPE"));
+        QCOMPARE(fixtures::caption(m_f->window, "Label1"), QStringLiteral("POKEMON SAPP"));
+        QVERIFY(fixtures::record(m_f->window).hasSection);
     }
 
     void applyToTheSelectedGamesAndUndo()
@@ -303,11 +304,11 @@ private slots:
         frmCheck &check = checkFolder();
         m_f->ui.answer(m_folder + "/ruby.gba");
         m_f->window.findChild<QAction *>("mnuFileOpen")->trigger();
-        QCOMPARE(m_f->window.shownSettings().saveType, tamsel::SaveType::Eeprom);
+        QCOMPARE(fixtures::shownSettings(m_f->window).saveType, tamsel::SaveType::Eeprom);
         check.cmdSelectAttention->click();
         m_f->ui.answerQuestion(true);
         check.cmdApply->click();
-        QCOMPARE(m_f->window.shownSettings(),
+        QCOMPARE(fixtures::shownSettings(m_f->window),
                  (tamsel::GameSettings{true, tamsel::FlashSize::K128, tamsel::SaveType::Flash}));
     }
 

@@ -3,8 +3,11 @@
 #include "frmmain.h"
 #include "scripteduserinterface.h"
 #include "testenvironment.h"
+#include "windowcontrols.h"
 
 #include <QtTest>
+
+#include <QAction>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -54,7 +57,7 @@ private slots:
         frmMain w(ui);
         open(w, ui);
         ui.answer(path("ruby.VBC"));
-        w.mnuFileExport_Click();
+        fixtures::trigger(w, "mnuFileExport");
         QCOMPARE(ui.dialogs.size(), 2);
         QCOMPARE(ui.dialogs[1].kind, tamsel::UserInterface::DialogKind::Save);
         QCOMPARE(ui.dialogs[1].title, QStringLiteral("Save Config File"));
@@ -72,7 +75,7 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         ui.answer(path("x.VBC"));
-        w.mnuFileExport_Click();
+        fixtures::trigger(w, "mnuFileExport");
         QCOMPARE(ui.messages, QStringList{"Please goto File:Open to select a game"});
         QVERIFY(ui.dialogs.isEmpty());
         QVERIFY(!QFile::exists(path("x.VBC")));
@@ -86,7 +89,7 @@ private slots:
         open(w, ui);
         fixtures::writeFile(path("old.VBC"), "stale");
         ui.answer(path("old.VBC")); // used as given: no extension is added either
-        w.mnuFileExport_Click();
+        fixtures::trigger(w, "mnuFileExport");
         QVERIFY(ui.messages.isEmpty());
         QCOMPARE(fixtures::readFile(path("old.VBC")), QByteArray());
     }
@@ -125,7 +128,7 @@ private slots:
         open(w, ui);
         const QString config = arrange(*m_work);
         ui.answer(config);
-        w.mnuFileExport_Click();
+        fixtures::trigger(w, "mnuFileExport");
         QCOMPARE(ui.messages.size(), 1);
         QVERIFY2(ui.messages[0].contains(expected), qPrintable(ui.messages[0]));
         if (config == ini())
@@ -142,9 +145,9 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         open(w, ui);
-        QCOMPARE(w.sectline, qint16(2));
+        QCOMPARE(fixtures::record(w).sectionLine, 2);
         ui.answer(path("ruby.VBC"));
-        w.mnuFileImport_Click();
+        fixtures::trigger(w, "mnuFileImport");
         QCOMPARE(ui.dialogs[1].kind, tamsel::UserInterface::DialogKind::Open);
         QCOMPARE(ui.dialogs[1].title, QStringLiteral("Open"));
         QCOMPARE(ui.dialogs[1].filter, configFilter);
@@ -153,12 +156,12 @@ private slots:
                  "# top\r\n" + sapphire
                      + "[AXVE]\r\nRTCenabled=0\r\nflashSize=65536\r\nsavetype=0\r\n");
         // The window still shows what it showed; the record follows the file.
-        QVERIFY(w.Check1->isChecked());
-        QVERIFY(w.Option3->isChecked());
-        QVERIFY(w.found);
-        QCOMPARE(w.sectline, qint16(6));
+        QVERIFY(fixtures::checkBox(w, "Check1")->isChecked());
+        QVERIFY(fixtures::option(w, "Option3")->isChecked());
+        QVERIFY(fixtures::record(w).hasSection);
+        QCOMPARE(fixtures::record(w).sectionLine, 6);
         // A save now replaces the imported section and nothing else.
-        w.mnusave_Click();
+        fixtures::trigger(w, "mnusave");
         QCOMPARE(fixtures::readFile(ini()),
                  "# top\r\n" + sapphire
                      + "[AXVE]\r\nrtcEnabled=1\r\nflashSize=65536\r\nsaveType=2\r\n");
@@ -173,13 +176,13 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         open(w, ui);
-        QCOMPARE(w.sectline, qint16(6));
+        QCOMPARE(fixtures::record(w).sectionLine, 6);
         ui.answer(path("sapphire.VBC"));
-        w.mnuFileImport_Click();
+        fixtures::trigger(w, "mnuFileImport");
         QVERIFY(ui.messages.isEmpty());
         QCOMPARE(fixtures::readFile(ini()), "# between\r\n" + ruby + "[axpe]\r\nsavetype=1\r\n");
-        QVERIFY(w.found);
-        QCOMPARE(w.sectline, qint16(2));
+        QVERIFY(fixtures::record(w).hasSection);
+        QCOMPARE(fixtures::record(w).sectionLine, 2);
     }
 
     void importWorksWithNoGameOpen()
@@ -189,13 +192,15 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         ui.answer(path("s.VBC"));
-        w.mnuFileImport_Click();
+        fixtures::trigger(w, "mnuFileImport");
         QVERIFY(ui.messages.isEmpty());
         QCOMPARE(fixtures::readFile(ini()), ruby + "[AXPE]\r\nsavetype=1\r\n");
-        QCOMPARE(w.Label1->text(), QStringLiteral("Game Name"));
-        QCOMPARE(w.Label2->text(), QStringLiteral("Game Code"));
-        QVERIFY(!w.Check1->isChecked() && !w.Option1->isChecked() && !w.Option7->isChecked());
-        QVERIFY(!w.found);
+        QCOMPARE(fixtures::caption(w, "Label1"), QStringLiteral("Game Name"));
+        QCOMPARE(fixtures::caption(w, "Label2"), QStringLiteral("Game Code"));
+        QVERIFY(!fixtures::checkBox(w, "Check1")->isChecked()
+                && !fixtures::option(w, "Option1")->isChecked()
+                && !fixtures::option(w, "Option7")->isChecked());
+        QVERIFY(!fixtures::record(w).hasSection);
     }
 
     void importCreatesAMissingSettingsFile()
@@ -204,7 +209,7 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         ui.answer(path("r.VBC"));
-        w.mnuFileImport_Click();
+        fixtures::trigger(w, "mnuFileImport");
         QVERIFY(ui.messages.isEmpty());
         QCOMPARE(fixtures::readFile(ini()), ruby);
     }
@@ -219,9 +224,6 @@ private slots:
         QTest::newRow("missing config file") << ArrangeImport([](const fixtures::Workspace &work) {
             QFile::remove(work.path("r.VBC"));
         }) << "r.VBC";
-        QTest::newRow("no location stored") << ArrangeImport([](const fixtures::Workspace &) {
-            fixtures::storeLocation(QString());
-        }) << "Click setup to choose the location of VBA-over.ini from File:Setup";
         QTest::newRow("settings file is a folder")
             << ArrangeImport([](const fixtures::Workspace &work) {
                    QDir().mkpath(work.path("folder.ini"));
@@ -245,10 +247,27 @@ private slots:
         frmMain w(ui);
         ui.messages.clear();
         ui.answer(path("r.VBC"));
-        w.mnuFileImport_Click();
+        fixtures::trigger(w, "mnuFileImport");
         QCOMPARE(ui.messages.size(), 1);
         QVERIFY2(ui.messages[0].contains(expected), qPrintable(ui.messages[0]));
         QCOMPARE(fixtures::readFile(ini()), settings);
+    }
+
+    // Nothing stored: the import goes into the file the build reads, its folder made.
+    void importWithNothingStoredGoesToTheBuildsFile()
+    {
+        fixtures::writeFile(path("r.VBC"), "[A2YE]\r\nsavetype=5\r\n");
+        fixtures::storeLocation(QString());
+        QDir(QFileInfo(ini()).absolutePath()).removeRecursively();
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        ui.messages.clear();
+        ui.answer(path("r.VBC"));
+        w.findChild<QAction *>(QStringLiteral("mnuFileImport"))->trigger();
+        QCOMPARE(ui.messages, QStringList());
+        QCOMPARE(fixtures::readFile(ini()), QByteArray("[A2YE]\r\nsavetype=5\r\n"));
+        QCOMPARE(TestEnvironment::store().value(QStringLiteral("location/vblocation")).toString(),
+                 QString());
     }
 
     // A game's settings move from one settings file to another through a config file.
@@ -261,11 +280,11 @@ private slots:
         frmMain w(ui);
         open(w, ui);
         ui.answer(path("ruby.VBC"));
-        w.mnuFileExport_Click();
+        fixtures::trigger(w, "mnuFileExport");
         ui.answer(other);
-        w.mnusetup_Click();
+        fixtures::trigger(w, "mnusetup");
         ui.answer(path("ruby.VBC"));
-        w.mnuFileImport_Click();
+        fixtures::trigger(w, "mnuFileImport");
         QVERIFY(ui.messages.isEmpty());
         QCOMPARE(fixtures::readFile(other), "# mine\r\n[A2YE]\r\nsavetype=5\r\n" + ruby);
         QCOMPARE(fixtures::readFile(ini()), sapphire + ruby);
@@ -280,13 +299,13 @@ private slots:
         frmMain w(ui);
         open(w, ui, "AXPE");
         ui.answer(path("s.VBC"));
-        w.mnuFileExport_Click();
+        fixtures::trigger(w, "mnuFileExport");
         const QByteArray config = fixtures::readFile(path("s.VBC"));
         // The section as it stands, LF endings and all, without the lines that introduce the
         // next game.
         QCOMPARE(config, QByteArray("[AXPE]\nrtcEnabled=1\nflashSize=131072\n"));
         ui.answer(path("s.VBC"));
-        w.mnuFileImport_Click();
+        fixtures::trigger(w, "mnuFileImport");
         QVERIFY(ui.messages.isEmpty());
         // The section moved to the end; every other line is the original's, byte for byte.
         QByteArray expected = original;
@@ -304,15 +323,15 @@ private slots:
         frmMain w(ui);
         open(w, ui);
         ui.answer(path("notes.txt"));
-        w.mnuFileImport_Click();
+        fixtures::trigger(w, "mnuFileImport");
         QCOMPARE(ui.messages.size(), 1);
         QVERIFY2(ui.messages[0].contains(QDir::toNativeSeparators(path("notes.txt"))),
                  qPrintable(ui.messages[0]));
         QVERIFY2(ui.messages[0].contains("not a section header"), qPrintable(ui.messages[0]));
         QVERIFY2(ui.messages[0].contains("Nothing was changed"), qPrintable(ui.messages[0]));
         QCOMPARE(fixtures::readFile(ini()), settings);
-        QCOMPARE(w.sectline, qint16(2));
-        QVERIFY(w.found);
+        QCOMPARE(fixtures::record(w).sectionLine, 2);
+        QVERIFY(fixtures::record(w).hasSection);
     }
 
     void importReplacesEveryCopyInAnyLetterCase()
@@ -323,14 +342,14 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         open(w, ui);
-        QVERIFY(w.Option2->isChecked()); // the first copy
+        QVERIFY(fixtures::option(w, "Option2")->isChecked()); // the first copy
         ui.answer(path("r.VBC"));
-        w.mnuFileImport_Click();
+        fixtures::trigger(w, "mnuFileImport");
         QVERIFY(ui.messages.isEmpty());
         QCOMPARE(fixtures::readFile(ini()),
                  QByteArray("\n# Sapphire\n[AXPE]\nsaveType=2\n[AXVE]\nsaveType=4\n"
                             "mirroringEnabled=1\n"));
-        QCOMPARE(w.sectline, qint16(5));
+        QCOMPARE(fixtures::record(w).sectionLine, 5);
     }
 };
 

@@ -3,13 +3,17 @@
 // override says otherwise, a second write that fails, and the panel's lines about mGBA.
 #include "emulatorpanel.h"
 #include "fixtures.h"
+#include "flashwriter.h"
 #include "frmmain.h"
 #include "scripteduserinterface.h"
 #include "testenvironment.h"
+#include "windowcontrols.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -30,16 +34,11 @@ QString stored(const char *key)
     return TestEnvironment::store().value(QLatin1String(key)).toString();
 }
 
-QAction *action(frmMain &window, const char *name)
-{
-    return window.findChild<QAction *>(QLatin1String(name));
-}
-
 void showFlash128KAndClock(frmMain &window)
 {
-    window.Option4->setChecked(true);
-    window.Option8->setChecked(true);
-    window.Check1->setChecked(true);
+    fixtures::option(window, "Option4")->setChecked(true);
+    fixtures::option(window, "Option8")->setChecked(true);
+    fixtures::checkBox(window, "Check1")->setChecked(true);
 }
 
 } // namespace
@@ -70,7 +69,7 @@ private slots:
         fixtures::Workspace work;
         ScriptedUserInterface ui;
         frmMain window(ui);
-        QAction *saveToo = action(window, "mnuSaveForMgba");
+        QAction *saveToo = fixtures::action(window, "mnuSaveForMgba");
         QVERIFY(saveToo);
         QVERIFY(!saveToo->isEnabled());
         QVERIFY(!saveToo->isChecked());
@@ -79,7 +78,7 @@ private slots:
         QVERIFY(QDir().mkpath(QFileInfo(usualConfig()).path()));
         fixtures::writeFile(usualConfig(), mgbaOwn);
         ui.answerQuestion(true);
-        action(window, "mnuMgbaFile")->trigger();
+        fixtures::action(window, "mnuMgbaFile")->trigger();
         QCOMPARE(ui.questions.size(), 1);
         QVERIFY(ui.questions.first().contains(QDir::toNativeSeparators(usualConfig())));
         QVERIFY(ui.dialogs.isEmpty());
@@ -93,7 +92,7 @@ private slots:
 
         // Chosen once, the dialog comes; a cancel changes nothing.
         ui.answer(QString());
-        action(window, "mnuMgbaFile")->trigger();
+        fixtures::action(window, "mnuMgbaFile")->trigger();
         QCOMPARE(ui.questions.size(), 1);
         QCOMPARE(ui.dialogs.size(), 1);
         QCOMPARE(ui.dialogs.first().filter, QStringLiteral("mGBA's config.ini|config.ini|All "
@@ -103,8 +102,8 @@ private slots:
         // A new window takes the choice from the store.
         ScriptedUserInterface next;
         frmMain again(next);
-        QVERIFY(action(again, "mnuSaveForMgba")->isEnabled());
-        QVERIFY(!action(again, "mnuSaveForMgba")->isChecked());
+        QVERIFY(fixtures::action(again, "mnuSaveForMgba")->isEnabled());
+        QVERIFY(!fixtures::action(again, "mnuSaveForMgba")->isChecked());
         QVERIFY(ui.messages.isEmpty());
     }
 
@@ -117,14 +116,14 @@ private slots:
         const QString config = work.path("config.ini");
         fixtures::writeFile(config, mgbaOwn);
         ui.answer(config);
-        action(window, "mnuMgbaFile")->trigger();
+        fixtures::action(window, "mnuMgbaFile")->trigger();
         work.openGame(window, ui, "ZZZE");
         QVERIFY(ui.messages.isEmpty());
 
         // The override gives SRAM: asked, and yes writes both files.
         showFlash128KAndClock(window);
         ui.answerQuestion(true);
-        window.mnusave_Click();
+        fixtures::trigger(window, "mnusave");
         QCOMPARE(ui.questions.size(), 1);
         QVERIFY(ui.questions.last().contains("gives SRAM, clock off"));
         QVERIFY(ui.questions.last().contains("Flash 128K, clock on"));
@@ -137,22 +136,22 @@ private slots:
         QCOMPARE(fixtures::readFile(config), written);
 
         // The same again: nothing to ask, nothing changes.
-        window.mnusave_Click();
+        fixtures::trigger(window, "mnusave");
         QCOMPARE(ui.questions.size(), 1);
         QCOMPARE(fixtures::readFile(config), written);
 
         // Another type, answered no: the settings file only.
-        window.Option3->setChecked(true);
+        fixtures::option(window, "Option3")->setChecked(true);
         ui.answerQuestion(false);
-        window.mnusave_Click();
+        fixtures::trigger(window, "mnusave");
         QCOMPARE(ui.questions.size(), 2);
         QVERIFY(fixtures::readFile(work.ini()).contains("saveType=2"));
         QCOMPARE(fixtures::readFile(config), written);
 
         // Not chosen for Save: mGBA's file is left alone, and nothing is asked.
-        action(window, "mnuSaveForMgba")->trigger();
-        window.Option5->setChecked(true);
-        window.mnusave_Click();
+        fixtures::action(window, "mnuSaveForMgba")->trigger();
+        fixtures::option(window, "Option5")->setChecked(true);
+        fixtures::trigger(window, "mnusave");
         QCOMPARE(ui.questions.size(), 2);
         QVERIFY(fixtures::readFile(work.ini()).contains("saveType=4"));
         QCOMPARE(fixtures::readFile(config), written);
@@ -168,10 +167,10 @@ private slots:
         frmMain window(ui);
         const QString config = work.path("mgba/config.ini");
         ui.answer(config); // its folder is not there
-        action(window, "mnuMgbaFile")->trigger();
+        fixtures::action(window, "mnuMgbaFile")->trigger();
         work.openGame(window, ui, "ZZZE");
         showFlash128KAndClock(window);
-        window.mnusave_Click();
+        fixtures::trigger(window, "mnusave");
         QVERIFY(ui.questions.isEmpty());
         QCOMPARE(ui.messages.size(), 1);
         QVERIFY(ui.messages.first().contains(QDir::toNativeSeparators(config)));
@@ -191,11 +190,11 @@ private slots:
         const QString config = work.path("config.ini");
         fixtures::writeFile(config, "[override.ZZZE]\nsavetype=FLASH512\n");
         ui.answer(config);
-        action(window, "mnuMgbaFile")->trigger();
-        action(window, "mnuSaveForMgba")->trigger(); // read, not written
+        fixtures::action(window, "mnuMgbaFile")->trigger();
+        fixtures::action(window, "mnuSaveForMgba")->trigger(); // read, not written
         work.openGame(window, ui, "ZZZE");
-        const QString panel = window.fraEmulator->txtEmulator->toPlainText();
-        QVERIFY2(panel.contains("mGBA 0.10 will give the game Flash 64K, no clock, from its "
+        const QString panel = fixtures::emulatorPanel(window)->txtEmulator->toPlainText();
+        QVERIFY2(panel.contains("mGBA 0.10 gives the game Flash 64K, no clock, from its "
                                 "override in config.ini."),
                  qPrintable(panel));
         QVERIFY(panel.contains("Where mGBA has an entry of its own for the game, that comes "
@@ -203,18 +202,21 @@ private slots:
         QVERIFY(!panel.contains("close it before you save"));
 
         // With Save writing it: what the save would make of it, and the warning.
-        action(window, "mnuSaveForMgba")->trigger();
+        fixtures::action(window, "mnuSaveForMgba")->trigger();
         showFlash128KAndClock(window);
-        const QString after = window.fraEmulator->txtEmulator->toPlainText();
-        QVERIFY2(after.contains("Flash 128K and the clock, from its override"), qPrintable(after));
+        const QString after = fixtures::emulatorPanel(window)->txtEmulator->toPlainText();
+        QVERIFY2(after.contains("After File > Save, mGBA 0.10 will give the game Flash 128K and "
+                                "the clock, from its override"),
+                 qPrintable(after));
         QVERIFY(after.contains("131088 bytes"));
         QVERIFY(after.contains("close it before you save"));
         QCOMPARE(fixtures::readFile(config), QByteArray("[override.ZZZE]\nsavetype=FLASH512\n"));
     }
 
-    // Emulator > mGBA 0.10: kept in the store, and the panel speaks of mGBA first; another
-    // build puts its own lines first again.
-    void choosingMgbaPutsItsLinesFirst()
+    // Emulator > mGBA 0.10: kept in the store, and the panel speaks of mGBA alone, in its own
+    // terms: what it gives now, what it will give after File > Save, its list first, and that
+    // a save file's size does not decide. "Use the ROM's settings" works for it.
+    void choosingMgbaSpeaksInItsOwnTerms()
     {
         fixtures::Workspace work;
         fixtures::writeFile(work.ini(), "");
@@ -223,24 +225,70 @@ private slots:
         const QString config = work.path("config.ini");
         fixtures::writeFile(config, "[override.ZZZE]\nsavetype=FLASH512\n");
         ui.answer(config);
-        action(window, "mnuMgbaFile")->trigger();
-        work.openGame(window, ui, "ZZZE");
-        const auto firstLine = [&window] {
-            return window.fraEmulator->txtEmulator->toPlainText().section(QLatin1Char('\n'), 0, 0);
+        fixtures::action(window, "mnuMgbaFile")->trigger();
+        const QString rom = work.path("game.gba");
+        fixtures::writeFile(
+            rom, fixtures::flashWriterRom(
+                     "ZZZE", {{"FLASH1M_V103", 0x1000}, {"SIIRTC_V001", 0x1040}}, "SAVE WRITER"));
+        fixtures::writeFile(work.path("game.sav"), QByteArray(65536, '\xff'));
+        ui.answer(rom);
+        fixtures::action(window, "mnuFileOpen")->trigger();
+        tamsel::EmulatorPanel &panel = *fixtures::emulatorPanel(window);
+        const auto details = [&panel] {
+            return panel.txtEmulator->toPlainText().split(QLatin1Char('\n'));
         };
-        QVERIFY2(firstLine().startsWith("For VBA-M 2.1.6"), qPrintable(firstLine()));
+        QVERIFY2(details().first().startsWith("VBA-M 2.1.6 – 2.2.3 reads the settings file"),
+                 qPrintable(details().first()));
 
-        action(window, "mnuEmulator_mgba")->trigger();
-        QVERIFY(action(window, "mnuEmulator_mgba")->isChecked());
+        fixtures::action(window, "mnuEmulator_mgba")->trigger();
+        QVERIFY(fixtures::action(window, "mnuEmulator_mgba")->isChecked());
         QCOMPARE(stored("Settings/Emulator"), QStringLiteral("mgba"));
-        QVERIFY2(firstLine().startsWith("mGBA 0.10 will give the game Flash 64K, no clock, from "
-                                        "its override in config.ini."),
-                 qPrintable(firstLine()));
-        const QString panel = window.fraEmulator->txtEmulator->toPlainText();
-        QVERIFY2(panel.contains("For mGBA 0.10"), qPrintable(panel));
+        QVERIFY(panel.cmdUseRom->isEnabled());
+        QTest::mouseClick(panel.cmdUseRom, Qt::LeftButton);
+        QVERIFY(fixtures::option(window, "Option4")->isChecked()
+                && fixtures::option(window, "Option8")->isChecked()
+                && fixtures::checkBox(window, "Check1")->isChecked());
+        QCOMPARE(panel.lblVerdict->text(),
+                 QStringLiteral("Will save after File > Save: Flash 128K with the clock, as the "
+                                "ROM needs."));
+        QCOMPARE(panel.lblAction->text(),
+                 QStringLiteral("Choose File > Save: it writes the game's override into mGBA's "
+                                "file."));
+        const QString native = QDir::toNativeSeparators(config);
+        QCOMPARE(details().mid(0, 3),
+                 (QStringList{"mGBA's own list of games comes first: where it has this game, "
+                              "that decides, whatever config.ini says.",
+                              QStringLiteral("Now: with its override in %1, mGBA gives the game "
+                                             "Flash 64K without the clock.")
+                                  .arg(native),
+                              "After File > Save: the override will say savetype=FLASH1M "
+                              "hardware=1, and mGBA will give the game Flash 128K with the "
+                              "clock."}));
+        // Measured with mgba-sdl: the override decides, the save file's size does not.
+        QVERIFY2(details()
+                         .filter("holds 65536 bytes; its size does not decide: mGBA gives what "
+                                 "the override says")
+                         .size()
+                     == 1,
+                 qPrintable(details().join('\n')));
+        // Nothing in VBA-M's terms.
+        for (const char *vbam : {"section", "mirroring", "whatever is set", "vbam.ini"})
+            QVERIFY2(details().filter(QLatin1String(vbam)).isEmpty(), vbam);
 
-        action(window, "mnuEmulator_vbam-next")->trigger();
-        QVERIFY2(firstLine().startsWith("For VBA-M after 2.2.3"), qPrintable(firstLine()));
+        ui.answerQuestion(true); // the override there says otherwise: asked first
+        fixtures::action(window, "mnusave")->trigger();
+        QCOMPARE(ui.messages, QStringList());
+        QCOMPARE(ui.questions.size(), 1);
+        QVERIFY2(fixtures::readFile(config).contains("savetype=FLASH1M\nhardware=1"),
+                 fixtures::readFile(config).constData());
+        QCOMPARE(panel.lblVerdict->text(),
+                 QStringLiteral("Will save: Flash 128K with the clock, as the ROM needs."));
+        QCOMPARE(panel.lblAction->text(), QStringLiteral("Nothing to do."));
+        QVERIFY(details().filter("After File > Save").isEmpty());
+
+        fixtures::action(window, "mnuEmulator_vbam-next")->trigger();
+        QVERIFY2(details().first().startsWith("VBA-M after 2.2.3 reads the settings file"),
+                 qPrintable(details().first()));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "frmmain.h"
 #include "scripteduserinterface.h"
 #include "testenvironment.h"
+#include "windowcontrols.h"
 
 #include <QtTest>
 
@@ -29,14 +30,19 @@ const QString movedMessage =
 // What the window shows of a game's settings: the clock, the size option, the type option.
 QString shown(const frmMain &w)
 {
-    QString size = w.Option7->isChecked() ? "64K" : w.Option8->isChecked() ? "128K" : "-";
+    QString size = fixtures::option(w, "Option7")->isChecked()   ? "64K"
+                   : fixtures::option(w, "Option8")->isChecked() ? "128K"
+                                                                 : "-";
     QString type = "-";
-    const QRadioButton *types[] = {w.Option1, w.Option2, w.Option3, w.Option4, w.Option5};
+    const QRadioButton *types[] = {fixtures::option(w, "Option1"), fixtures::option(w, "Option2"),
+                                   fixtures::option(w, "Option3"), fixtures::option(w, "Option4"),
+                                   fixtures::option(w, "Option5")};
     for (int i = 0; i < 5; ++i) {
         if (types[i]->isChecked())
             type = QString::number(i + 1);
     }
-    return QStringLiteral("%1 %2 %3").arg(w.Check1->isChecked() ? "clock" : "no-clock", size, type);
+    return QStringLiteral("%1 %2 %3")
+        .arg(fixtures::checkBox(w, "Check1")->isChecked() ? "clock" : "no-clock", size, type);
 }
 
 } // namespace
@@ -62,20 +68,20 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         ui.answer(fixtures::writeRom(path("ruby.gba"), "POKEMON RUBY", "AXVE"));
-        w.mnuFileOpen_Click();
+        fixtures::trigger(w, "mnuFileOpen");
 
         QCOMPARE(ui.dialogs.size(), 1);
         QCOMPARE(ui.dialogs[0].kind, tamsel::UserInterface::DialogKind::Open);
         QCOMPARE(ui.dialogs[0].title, QStringLiteral("Open"));
         QCOMPARE(ui.dialogs[0].filter,
                  QStringLiteral("Gameboy Adv. Roms|*.gba;*.zip|All Files|*.*"));
-        QCOMPARE(w.rompath, path("ruby.gba"));
-        QCOMPARE(w.Label1->text(), QStringLiteral("POKEMON RUBY"));
-        QCOMPARE(w.Label2->text(), QStringLiteral("AXVE"));
+        QCOMPARE(fixtures::record(w).chosenRom, path("ruby.gba"));
+        QCOMPARE(fixtures::caption(w, "Label1"), QStringLiteral("POKEMON RUBY"));
+        QCOMPARE(fixtures::caption(w, "Label2"), QStringLiteral("AXVE"));
         QCOMPARE(shown(w), QStringLiteral("clock 64K 3"));
-        QVERIFY(w.found);
-        QCOMPARE(w.sectline, qint16(4));
-        QCOMPARE(w.linenum, qint16(4));
+        QVERIFY(fixtures::record(w).hasSection);
+        QCOMPARE(fixtures::record(w).sectionLine, 4);
+        QCOMPARE(fixtures::record(w).linesExamined, 4);
         QVERIFY(ui.messages.isEmpty());
     }
 
@@ -101,11 +107,11 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         ui.answer(fixtures::writeRom(path("game.gba"), title, code));
-        w.mnuFileOpen_Click();
-        QCOMPARE(w.Label1->text().size(), 12);
-        QCOMPARE(w.Label1->text().toLatin1(), title.leftJustified(12, '\0'));
-        QCOMPARE(w.Label2->text().toLatin1(), code);
-        QVERIFY(w.found); // looked up unchanged
+        fixtures::trigger(w, "mnuFileOpen");
+        QCOMPARE(fixtures::caption(w, "Label1").size(), 12);
+        QCOMPARE(fixtures::caption(w, "Label1").toLatin1(), title.leftJustified(12, '\0'));
+        QCOMPARE(fixtures::caption(w, "Label2").toLatin1(), code);
+        QVERIFY(fixtures::record(w).hasSection); // looked up unchanged
         QCOMPARE(shown(w), QStringLiteral("clock 64K 1"));
     }
 
@@ -115,14 +121,14 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         ui.answer(fixtures::writeRom(path("ruby.gba"), "POKEMON RUBY", "AXVE"));
-        w.mnuFileOpen_Click();
+        fixtures::trigger(w, "mnuFileOpen");
         const QString before = shown(w);
         ui.answer(QString());
-        w.mnuFileOpen_Click();
-        QCOMPARE(w.rompath, path("ruby.gba"));
-        QCOMPARE(w.Label1->text(), QStringLiteral("POKEMON RUBY"));
+        fixtures::trigger(w, "mnuFileOpen");
+        QCOMPARE(fixtures::record(w).chosenRom, path("ruby.gba"));
+        QCOMPARE(fixtures::caption(w, "Label1"), QStringLiteral("POKEMON RUBY"));
         QCOMPARE(shown(w), before);
-        QVERIFY(w.found);
+        QVERIFY(fixtures::record(w).hasSection);
     }
 
     void aSecondRomReplacesBothCaptionsAndLooksUpAgain()
@@ -132,13 +138,13 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         ui.answer(fixtures::writeRom(path("ruby.gba"), "POKEMON RUBY", "AXVE"));
-        w.mnuFileOpen_Click();
+        fixtures::trigger(w, "mnuFileOpen");
         ui.answer(fixtures::writeRom(path("emerald.gba"), "POKEMON EMER", "BPEE"));
-        w.mnuFileOpen_Click();
-        QCOMPARE(w.Label1->text(), QStringLiteral("POKEMON EMER"));
-        QCOMPARE(w.Label2->text(), QStringLiteral("BPEE"));
+        fixtures::trigger(w, "mnuFileOpen");
+        QCOMPARE(fixtures::caption(w, "Label1"), QStringLiteral("POKEMON EMER"));
+        QCOMPARE(fixtures::caption(w, "Label2"), QStringLiteral("BPEE"));
         QCOMPARE(shown(w), QStringLiteral("no-clock 128K 4"));
-        QCOMPARE(w.sectline, qint16(5));
+        QCOMPARE(fixtures::record(w).sectionLine, 5);
     }
 
     void gameWithoutSectionKeepsWhatWasShown()
@@ -147,12 +153,12 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         ui.answer(fixtures::writeRom(path("ruby.gba"), "POKEMON RUBY", "AXVE"));
-        w.mnuFileOpen_Click();
+        fixtures::trigger(w, "mnuFileOpen");
         ui.answer(fixtures::writeRom(path("other.gba"), "OTHER GAME", "ZZZZ"));
-        w.mnuFileOpen_Click();
-        QCOMPARE(w.Label2->text(), QStringLiteral("ZZZZ"));
+        fixtures::trigger(w, "mnuFileOpen");
+        QCOMPARE(fixtures::caption(w, "Label2"), QStringLiteral("ZZZZ"));
         QCOMPARE(shown(w), QStringLiteral("clock 64K 3"));
-        QVERIFY(!w.found);
+        QVERIFY(!fixtures::record(w).hasSection);
         QVERIFY(ui.messages.isEmpty());
     }
 
@@ -163,12 +169,12 @@ private slots:
         frmMain w(ui);
         // ".zip" before the last four characters: a ROM image.
         ui.answer(fixtures::writeRom(path("game.zip.gba"), "POKEMON RUBY", "AXVE"));
-        w.mnuFileOpen_Click();
-        QCOMPARE(w.Label2->text(), QStringLiteral("AXVE"));
+        fixtures::trigger(w, "mnuFileOpen");
+        QCOMPARE(fixtures::caption(w, "Label2"), QStringLiteral("AXVE"));
         // Any other name under "All Files" is a ROM image as well.
         ui.answer(fixtures::writeRom(path("dump.bin"), "OTHER", "AXPE"));
-        w.mnuFileOpen_Click();
-        QCOMPARE(w.Label2->text(), QStringLiteral("AXPE"));
+        fixtures::trigger(w, "mnuFileOpen");
+        QCOMPARE(fixtures::caption(w, "Label2"), QStringLiteral("AXPE"));
         QVERIFY(ui.messages.isEmpty());
     }
 
@@ -194,21 +200,21 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         ui.answer(fixtures::writeRom(path("ruby.gba"), "POKEMON RUBY", "AXVE"));
-        w.mnuFileOpen_Click();
+        fixtures::trigger(w, "mnuFileOpen");
 
         const QString bad = path("bad.gba");
         make(bad);
         fixtures::writeFile(ini(), "[AXVE]\r\nRTCenabled=0\r\nflashSize=65536\r\nsavetype=0\r\n");
         ui.answer(bad);
-        w.mnuFileOpen_Click();
+        fixtures::trigger(w, "mnuFileOpen");
         QCOMPARE(ui.messages.size(), 1);
         QVERIFY2(ui.messages[0].contains(QDir::toNativeSeparators(bad)),
                  qPrintable(ui.messages[0]));
         QVERIFY2(ui.messages[0].contains(reason), qPrintable(ui.messages[0]));
-        QCOMPARE(w.Label1->text(), QStringLiteral("POKEMON RUBY"));
-        QCOMPARE(w.Label2->text(), QStringLiteral("AXVE"));
+        QCOMPARE(fixtures::caption(w, "Label1"), QStringLiteral("POKEMON RUBY"));
+        QCOMPARE(fixtures::caption(w, "Label2"), QStringLiteral("AXVE"));
         QCOMPARE(shown(w), QStringLiteral("clock 64K 3")); // no lookup ran on the changed file
-        QVERIFY(w.found);
+        QVERIFY(fixtures::record(w).hasSection);
     }
 
     void lookupFailures_data()
@@ -248,15 +254,15 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         ui.messages.clear(); // the start-up message for an empty location
-        w.Check1->setChecked(true);
-        w.Option7->setChecked(true);
-        w.Option2->setChecked(true);
+        fixtures::checkBox(w, "Check1")->setChecked(true);
+        fixtures::option(w, "Option7")->setChecked(true);
+        fixtures::option(w, "Option2")->setChecked(true);
         w.found = true;
         ui.answer(fixtures::writeRom(path("ruby.gba"), "POKEMON RUBY", "AXVE"));
-        w.mnuFileOpen_Click();
+        fixtures::trigger(w, "mnuFileOpen");
         QCOMPARE(ui.messages, messages);
-        QVERIFY(!w.found);
-        QCOMPARE(w.Label2->text(), QStringLiteral("AXVE"));
+        QVERIFY(!fixtures::record(w).hasSection);
+        QCOMPARE(fixtures::caption(w, "Label2"), QStringLiteral("AXVE"));
         QCOMPARE(shown(w), QStringLiteral("clock 64K 2"));
     }
 
@@ -267,9 +273,9 @@ private slots:
         frmMain w(ui);
         QFile::remove(ini());
         ui.answer(fixtures::writeRom(path("ruby.gba"), "POKEMON RUBY", "AXVE"));
-        w.mnuFileOpen_Click();
+        fixtures::trigger(w, "mnuFileOpen");
         QCOMPARE(ui.messages, QStringList{movedMessage});
-        QVERIFY(!w.found);
+        QVERIFY(!fixtures::record(w).hasSection);
     }
 
     // Each game shows what its own section says; keys and values are read as the emulator
@@ -282,15 +288,15 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         ui.answer(fixtures::writeRom(path("ruby.gba"), "POKEMON RUBY", "AXVE"));
-        w.mnuFileOpen_Click();
+        fixtures::trigger(w, "mnuFileOpen");
         QCOMPARE(shown(w), QStringLiteral("clock 64K 3"));
         ui.answer(fixtures::writeRom(path("sapphire.gba"), "POKEMON SAPP", "AXPE"));
-        w.mnuFileOpen_Click();
+        fixtures::trigger(w, "mnuFileOpen");
         QCOMPARE(shown(w), QStringLiteral("clock 64K 1"));
         ui.answer(fixtures::writeRom(path("topgun.gba"), "TOP GUN", "A2YE"));
-        w.mnuFileOpen_Click();
+        fixtures::trigger(w, "mnuFileOpen");
         QCOMPARE(shown(w), QStringLiteral("no-clock - -"));
-        QVERIFY(w.found);
+        QVERIFY(fixtures::record(w).hasSection);
     }
 
     // A section with only its header, last in the file, is found.
@@ -299,11 +305,11 @@ private slots:
         fixtures::writeFile(ini(), "[AXPE]\r\nsaveType=1\r\n[AXVE]\r\n");
         ScriptedUserInterface ui;
         frmMain w(ui);
-        w.Option4->setChecked(true); // what the previous game showed
+        fixtures::option(w, "Option4")->setChecked(true); // what the previous game showed
         ui.answer(fixtures::writeRom(path("ruby.gba"), "POKEMON RUBY", "AXVE"));
-        w.mnuFileOpen_Click();
-        QVERIFY(w.found);
-        QCOMPARE(w.sectline, qint16(3));
+        fixtures::trigger(w, "mnuFileOpen");
+        QVERIFY(fixtures::record(w).hasSection);
+        QCOMPARE(fixtures::record(w).sectionLine, 3);
         QCOMPARE(shown(w), QStringLiteral("no-clock - -"));
     }
 
@@ -314,9 +320,9 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         ui.answer(fixtures::writeRom(path("ruby.gba"), "POKEMON RUBY", "AXVE"));
-        w.mnuFileOpen_Click();
-        QVERIFY(w.found);
-        QCOMPARE(w.sectline, qint16(25));
+        fixtures::trigger(w, "mnuFileOpen");
+        QVERIFY(fixtures::record(w).hasSection);
+        QCOMPARE(fixtures::record(w).sectionLine, 25);
         // rtcEnabled=1, flashSize=131072 and no save type.
         QCOMPARE(shown(w), QStringLiteral("clock 128K -"));
         QVERIFY(ui.messages.isEmpty());
@@ -326,36 +332,35 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("found"); // when true, the section found is checked too
-        QTest::addColumn<qint16>("sectline");
+        QTest::addColumn<int>("sectline");
         QTest::addColumn<QString>("settings");
         QTest::newRow("nul bytes")
-            << QByteArray("\0\0[AXVE]\0\r\n\0", 13) << false << qint16(0) << QString();
-        QTest::newRow("no line endings")
-            << QByteArray(300000, 'x') << false << qint16(0) << QString();
+            << QByteArray("\0\0[AXVE]\0\r\n\0", 13) << false << 0 << QString();
+        QTest::newRow("no line endings") << QByteArray(300000, 'x') << false << 0 << QString();
         QTest::newRow("lone cr") << QByteArray(
             "[AXPE]\ra\rb\rc\r[AXVE]\rRTCenabled=1\rflashSize=65536\rsavetype=3")
-                                 << true << qint16(5) << QStringLiteral("clock 64K 4");
+                                 << true << 5 << QStringLiteral("clock 64K 4");
         QByteArray junk(65536, '\0');
         for (int i = 0; i < junk.size(); ++i)
             junk[i] = char((i * 7919) % 251);
-        QTest::newRow("binary junk") << junk << false << qint16(0) << QString();
+        QTest::newRow("binary junk") << junk << false << 0 << QString();
     }
     void junkSettingsFilesAreReadWithoutHarm()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, found);
-        QFETCH(qint16, sectline);
+        QFETCH(int, sectline);
         QFETCH(QString, settings);
         fixtures::writeFile(ini(), bytes);
         ScriptedUserInterface ui;
         frmMain w(ui);
         ui.answer(fixtures::writeRom(path("ruby.gba"), "POKEMON RUBY", "AXVE"));
-        w.mnuFileOpen_Click();
+        fixtures::trigger(w, "mnuFileOpen");
         QVERIFY(ui.messages.isEmpty());
         QCOMPARE(fixtures::readFile(ini()), bytes);
         if (found) {
-            QVERIFY(w.found);
-            QCOMPARE(w.sectline, sectline);
+            QVERIFY(fixtures::record(w).hasSection);
+            QCOMPARE(fixtures::record(w).sectionLine, sectline);
             QCOMPARE(shown(w), settings);
         }
     }

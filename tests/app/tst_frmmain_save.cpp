@@ -4,6 +4,9 @@
 #include "frmmain.h"
 #include "scripteduserinterface.h"
 #include "testenvironment.h"
+#include "windowcontrols.h"
+
+#include "mgbafile/configlocation.h"
 
 #include <QtTest>
 
@@ -49,31 +52,89 @@ private slots:
     }
     void cleanup() { m_work.reset(); }
 
+    // The window's five members show the open game's record after every command, whatever a
+    // test or an earlier command left in them.
+    void theMembersFollowTheRecord()
+    {
+        fixtures::writeFile(ini(), "# top\r\n" + ruby);
+        const QString config = path("other.VBC");
+        fixtures::writeFile(config, "[AXVE]\r\nsaveType=3\r\n");
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        // Each step: a command as the user gives it, and the members it leaves.
+        struct Step {
+            const char *what;
+            std::function<void()> run;
+            bool found;
+            int sectline;
+        };
+        const std::vector<Step> steps{
+            {"open", [&] { open(w, ui); }, true, 2},
+            {"save", [&] { fixtures::trigger(w, "mnusave"); }, true, 2},
+            {"import",
+             [&] {
+                 ui.answer(config);
+                 fixtures::trigger(w, "mnuFileImport");
+             },
+             true, 2},
+            {"open a ROM that is not there",
+             [&] {
+                 ui.answer(path("missing.gba"));
+                 fixtures::trigger(w, "mnuFileOpen");
+             },
+             true, 2},
+            {"set up another file",
+             [&] {
+                 ui.answer(path("elsewhere.ini"));
+                 fixtures::trigger(w, "mnusetup");
+             },
+             true, 2},
+            {"open there", [&] { open(w, ui, "AXPE"); }, false, 2},
+        };
+        for (const Step &step : steps) {
+            w.found = !step.found; // left on purpose: the command must replace it
+            w.sectline = -1;
+            step.run();
+            const tamsel::GameRecord &record = fixtures::record(w);
+            QVERIFY2(fixtures::record(w).hasSection == record.hasSection
+                         && fixtures::record(w).hasSection == step.found,
+                     step.what);
+            QVERIFY2(fixtures::record(w).sectionLine == record.sectionLine
+                         && fixtures::record(w).sectionLine == step.sectline,
+                     step.what);
+            QVERIFY2(fixtures::record(w).linesExamined == record.linesExamined, step.what);
+            QVERIFY2(fixtures::record(w).settingsPath == record.settingsPath, step.what);
+            QVERIFY2(fixtures::record(w).chosenRom == record.chosenRom, step.what);
+        }
+        QCOMPARE(fixtures::record(w).settingsPath, path("elsewhere.ini"));
+        QCOMPARE(fixtures::record(w).chosenRom, path("AXPE.gba"));
+    }
+
     void saveThenOpenShowsWhatWasSaved()
     {
         fixtures::writeFile(ini(), "# top\r\n" + ruby + "[AXPE]\r\nsavetype=1\r\n");
         ScriptedUserInterface ui;
         frmMain w(ui);
         open(w, ui);
-        w.Check1->setChecked(false);
-        w.Option8->setChecked(true);
-        w.Option5->setChecked(true);
-        w.mnusave_Click();
+        fixtures::checkBox(w, "Check1")->setChecked(false);
+        fixtures::option(w, "Option8")->setChecked(true);
+        fixtures::option(w, "Option5")->setChecked(true);
+        fixtures::trigger(w, "mnusave");
         QVERIFY(ui.messages.isEmpty());
         QCOMPARE(fixtures::readFile(ini()),
                  QByteArray("# top\r\n[AXPE]\r\nsavetype=1\r\n[AXVE]\r\nrtcEnabled=0\r\n"
                             "flashSize=131072\r\nsaveType=4\r\n"));
-        QVERIFY(w.found);
-        QCOMPARE(w.sectline, qint16(4));
+        QVERIFY(fixtures::record(w).hasSection);
+        QCOMPARE(fixtures::record(w).sectionLine, 4);
 
         ScriptedUserInterface next;
         frmMain again(next);
         open(again, next);
-        QVERIFY(again.found);
-        QCOMPARE(again.sectline, qint16(4));
-        QVERIFY(!again.Check1->isChecked());
-        QVERIFY(again.Option8->isChecked());
-        QVERIFY(again.Option5->isChecked());
+        QVERIFY(fixtures::record(again).hasSection);
+        QCOMPARE(fixtures::record(again).sectionLine, 4);
+        QVERIFY(!fixtures::checkBox(again, "Check1")->isChecked());
+        QVERIFY(fixtures::option(again, "Option8")->isChecked());
+        QVERIFY(fixtures::option(again, "Option5")->isChecked());
     }
 
     void savingAgainGivesTheSameBytes()
@@ -82,10 +143,10 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         open(w, ui);
-        w.Option4->setChecked(true);
-        w.mnusave_Click();
+        fixtures::option(w, "Option4")->setChecked(true);
+        fixtures::trigger(w, "mnusave");
         const QByteArray first = fixtures::readFile(ini());
-        w.mnusave_Click();
+        fixtures::trigger(w, "mnusave");
         QCOMPARE(fixtures::readFile(ini()), first);
         QCOMPARE(first.count("[AXVE]"), 1);
         QVERIFY(first.endsWith("[AXVE]\r\nrtcEnabled=1\r\nflashSize=65536\r\nsaveType=3\r\n"));
@@ -97,12 +158,12 @@ private slots:
         frmMain w(ui);
         open(w, ui); // the file does not exist yet: the moved message
         QCOMPARE(ui.messages.size(), 1);
-        w.Check1->setChecked(true);
-        w.mnusave_Click();
+        fixtures::checkBox(w, "Check1")->setChecked(true);
+        fixtures::trigger(w, "mnusave");
         // Neither size nor type chosen: no line for either.
         QCOMPARE(fixtures::readFile(ini()), QByteArray("[AXVE]\r\nrtcEnabled=1\r\n"));
-        QCOMPARE(w.sectline, qint16(1));
-        QVERIFY(w.found);
+        QCOMPARE(fixtures::record(w).sectionLine, 1);
+        QVERIFY(fixtures::record(w).hasSection);
     }
 
     void endsAnUnendedLastLineBeforeTheHeader()
@@ -111,43 +172,101 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         open(w, ui);
-        w.Option1->setChecked(true);
-        w.mnusave_Click();
+        fixtures::option(w, "Option1")->setChecked(true);
+        fixtures::trigger(w, "mnusave");
         // An LF file stays LF.
         QCOMPARE(fixtures::readFile(ini()),
                  QByteArray("[AXPE]\nsavetype=1\n[AXVE]\nrtcEnabled=0\nsaveType=0\n"));
-        QCOMPARE(w.sectline, qint16(3));
+        QCOMPARE(fixtures::record(w).sectionLine, 3);
     }
 
     void noGameOpenTouchesNoFile()
     {
         ScriptedUserInterface ui;
         frmMain w(ui);
-        w.mnusave_Click();
+        fixtures::trigger(w, "mnusave");
         QCOMPARE(ui.messages, QStringList{"Please goto File:Open to select a game"});
         QVERIFY(!QFile::exists(ini()));
         QVERIFY(ui.dialogs.isEmpty());
     }
 
+    // Nothing stored: the file the chosen build reads, its folder made for its owner alone by
+    // the first save; from start-up on and as the build changes, and never stored.
+    void nothingStoredSavesToTheDefaultFile_data()
+    {
+        QTest::addColumn<QString>("build"); // empty: none chosen yet
+        QTest::addColumn<QString>("file");  // below the home folder
+        QTest::newRow("none chosen") << ""
+                                     << ".config/visualboyadvance-m/vba-over.ini";
+        QTest::newRow("vbam-2.2") << "vbam-2.2"
+                                  << ".config/visualboyadvance-m/vba-over.ini";
+        QTest::newRow("vbam-next") << "vbam-next"
+                                   << ".config/visualboyadvance-m/vba-over.ini";
+        QTest::newRow("vbam-sdl") << "vbam-sdl"
+                                  << ".local/share/visualboyadvance-m/vba-over.ini";
+        QTest::newRow("vba-1.8") << "vba-1.8"
+                                 << ".vba/vba-over.ini";
+        // mGBA reads none: VBA-M's, for the build most players have beside it.
+        QTest::newRow("mgba") << "mgba"
+                              << ".config/visualboyadvance-m/vba-over.ini";
+    }
     void nothingStoredSavesToTheDefaultFile()
     {
+        QFETCH(QString, build);
+        QFETCH(QString, file);
         TestEnvironment::instance().clearStore();
+        const QString home = TestEnvironment::instance().home();
+#ifdef _WIN32
+        // No build's own place on Windows is known yet: the home folder's, never C:'s root.
+        file = QStringLiteral("vba-over.ini");
+#endif
+        const QString fallback = QDir::toNativeSeparators(QDir(home).filePath(file));
+        const QString folder = QFileInfo(fallback).absolutePath();
+        if (QDir(folder) == QDir(home))
+            QFile::remove(fallback);
+        else
+            QDir(folder).removeRecursively();
         ScriptedUserInterface ui;
         frmMain w(ui);
-        open(w, ui); // empty inipath: the lookup is silent
+        if (!build.isEmpty()) {
+            auto *choice = w.findChild<QAction *>(QStringLiteral("mnuEmulator_") + build);
+            QVERIFY(choice);
+            choice->trigger();
+        }
+        QCOMPARE(fixtures::record(w).settingsPath, fallback);
+        open(w, ui); // no file there yet: the lookup is silent
         QCOMPARE(ui.messages,
                  QStringList{"Click setup to choose the location of VBA-over.ini from File:Setup"});
-        w.Option3->setChecked(true);
-        w.mnusave_Click();
-        const QString fallback = QDir::toNativeSeparators(
-            QDir(TestEnvironment::instance().home()).filePath("vba-over.ini"));
-        QCOMPARE(w.inipath, fallback);
+        fixtures::option(w, "Option3")->setChecked(true);
+        // With mGBA chosen, Save for mGBA Too starts on, for mGBA's own config.ini.
+        QCOMPARE(fixtures::action(w, "mnuSaveForMgba")->isChecked(),
+                 build == QLatin1String("mgba"));
+#ifdef _WIN32
+        const QString mgbaConfig = mgba::usualMgbaConfigPath();
+#else
+        const QString mgbaConfig = QDir::home().filePath(".config/mgba/config.ini");
+#endif
+        QFile::remove(mgbaConfig);
+        w.findChild<QAction *>(QStringLiteral("mnusave"))->trigger();
+        QCOMPARE(ui.messages.size(), 1);
+        QCOMPARE(fixtures::record(w).settingsPath, fallback);
+#ifndef _WIN32 // Windows keeps no Unix permissions
+        QCOMPARE(QFileInfo(folder).permissions()
+                     & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                        | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
+#endif
         QCOMPARE(fixtures::readFile(fallback),
                  QByteArray("[AXVE]\r\nrtcEnabled=0\r\nsaveType=2\r\n"));
         QVERIFY(
             !TestEnvironment::store().contains("location/vblocation")); // the default is not stored
-        w.mnusave_Click();
+        fixtures::trigger(w, "mnusave");
         QCOMPARE(fixtures::readFile(fallback).count("[AXVE]"), 1);
+        QCOMPARE(QFile::exists(mgbaConfig), build == QLatin1String("mgba"));
+        if (QFile::exists(mgbaConfig))
+            QVERIFY(fixtures::readFile(mgbaConfig).contains("[override.AXVE]\nsavetype=SRAM"));
+        QFile::remove(mgbaConfig);
+        QDir(folder).removeRecursively();
     }
 
     void keepsLatinBytesOfOtherLines()
@@ -157,7 +276,7 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         open(w, ui);
-        w.mnusave_Click();
+        fixtures::trigger(w, "mnusave");
         QCOMPARE(fixtures::readFile(ini()), latin + "[AXPE]\r\n" + latin + rubySaved);
     }
 
@@ -167,14 +286,14 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         open(w, ui);
-        QCOMPARE(w.sectline, qint16(1));
+        QCOMPARE(fixtures::record(w).sectionLine, 1);
         // Another program puts two sections in front of it.
         const QByteArray foreign =
             "[BPEE]\r\nsavetype=3\r\n# added elsewhere\r\n[BPRE]\r\nsavetype=3\r\n";
         fixtures::writeFile(ini(), foreign + ruby + "[AXPE]\r\nsavetype=1\r\n");
-        w.mnusave_Click();
+        fixtures::trigger(w, "mnusave");
         QCOMPARE(fixtures::readFile(ini()), foreign + "[AXPE]\r\nsavetype=1\r\n" + rubySaved);
-        QCOMPARE(w.sectline, qint16(8));
+        QCOMPARE(fixtures::record(w).sectionLine, 8);
     }
 
     void setupToAnotherFileFindsTheSectionThere()
@@ -186,12 +305,12 @@ private slots:
         frmMain w(ui);
         open(w, ui);
         ui.answer(other);
-        w.mnusetup_Click();
-        w.mnusave_Click();
+        fixtures::trigger(w, "mnusetup");
+        fixtures::trigger(w, "mnusave");
         // The comment after the section introduces what follows: it stays.
         QCOMPARE(fixtures::readFile(other),
                  "# other\r\n[AXPE]\r\nsavetype=1\r\n# end\r\n" + rubySaved);
-        QCOMPARE(w.inipath, other);
+        QCOMPARE(fixtures::record(w).settingsPath, other);
         QCOMPARE(fixtures::readFile(ini()), ruby);
     }
 
@@ -203,16 +322,17 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         open(w, ui);
-        QVERIFY(!w.found);
-        w.showSettings(tamsel::GameSettings{true, tamsel::FlashSize::None, tamsel::SaveType::None});
-        w.mnusave_Click();
+        QVERIFY(!fixtures::record(w).hasSection);
+        fixtures::showSettings(
+            w, tamsel::GameSettings{true, tamsel::FlashSize::None, tamsel::SaveType::None});
+        fixtures::trigger(w, "mnusave");
         ScriptedUserInterface next;
         frmMain again(next);
         open(again, next);
-        QVERIFY(again.found);
-        QCOMPARE(again.sectline, qint16(3));
-        QCOMPARE(again.shownSettings(), w.shownSettings());
-        again.mnusave_Click();
+        QVERIFY(fixtures::record(again).hasSection);
+        QCOMPARE(fixtures::record(again).sectionLine, 3);
+        QCOMPARE(fixtures::shownSettings(again), fixtures::shownSettings(w));
+        fixtures::trigger(again, "mnusave");
         QCOMPARE(fixtures::readFile(ini()),
                  QByteArray("[AXPE]\r\nsaveType=1\r\n[AXVE]\r\nrtcEnabled=1\r\n"));
     }
@@ -227,9 +347,9 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         open(w, ui);
-        QVERIFY(!w.found);
-        w.Option2->setChecked(true);
-        w.mnusave_Click();
+        QVERIFY(!fixtures::record(w).hasSection);
+        fixtures::option(w, "Option2")->setChecked(true);
+        fixtures::trigger(w, "mnusave");
         QCOMPARE(fixtures::readFile(ini()), file + "[AXVE]\nrtcEnabled=0\nsaveType=1\n");
     }
 
@@ -269,9 +389,9 @@ private slots:
             ScriptedUserInterface ui;
             frmMain w(ui);
             open(w, ui, code);
-            QVERIFY2(w.found, code.constData());
-            const tamsel::GameSettings before = w.shownSettings();
-            w.mnusave_Click();
+            QVERIFY2(fixtures::record(w).hasSection, code.constData());
+            const tamsel::GameSettings before = fixtures::shownSettings(w);
+            fixtures::trigger(w, "mnusave");
             QVERIFY(ui.messages.isEmpty());
             const QByteArray saved = fixtures::readFile(ini());
             QVERIFY2(saved.startsWith(outside), code.constData());
@@ -283,9 +403,9 @@ private slots:
             ScriptedUserInterface next;
             frmMain again(next);
             open(again, next, code);
-            QCOMPARE(again.shownSettings(), before);
-            QCOMPARE(again.sectline, w.sectline);
-            again.mnusave_Click();
+            QCOMPARE(fixtures::shownSettings(again), before);
+            QCOMPARE(fixtures::record(again).sectionLine, fixtures::record(w).sectionLine);
+            fixtures::trigger(again, "mnusave");
             QCOMPARE(fixtures::readFile(ini()), saved);
             ++games;
         }
@@ -303,10 +423,14 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         open(w, ui, "AXVE");
-        QVERIFY(w.Check1->isChecked() && w.Option8->isChecked());
-        QVERIFY(!w.Option1->isChecked() && !w.Option2->isChecked() && !w.Option3->isChecked()
-                && !w.Option4->isChecked() && !w.Option5->isChecked());
-        w.mnusave_Click();
+        QVERIFY(fixtures::checkBox(w, "Check1")->isChecked()
+                && fixtures::option(w, "Option8")->isChecked());
+        QVERIFY(!fixtures::option(w, "Option1")->isChecked()
+                && !fixtures::option(w, "Option2")->isChecked()
+                && !fixtures::option(w, "Option3")->isChecked()
+                && !fixtures::option(w, "Option4")->isChecked()
+                && !fixtures::option(w, "Option5")->isChecked());
+        fixtures::trigger(w, "mnusave");
         const QByteArray saved = fixtures::readFile(ini());
         QVERIFY(saved.contains("# Pokemon - Ruby Version (USA, Europe)\n\n"
                                "# Pokemon - Sapphire Version (USA, Europe)\n[AXPE]\n"));
@@ -348,8 +472,8 @@ private slots:
         fixtures::storeLocation(target);
         const QByteArray before =
             QFileInfo(target).isFile() ? fixtures::readFile(target) : QByteArray();
-        const qint16 sectline = w.sectline;
-        w.mnusave_Click();
+        const int sectline = fixtures::record(w).sectionLine;
+        fixtures::trigger(w, "mnusave");
         QCOMPARE(ui.messages.size(), 1);
         QVERIFY2(ui.messages[0].contains(QDir::toNativeSeparators(target)),
                  qPrintable(ui.messages[0]));
@@ -358,8 +482,8 @@ private slots:
         if (QFileInfo(target).isFile())
             QCOMPARE(fixtures::readFile(target), before);
         QCOMPARE(fixtures::readFile(ini()).isEmpty(), false);
-        QCOMPARE(w.sectline, sectline);
-        QVERIFY(w.found);
+        QCOMPARE(fixtures::record(w).sectionLine, sectline);
+        QVERIFY(fixtures::record(w).hasSection);
         // No half-written file is left beside it.
         QCOMPARE(QDir(m_work->path("."))
                      .entryList(QStringList{"*.ini.*", "*.tmp"}, QDir::Files | QDir::Hidden),
@@ -375,7 +499,7 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         open(w, ui);
-        w.mnusave_Click();
+        fixtures::trigger(w, "mnusave");
         const auto unixBits = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser
                               | QFileDevice::ReadGroup | QFileDevice::WriteGroup
                               | QFileDevice::ExeGroup | QFileDevice::ReadOther

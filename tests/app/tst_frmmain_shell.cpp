@@ -1,11 +1,13 @@
 // The main window's shell: start-up and shutdown with the stored placement, the location
 // message, File > Setup, the controls' places, the menus, the status bar and the About window.
+#include "fixtures.h"
 #include "frmabout.h"
 #include "frmmain.h"
 #include "module1.h"
 #include "scripteduserinterface.h"
 #include "testenvironment.h"
 #include "twips.h"
+#include "windowcontrols.h"
 
 #include <QtTest>
 
@@ -92,16 +94,19 @@ private slots:
         frmMain w(ui);
         QCOMPARE(ui.messages, QStringList{chooseLocation});
         QVERIFY(!w.isVisible());
-        QCOMPARE(w.inipath, QString());
+        // Nothing stored: the file the default build reads, still not stored.
+        QCOMPARE(fixtures::record(w).settingsPath,
+                 QDir::toNativeSeparators(fixtures::fileItReads()));
+        QVERIFY(!TestEnvironment::store().contains(QStringLiteral("location/vblocation")));
         QCOMPARE(w.windowTitle(), QStringLiteral("Tamsel"));
         const QList<QSize> iconSizes = w.windowIcon().availableSizes();
         QVERIFY(iconSizes.contains(QSize(16, 16)) && iconSizes.contains(QSize(32, 32)));
         w.show();
         QCOMPARE(w.frameGeometry(), QRect(px(1000), px(1000), px(6500), px(6500)));
         // Nothing else changed the members.
-        QCOMPARE(w.found, false);
-        QCOMPARE(w.sectline, qint16(0));
-        QCOMPARE(w.rompath, QString());
+        QCOMPARE(fixtures::record(w).hasSection, false);
+        QCOMPARE(fixtures::record(w).sectionLine, 0);
+        QCOMPARE(fixtures::record(w).chosenRom, QString());
     }
 
     void mainMakesAndShowsTheMainWindow()
@@ -109,9 +114,10 @@ private slots:
         Module1::Main();
         QVERIFY(Module1::mainform);
         QVERIFY(Module1::mainform->isVisible());
-        QCOMPARE(Module1::mainform->inipath, QStringLiteral("/nowhere/vba-over.ini"));
+        QCOMPARE(fixtures::record(*Module1::mainform).settingsPath,
+                 QStringLiteral("/nowhere/vba-over.ini"));
         QPointer<frmMain> window = Module1::mainform;
-        window->mnuFileExit_Click();
+        fixtures::trigger(*window, "mnuFileExit");
         QTRY_VERIFY(window.isNull()); // unloaded and gone
     }
 
@@ -147,7 +153,7 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         QVERIFY(ui.messages.isEmpty());
-        QCOMPARE(w.inipath, QStringLiteral("/nowhere/vba-over.ini"));
+        QCOMPARE(fixtures::record(w).settingsPath, QStringLiteral("/nowhere/vba-over.ini"));
     }
 
     void placementRoundTrips_data()
@@ -166,7 +172,7 @@ private slots:
             w.show();
             placeOuter(w, placement);
             QCOMPARE(w.frameGeometry(), placement);
-            w.mnuFileExit_Click();
+            fixtures::trigger(w, "mnuFileExit");
             QVERIFY(!w.isVisible());
         }
         const tamsel::Twips twips(96);
@@ -249,19 +255,21 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         ui.answer(QStringLiteral("/data/emu/vba-over.ini"));
-        w.mnusetup_Click();
+        fixtures::trigger(w, "mnusetup");
         QCOMPARE(ui.dialogs.size(), 1);
-        QCOMPARE(ui.dialogs[0].kind, tamsel::UserInterface::DialogKind::Open);
+        // It opens where the chosen build reads the file, and takes a name not there yet.
+        QCOMPARE(ui.dialogs[0].kind, tamsel::UserInterface::DialogKind::OpenOrNew);
+        QCOMPARE(ui.dialogs[0].start, QDir::toNativeSeparators(fixtures::fileItReads()));
         QCOMPARE(ui.dialogs[0].title, QStringLiteral("Open"));
         QCOMPARE(ui.dialogs[0].filter, QStringLiteral("VBA-Over.ini|vba-over.ini|All Files|*.*"));
-        QCOMPARE(w.inipath, QStringLiteral("/data/emu/vba-over.ini"));
+        QCOMPARE(fixtures::record(w).settingsPath, QStringLiteral("/data/emu/vba-over.ini"));
         QCOMPARE(stored("location/vblocation"), QStringLiteral("/data/emu/vba-over.ini"));
         QVERIFY(ui.messages.isEmpty());
 
         // The next start reads the same path, with no message.
         ScriptedUserInterface next;
         frmMain again(next);
-        QCOMPARE(again.inipath, QStringLiteral("/data/emu/vba-over.ini"));
+        QCOMPARE(fixtures::record(again).settingsPath, QStringLiteral("/data/emu/vba-over.ini"));
         QVERIFY(next.messages.isEmpty());
     }
 
@@ -270,8 +278,8 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         ui.answer(QString());
-        w.mnusetup_Click();
-        QCOMPARE(w.inipath, QStringLiteral("/nowhere/vba-over.ini"));
+        fixtures::trigger(w, "mnusetup");
+        QCOMPARE(fixtures::record(w).settingsPath, QStringLiteral("/nowhere/vba-over.ini"));
         QCOMPARE(stored("location/vblocation"), QStringLiteral("/nowhere/vba-over.ini"));
         QVERIFY(ui.messages.isEmpty());
     }
@@ -294,30 +302,21 @@ private slots:
         QTest::newRow("Frame2") << "Frame2"
                                 << "Save Size"
                                 << "client" << QRect(2520, 1080, 1455, 1455);
-        QTest::newRow("Option7") << "Option7"
-                                 << "Flash 64K"
-                                 << "Frame2" << QRect(120, 360, 1095, 255);
-        QTest::newRow("Option8") << "Option8"
-                                 << "Flash 128K"
-                                 << "Frame2" << QRect(120, 960, 1215, 255);
         QTest::newRow("Frame1") << "Frame1"
                                 << "Save type"
                                 << "client" << QRect(4440, 240, 1695, 2295);
-        QTest::newRow("Option1") << "Option1"
-                                 << "Auto."
-                                 << "Frame1" << QRect(240, 360, 975, 255);
-        QTest::newRow("Option2") << "Option2"
-                                 << "EEPROM"
-                                 << "Frame1" << QRect(240, 720, 1215, 255);
-        QTest::newRow("Option3") << "Option3"
-                                 << "SRAM"
-                                 << "Frame1" << QRect(240, 1080, 975, 375);
-        QTest::newRow("Option4") << "Option4"
-                                 << "Flash"
-                                 << "Frame1" << QRect(240, 1440, 855, 375);
-        QTest::newRow("Option5") << "Option5"
-                                 << "EEPROM + Sensor"
-                                 << "Frame1" << QRect(240, 1800, 1335, 375);
+        // The options: caption and frame from the table the tests share, places from here.
+        const QMap<QString, QRect> optionPlaces{
+            {"Option1", QRect(240, 360, 975, 255)},   {"Option2", QRect(240, 720, 1215, 255)},
+            {"Option3", QRect(240, 1080, 975, 375)},  {"Option4", QRect(240, 1440, 855, 375)},
+            {"Option5", QRect(240, 1800, 1335, 375)}, {"Option7", QRect(120, 360, 1095, 255)},
+            {"Option8", QRect(120, 960, 1215, 255)},
+        };
+        QCOMPARE(qsizetype(fixtures::optionControls.size()), optionPlaces.size());
+        for (const fixtures::OptionControl &option : fixtures::optionControls)
+            QTest::newRow(option.name)
+                << option.name << option.caption << (option.saveSize ? "Frame2" : "Frame1")
+                << optionPlaces.value(QString::fromLatin1(option.name));
     }
     void controlsStandWhereTheTableSays()
     {
@@ -367,18 +366,18 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         QStringList order;
-        QWidget *start = w.Option1;
+        QWidget *start = fixtures::option(w, "Option1");
         QWidget *widget = start;
         do {
             if (widget->focusPolicy() & Qt::TabFocus)
                 order << widget->objectName();
             widget = widget->nextInFocusChain();
         } while (widget != start);
-        // The panel's buttons below the frames come last (a save-file command only while it is
-        // shown); its text is not a stop.
+        // The panel's buttons below the frames come last (each but the first only while it is
+        // shown); its details follow them once a game is open.
         QCOMPARE(order, (QStringList{"Option1", "Option2", "Option3", "Option4", "Option5",
-                                     "Option7", "Option8", "Check1", "cmdUseRom", "cmdReadableSave",
-                                     "cmdEmptySave"}));
+                                     "Option7", "Option8", "Check1", "cmdUseRom",
+                                     "cmdUseFileItReads", "cmdReadableSave", "cmdEmptySave"}));
     }
 
     void menusHoldTheirItemsInOrder()
@@ -419,14 +418,14 @@ private slots:
             QCOMPARE(items[i]->isEnabled(), file[i].enabled);
             QCOMPARE(items[i]->isCheckable(), file[i].checkable);
         }
-        // The builds, one of them checked: the release most players have until one is chosen.
+        // The builds, none checked until one is chosen.
         QStringList builds;
         for (const QAction *build : menus[1]->menu()->actions()) {
             QVERIFY(build->isCheckable() && build->isEnabled());
             builds << build->objectName() + QLatin1Char('=') + build->text()
                           + (build->isChecked() ? QStringLiteral(" (checked)") : QString());
         }
-        QCOMPARE(builds, (QStringList{"mnuEmulator_vbam-2.2=VBA-M 2.1.6 – 2.2.3 (checked)",
+        QCOMPARE(builds, (QStringList{"mnuEmulator_vbam-2.2=VBA-M 2.1.6 – 2.2.3",
                                       "mnuEmulator_vbam-next=VBA-M after 2.2.3",
                                       "mnuEmulator_vbam-sdl=VBA-M SDL",
                                       "mnuEmulator_vba-1.8=VisualBoyAdvance 1.8 (Linux)",
@@ -444,7 +443,7 @@ private slots:
         ScriptedUserInterface ui;
         frmMain w(ui);
         w.show();
-        QStatusBar *bar = w.sbStatusBar;
+        QStatusBar *bar = fixtures::control<QStatusBar>(w, "sbStatusBar");
         QCOMPARE(bar->objectName(), QStringLiteral("sbStatusBar"));
         QCOMPARE(bar->height(), px(270));
         const auto panel1 = bar->findChild<QLabel *>(QStringLiteral("Panel1"));
@@ -528,7 +527,7 @@ private slots:
                     else
                         QTest::keyClick(about->Command1, Qt::Key_Space);
                 });
-            w.mnuHelpAbout_Click();
+            fixtures::trigger(w, "mnuHelpAbout");
             QVERIFY(!QApplication::activeModalWidget());
         }
         QCOMPARE(shown, 2);

@@ -4,6 +4,7 @@
 #include "fixtures.h"
 #include "scripteduserinterface.h"
 #include "testenvironment.h"
+#include "windowcontrols.h"
 
 #include "frmmain.h"
 #include "game/messages.h"
@@ -79,7 +80,7 @@ class TestOpenFromDesktop : public QObject {
     {
         QPointer<frmMain> window = Module1::mainform;
         if (window)
-            window->mnuFileExit_Click();
+            fixtures::trigger(*window, "mnuFileExit");
         QTRY_VERIFY(window.isNull());
         Module1::mainform = nullptr;
     }
@@ -130,11 +131,11 @@ private slots:
 
         QVERIFY(Module1::mainform && Module1::mainform->isVisible());
         QCOMPARE(boxes.texts(), QStringList());
-        QCOMPARE(Module1::mainform->Label1->text(), caption("POKEMON RUBY"));
-        QCOMPARE(Module1::mainform->Label2->text(), caption("AXVE"));
-        QVERIFY(Module1::mainform->shownSettings() == inSection);
-        QVERIFY(Module1::mainform->found);
-        QCOMPARE(Module1::mainform->rompath, path(file));
+        QCOMPARE(fixtures::caption(*Module1::mainform, "Label1"), caption("POKEMON RUBY"));
+        QCOMPARE(fixtures::caption(*Module1::mainform, "Label2"), caption("AXVE"));
+        QVERIFY(fixtures::shownSettings(*Module1::mainform) == inSection);
+        QVERIFY(fixtures::record(*Module1::mainform).hasSection);
+        QCOMPARE(fixtures::record(*Module1::mainform).chosenRom, path(file));
     }
 
     void startUpWithoutAFileOpensNothing()
@@ -143,8 +144,8 @@ private slots:
         Module1::Main();
         QVERIFY(Module1::mainform && Module1::mainform->isVisible());
         QCOMPARE(boxes.texts(), QStringList());
-        QCOMPARE(Module1::mainform->Label1->text(), QStringLiteral("Game Name"));
-        QCOMPARE(Module1::mainform->rompath, QString());
+        QCOMPARE(fixtures::caption(*Module1::mainform, "Label1"), QStringLiteral("Game Name"));
+        QCOMPARE(fixtures::record(*Module1::mainform).chosenRom, QString());
     }
 
     // A file that cannot be opened says what File > Open would say of it, over the window.
@@ -165,7 +166,7 @@ private slots:
             ScriptedUserInterface ui;
             frmMain w(ui);
             ui.answer(path(file));
-            w.mnuFileOpen_Click();
+            fixtures::trigger(w, "mnuFileOpen");
             fromFileOpen = ui.messages;
         }
         QCOMPARE(fromFileOpen.size(), 1);
@@ -176,7 +177,7 @@ private slots:
         Module1::Main(path(file));
         QCOMPARE(boxes.texts(), fromFileOpen);
         QVERIFY(boxes.seen.first().windowVisible);
-        QCOMPARE(Module1::mainform->Label1->text(), QStringLiteral("Game Name"));
+        QCOMPARE(fixtures::caption(*Module1::mainform, "Label1"), QStringLiteral("Game Name"));
     }
 
     // With no settings file chosen yet, start-up says so first, then opens the game.
@@ -187,8 +188,9 @@ private slots:
         Module1::Main(path(QStringLiteral("ruby.gba")));
         QCOMPARE(boxes.texts(), QStringList{chooseLocation});
         QVERIFY(!boxes.seen.first().windowVisible);
-        QCOMPARE(Module1::mainform->Label2->text(), caption("AXVE"));
-        QCOMPARE(Module1::mainform->inipath, QString());
+        QCOMPARE(fixtures::caption(*Module1::mainform, "Label2"), caption("AXVE"));
+        QCOMPARE(fixtures::record(*Module1::mainform).settingsPath,
+                 QDir::toNativeSeparators(fixtures::fileItReads()));
     }
 
     // ---- drag and drop ---------------------------------------------------------------
@@ -223,7 +225,8 @@ private slots:
 
         // Over the game's title, as a user would drop it; the window system's events go to the
         // window, which hands them to the widget there or the first one up that takes drops.
-        const QPointF at = w.Label1->mapTo(&w, w.Label1->rect().center());
+        const QPointF at =
+            fixtures::label(w, "Label1")->mapTo(&w, fixtures::label(w, "Label1")->rect().center());
         QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(w.windowHandle(), &enter);
         QCOMPARE(enter.isAccepted(), accepted);
@@ -233,10 +236,10 @@ private slots:
             QCoreApplication::sendEvent(w.windowHandle(), &drop);
             QVERIFY(drop.isAccepted());
             QCOMPARE(drop.dropAction(), Qt::CopyAction);
-            QTRY_COMPARE(w.Label2->text(), caption("AXVE"));
-            QCOMPARE(w.Label1->text(), caption("POKEMON RUBY"));
-            QVERIFY(w.shownSettings() == inSection);
-            QCOMPARE(w.rompath, path(files.first()));
+            QTRY_COMPARE(fixtures::caption(w, "Label2"), caption("AXVE"));
+            QCOMPARE(fixtures::caption(w, "Label1"), caption("POKEMON RUBY"));
+            QVERIFY(fixtures::shownSettings(w) == inSection);
+            QCOMPARE(fixtures::record(w).chosenRom, path(files.first()));
         } else {
             QDragLeaveEvent leave;
             QCoreApplication::sendEvent(w.windowHandle(), &leave);
@@ -245,8 +248,8 @@ private slots:
             QCoreApplication::sendEvent(&w, &drop);
             QVERIFY(!drop.isAccepted());
             QTest::qWait(50);
-            QCOMPARE(w.Label1->text(), QStringLiteral("Game Name"));
-            QCOMPARE(w.rompath, QString());
+            QCOMPARE(fixtures::caption(w, "Label1"), QStringLiteral("Game Name"));
+            QCOMPARE(fixtures::record(w).chosenRom, QString());
         }
         QCOMPARE(ui.messages, QStringList());
         QVERIFY(!ui.unansweredDialog);
@@ -259,7 +262,7 @@ private slots:
         ScriptedUserInterface viaMenu;
         frmMain menuWindow(viaMenu);
         viaMenu.answer(path(QStringLiteral("short.gba")));
-        menuWindow.mnuFileOpen_Click();
+        fixtures::trigger(menuWindow, "mnuFileOpen");
         QCOMPARE(viaMenu.messages.size(), 1);
 
         ScriptedUserInterface ui;
@@ -275,7 +278,7 @@ private slots:
         QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(w.windowHandle(), &drop);
         QTRY_COMPARE(ui.messages, viaMenu.messages);
-        QCOMPARE(w.Label1->text(), QStringLiteral("Game Name"));
+        QCOMPARE(fixtures::caption(w, "Label1"), QStringLiteral("Game Name"));
     }
 };
 

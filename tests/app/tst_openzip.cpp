@@ -3,6 +3,7 @@
 #include "fixtures.h"
 #include "scripteduserinterface.h"
 #include "testenvironment.h"
+#include "windowcontrols.h"
 
 #include "frmmain.h"
 #include "game/messages.h"
@@ -64,14 +65,15 @@ struct Shown {
     QString title, code;
     GameSettings settings;
     bool found;
-    qint16 sectline;
+    int sectline;
     bool operator==(const Shown &) const = default;
 };
 
 Shown shown(const frmMain &window)
 {
-    return {window.Label1->text(), window.Label2->text(), window.shownSettings(), window.found,
-            window.sectline};
+    return {fixtures::caption(window, "Label1"), fixtures::caption(window, "Label2"),
+            fixtures::shownSettings(window), fixtures::record(window).hasSection,
+            fixtures::record(window).sectionLine};
 }
 
 } // namespace
@@ -95,16 +97,16 @@ class TestOpenZip : public QObject {
     void open(const QString &file)
     {
         m_ui->answer(file);
-        m_window->mnuFileOpen_Click();
+        fixtures::trigger(*m_window, "mnuFileOpen");
     }
 
     // Opens an ordinary ROM image, so a failure after it has something to leave alone.
     void openPrevious()
     {
         open(m_previous);
-        QCOMPARE(m_window->Label2->text(), QStringLiteral("APRV"));
-        QCOMPARE(m_window->shownSettings(), previousSettings);
-        QVERIFY(m_window->found);
+        QCOMPARE(fixtures::caption(*m_window, "Label2"), QStringLiteral("APRV"));
+        QCOMPARE(fixtures::shownSettings(*m_window), previousSettings);
+        QVERIFY(fixtures::record(*m_window).hasSection);
         m_ui->messages.clear();
     }
 
@@ -139,7 +141,7 @@ private slots:
         m_ui = std::make_unique<WatchingUserInterface>();
         m_window = std::make_unique<frmMain>(*m_ui);
         QCOMPARE(m_ui->messages, QStringList());
-        QCOMPARE(m_window->shownSettings(), GameSettings{});
+        QCOMPARE(fixtures::shownSettings(*m_window), GameSettings{});
     }
 
     void cleanup()
@@ -202,12 +204,12 @@ private slots:
 
         open(archive);
         QCOMPARE(m_ui->messages, QStringList());
-        QCOMPARE(m_window->Label1->text(), caption(title, 12));
-        QCOMPARE(m_window->Label2->text(), QString::fromLatin1(code));
-        QCOMPARE(m_window->rompath, archive);
+        QCOMPARE(fixtures::caption(*m_window, "Label1"), caption(title, 12));
+        QCOMPARE(fixtures::caption(*m_window, "Label2"), QString::fromLatin1(code));
+        QCOMPARE(fixtures::record(*m_window).chosenRom, archive);
         // The lookup ran on the code from inside.
-        QVERIFY(m_window->found);
-        QCOMPARE(m_window->shownSettings(), inSection);
+        QVERIFY(fixtures::record(*m_window).hasSection);
+        QCOMPARE(fixtures::shownSettings(*m_window), inSection);
         QCOMPARE(fixtures::readFile(archive), before);
         checkNothingLeft({fileName});
     }
@@ -230,15 +232,17 @@ private slots:
         const QString archive = path(QStringLiteral("game.zip"));
         QVERIFY(
             fixtures::writeZip(archive, {{"roms/game.gba", fixtures::romImage("LOOKUP", code)}}));
+        // Moved away after start-up: the stored location names no file now.
+        const QString movedTo = m_ini + QStringLiteral(".moved");
         if (!settingsFile)
-            m_window->inipath = path(QStringLiteral("moved/vba-over.ini"));
+            QVERIFY(QFile::rename(m_ini, movedTo));
         QStringList duringLookup;
         m_ui->whileShowing = [&] { duringLookup = fixtures::contents(m_tmp); };
 
         open(archive);
-        QCOMPARE(m_window->Label2->text(), QString::fromLatin1(code));
-        QCOMPARE(m_window->found, found);
-        QCOMPARE(m_window->Check1->isChecked(), found);
+        QCOMPARE(fixtures::caption(*m_window, "Label2"), QString::fromLatin1(code));
+        QCOMPARE(fixtures::record(*m_window).hasSection, found);
+        QCOMPARE(fixtures::checkBox(*m_window, "Check1")->isChecked(), found);
         if (settingsFile) {
             QCOMPARE(m_ui->messages, QStringList());
         } else {
@@ -251,6 +255,8 @@ private slots:
             const QFileInfo folder(m_tmp + QLatin1Char('/') + duringLookup.first());
             QVERIFY(!folder.exists());
         }
+        if (!settingsFile)
+            QVERIFY(QFile::rename(movedTo, m_ini));
         checkNothingLeft({QStringLiteral("game.zip")});
     }
 
@@ -278,7 +284,7 @@ private slots:
         QVERIFY2(text.contains(QString::fromLatin1(name)), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("outside the extraction folder")), qPrintable(text));
         QVERIFY(shown(*m_window) == before);
-        QCOMPARE(m_window->rompath, archive);
+        QCOMPARE(fixtures::record(*m_window).chosenRom, archive);
         checkNothingLeft({QStringLiteral("evil.zip")});
     }
 
@@ -354,7 +360,7 @@ private slots:
         QVERIFY2(text.contains(native(archive)), qPrintable(text));
         QVERIFY2(text.contains(reason), qPrintable(text));
         QVERIFY(shown(*m_window) == before);
-        QCOMPARE(m_window->rompath, archive);
+        QCOMPARE(fixtures::record(*m_window).chosenRom, archive);
         checkNothingLeft(made ? QStringList{QStringLiteral("bad.zip")} : QStringList{});
     }
 
@@ -383,7 +389,7 @@ private slots:
         m_window->setZipitCandidates(ZipitLibrary::defaultCandidates());
         open(archive);
         QCOMPARE(m_ui->messages, QStringList());
-        QCOMPARE(m_window->Label1->text(), caption("LATER", 12));
+        QCOMPARE(fixtures::caption(*m_window, "Label1"), caption("LATER", 12));
         checkNothingLeft({QStringLiteral("game.zip")});
     }
 
@@ -403,10 +409,10 @@ private slots:
         const QByteArray bytes = fixtures::readFile(archive);
 
         open(archive);
-        QCOMPARE(m_window->Label1->text(), QString::fromLatin1(bytes.mid(0xA0, 12)));
-        QCOMPARE(m_window->Label2->text(), QString::fromLatin1(bytes.mid(0xAC, 4)));
-        QVERIFY(m_window->Label1->text() != caption("INSIDE", 12));
-        QCOMPARE(m_window->rompath, archive);
+        QCOMPARE(fixtures::caption(*m_window, "Label1"), QString::fromLatin1(bytes.mid(0xA0, 12)));
+        QCOMPARE(fixtures::caption(*m_window, "Label2"), QString::fromLatin1(bytes.mid(0xAC, 4)));
+        QVERIFY(fixtures::caption(*m_window, "Label1") != caption("INSIDE", 12));
+        QCOMPARE(fixtures::record(*m_window).chosenRom, archive);
         checkNothingLeft({fileName});
     }
 };

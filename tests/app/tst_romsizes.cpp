@@ -4,6 +4,7 @@
 #include "frmmain.h"
 #include "scripteduserinterface.h"
 #include "testenvironment.h"
+#include "windowcontrols.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -45,21 +46,21 @@ private slots:
         fixtures::writeFile(rom, fixtures::romImage("POKEMON RUBY", "AXVE").left(size));
 
         ui.answer(rom);
-        w.mnuFileOpen_Click();
+        fixtures::trigger(w, "mnuFileOpen");
         if (reason.isEmpty()) {
             QCOMPARE(ui.messages, QStringList());
-            QCOMPARE(w.Label1->text(), QStringLiteral("POKEMON RUBY"));
-            QCOMPARE(w.Label2->text(), QStringLiteral("AXVE"));
-            QVERIFY(w.found);
+            QCOMPARE(fixtures::caption(w, "Label1"), QStringLiteral("POKEMON RUBY"));
+            QCOMPARE(fixtures::caption(w, "Label2"), QStringLiteral("AXVE"));
+            QVERIFY(fixtures::record(w).hasSection);
             return;
         }
         QCOMPARE(ui.messages,
                  QStringList{QStringLiteral("Could not read the ROM image %1: %2. Nothing was "
                                             "changed.")
                                  .arg(QDir::toNativeSeparators(rom), reason)});
-        QCOMPARE(w.Label1->text(), QStringLiteral("Game Name"));
-        QCOMPARE(w.Label2->text(), QStringLiteral("Game Code"));
-        QVERIFY(!w.found);
+        QCOMPARE(fixtures::caption(w, "Label1"), QStringLiteral("Game Name"));
+        QCOMPARE(fixtures::caption(w, "Label2"), QStringLiteral("Game Code"));
+        QVERIFY(!fixtures::record(w).hasSection);
     }
 };
 

@@ -18,6 +18,7 @@
 
 #include <cstdio>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -273,6 +274,51 @@ private slots:
         QCOMPARE(QFileInfo(folder + "/hack.sav").lastModified(), made);
     }
 
+    // A ROM whose name is Latin-1 bytes, not valid in the file-name encoding: its empty save
+    // file gets the name the emulator builds from those bytes, and the check after it finds it.
+    void makesTheSaveFileUnderTheRomsOwnBytes()
+    {
+        const QString folder = m_dir.filePath("latin1");
+        QDir().mkpath(folder);
+        const QByteArray romName = QFile::encodeName(folder) + "/caf\xe9-latin1.gba";
+        const QByteArray rom = image("FLASHEEP", "ZCAF", "FLASH1M_V103 SIIRTC_V001");
+        std::FILE *out = std::fopen(romName.constData(), "wb");
+        QVERIFY(out);
+        QCOMPARE(std::fwrite(rom.constData(), 1, std::size_t(rom.size()), out),
+                 std::size_t(rom.size()));
+        std::fclose(out);
+        const QString ini = m_dir.filePath("latin1.ini");
+        writeFile(ini, "");
+        const QStringList args{"--check", folder,       "--apply",  "--settings",
+                               ini,       "--emulator", "vbam-2.2", "--format=json"};
+        const Run run = fixtures::runWithoutDisplay(program(), args);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QStringList names;
+        for (const QByteArray &name : [&] {
+                 QList<QByteArray> found;
+                 if (DIR *d = ::opendir(QFile::encodeName(folder).constData())) {
+                     while (const dirent *e = ::readdir(d))
+                         found << QByteArray(e->d_name);
+                     ::closedir(d);
+                 }
+                 return found;
+             }())
+            names << QString::fromLatin1(name.toHex());
+        names.sort();
+        QStringList expected{QString::fromLatin1(QByteArray(".").toHex()),
+                             QString::fromLatin1(QByteArray("..").toHex()),
+                             QString::fromLatin1(QByteArray("caf\xe9-latin1.gba").toHex()),
+                             QString::fromLatin1(QByteArray("caf\xe9-latin1.sav").toHex())};
+        expected.sort();
+        QCOMPARE(names, expected);
+        const Run again = fixtures::runWithoutDisplay(program(), args);
+        QCOMPARE(again.exitCode, 0);
+        QCOMPARE(rowsByName(again.out).first().value("verdict").toString(), "ok");
+        // The temporary folder is removed by names as text, which cannot give these.
+        for (const char *name : {"/caf\xe9-latin1.gba", "/caf\xe9-latin1.sav"})
+            ::unlink((QFile::encodeName(folder) + name).constData());
+    }
+
     // With mGBA's file: after the settings file, one replace of mGBA's file with every game's
     // override, its other lines kept; when that replace fails, the message says the settings
     // file was written.
@@ -404,6 +450,8 @@ private slots:
             QSKIP("needs /dev/shm on a file system of its own");
         const QString target = elsewhere.filePath("vba-over.ini");
         writeFile(target, lfSettings);
+        QVERIFY(
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
         const QString ini = m_dir.filePath("linked.ini");
         QVERIFY(QFile::link(target, ini));
 
@@ -416,10 +464,60 @@ private slots:
         const QString kept = beforeApplyPath(ini);
         QVERIFY(!QFileInfo(kept).isSymLink());
         QCOMPARE(readFile(kept), lfSettings);
+        // The copy has the mode of the file it copies, and so has the file written.
+        const auto modeOf = [](const QString &file) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+        };
+        QCOMPARE(modeOf(kept), mode_t(0640));
+        QCOMPARE(modeOf(target), mode_t(0640));
         // Nothing left beside them: no half-made link or copy.
         QCOMPARE(QDir(m_dir.path()).entryList({"linked.ini*"}, QDir::Files | QDir::System),
                  QStringList({"linked.ini", "linked.ini.before-apply"}));
         QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files), QStringList({"vba-over.ini"}));
+    }
+
+    // A symbolic link put where the copy goes is replaced by the copy, never written through:
+    // the file it leads to stays as it was, or is not made. The settings file here or linked
+    // into another file system (where the copy is made of its bytes).
+    void neverWritesThroughALinkAtTheCopysName_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<bool>("victimThere");
+        QTest::newRow("here, onto a file") << false << true;
+        QTest::newRow("here, onto no file") << false << false;
+        QTest::newRow("linked, onto a file") << true << true;
+        QTest::newRow("linked, onto no file") << true << false;
+    }
+    void neverWritesThroughALinkAtTheCopysName()
+    {
+        QFETCH(bool, linked);
+        QFETCH(bool, victimThere);
+        QTemporaryDir elsewhere(QStringLiteral("/dev/shm/tamsel-test-XXXXXX"));
+        QVERIFY(elsewhere.isValid());
+        const QString name = QStringLiteral("victim%1%2").arg(linked).arg(victimThere);
+        const QString ini = m_dir.filePath(name + ".ini");
+        QString target = ini;
+        if (linked) {
+            target = elsewhere.filePath("vba-over.ini");
+            QVERIFY(QFile::link(target, ini));
+        }
+        writeFile(target, lfSettings);
+        const QString victim = m_dir.filePath(name + "-victim");
+        const QByteArray victimBytes = "not the program's\n";
+        if (victimThere)
+            writeFile(victim, victimBytes);
+        QVERIFY(QFile::link(victim, beforeApplyPath(ini)));
+
+        const Run run = apply(romFolder(name), ini);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(readFile(target), lfApplied);
+        QVERIFY(!QFileInfo(beforeApplyPath(ini)).isSymLink());
+        QCOMPARE(readFile(beforeApplyPath(ini)), lfSettings);
+        if (victimThere)
+            QCOMPARE(readFile(victim), victimBytes);
+        else
+            QVERIFY(!QFileInfo::exists(victim));
     }
 };
 

@@ -3,6 +3,7 @@
 // default.
 #include "checkroms.h"
 #include "fixtures.h"
+#include "flashwriter.h"
 #include "headlessrun.h"
 #include "testenvironment.h"
 
@@ -32,12 +33,26 @@ class TestCheckBuilds : public QObject {
     QTemporaryDir m_dir;
     QString m_folder, m_ini;
 
-    // The json rows of a check of the folder, by file name.
-    QMap<QString, QJsonObject> check(const QStringList &extra)
+    // The json rows of a check of the folder for a build, by file name: the settings file is the
+    // one the build reads, where it reads one here.
+    QMap<QString, QJsonObject> check(const QString &build)
     {
+        // No build given: the one stored, or the default.
+        const QString stored = TestEnvironment::store().value("Settings/Emulator").toString();
+        const QString judged = !build.isEmpty() ? build
+                               : fixtures::fileItReads(stored).isEmpty()
+                                   ? QStringLiteral("vbam-2.2")
+                                   : stored;
+        QString ini = fixtures::fileItReads(judged);
+        if (ini.isEmpty())
+            ini = m_ini;
+        else if (QFile::remove(ini), !QFile::copy(m_ini, ini))
+            qWarning("could not copy the settings file to %s", qPrintable(ini));
         const fixtures::Run run = fixtures::runWithoutDisplay(
-            program(),
-            QStringList{"--check", m_folder, "--settings", m_ini, "--format", "json"} + extra);
+            program(), QStringList{"--check", m_folder, "--settings", ini, "--format", "json"}
+                           + (build.isEmpty() ? QStringList() : QStringList{"--emulator", build}));
+        if (ini != m_ini)
+            QFile::remove(ini);
         if (run.exitCode != 1 || !run.err.isEmpty())
             qWarning("exit %d: %s", run.exitCode, run.err.constData());
         QMap<QString, QJsonObject> rows;
@@ -170,7 +185,7 @@ private slots:
         QFETCH(QString, applies);
         QFETCH(QString, saveFile);
         QFETCH(QString, advice);
-        const QJsonObject row = check({"--emulator", build}).value(game + ".gba");
+        const QJsonObject row = check(build).value(game + ".gba");
         QCOMPARE(row.value("verdict").toString(), verdict);
         QCOMPARE(row.value("applies").toString(), applies);
         QCOMPARE(row.value("save_file").toString(), saveFile);
@@ -192,7 +207,7 @@ private slots:
     {
         const QString folder = m_dir.filePath(QStringLiteral("far"));
         put(folder + "/far.gba", image("SOME GAME", "ZFAR", pokemon));
-        const QString ini = m_dir.filePath(QStringLiteral("far.ini"));
+        const QString ini = fixtures::fileItReads(QStringLiteral("vbam-next"));
         fixtures::writeFile(ini, QByteArray("; a line\n").repeated(32767)
                                      + "[ZFAR]\nrtcEnabled=1\nflashSize=131072\nsaveType=3\n");
         const fixtures::Run run =
@@ -216,6 +231,44 @@ private slots:
                                "one of vbam-2.2, vbam-next, vbam-sdl, vba-1.8, vba-1.8-windows, "
                                "mgba (default: the one chosen in the window, or vbam-2.2)."),
                  qPrintable(help));
+        // Where each build reads the settings file, which --settings defaults to.
+        QVERIFY2(help.contains("or else the one the emulator build reads: "
+                               "~/.config/visualboyadvance-m/vba-over.ini for VBA-M, "
+                               "~/.local/share/visualboyadvance-m/vba-over.ini for its SDL "
+                               "program, ~/.vba/vba-over.ini for VisualBoyAdvance 1.8)."),
+                 qPrintable(help));
+    }
+
+    // 1.8 has no detection by names: a game that names no save library gets what it first
+    // uses, and where that is flash, the section's flash size counts (measured: 131072 bytes
+    // with flashSize=131072, 65536 with the key in other letter case, for "FLASH WRITER").
+    void vba18GivesWhatTheGameFirstUses_data()
+    {
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<QString>("applies");
+        QTest::newRow("flashSize=131072")
+            << QByteArray("[ZZZE]\nflashSize=131072\n")
+            << "first use, Flash 128K if flash, clock off (default), as first used";
+        QTest::newRow("flashsize=131072, another letter case")
+            << QByteArray("[ZZZE]\nflashsize=131072\n")
+            << "first use, Flash 64K if flash, clock off (default), as first used";
+    }
+    void vba18GivesWhatTheGameFirstUses()
+    {
+        QFETCH(QByteArray, section);
+        QFETCH(QString, applies);
+        const QString folder = m_dir.filePath(QStringLiteral("firstuse"));
+        put(folder + "/writer.gba", fixtures::flashWriterRom("ZZZE"));
+        const QString ini = fixtures::fileItReads(QStringLiteral("vba-1.8"));
+        fixtures::writeFile(ini, section);
+        const fixtures::Run run =
+            fixtures::runWithoutDisplay(program(), {"--check", folder, "--settings", ini,
+                                                    "--format", "json", "--emulator", "vba-1.8"});
+        const QJsonObject row = QJsonDocument::fromJson(run.out).array().first().toObject();
+        QCOMPARE(row.value("applies").toString(), applies);
+        QVERIFY2(!row.value("applies").toString().contains("no save memory"), run.out.constData());
+        QCOMPARE(row.value("verdict").toString(), QStringLiteral("no_library_name"));
+        QFile::remove(ini);
     }
 
     void theBuildChosenInTheWindowIsTheDefault()
@@ -223,11 +276,11 @@ private slots:
         QSettings store = TestEnvironment::store();
         store.setValue("Settings/Emulator", "vba-1.8");
         store.sync();
-        QCOMPARE(check({}), check({"--emulator", "vba-1.8"}));
+        QCOMPARE(check({}), check("vba-1.8"));
         store.setValue("Settings/Emulator", "vbam-9");
         store.sync();
-        QCOMPARE(check({}), check({"--emulator", "vbam-2.2"}));
-        QVERIFY(check({}) != check({"--emulator", "vbam-next"}));
+        QCOMPARE(check({}), check("vbam-2.2"));
+        QVERIFY(check({}) != check("vbam-next"));
     }
 };
 

@@ -15,7 +15,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using checkroms::image;
 using checkroms::put;
@@ -191,7 +193,7 @@ private slots:
 
         const QString folder = freshFolder(QStringLiteral("verdict"));
         put(folder + QStringLiteral("/game.gba"), image("SOME GAME", "AXVE", names));
-        const QString ini = path(QStringLiteral("verdict.ini"));
+        const QString ini = fixtures::fileItReads();
         fixtures::writeFile(ini, section == "none"
                                      ? QByteArray("[BPEE]\nsaveType=3\n")
                                      : "[BPEE]\nsaveType=3\n[AXVE]\n" + section + "\n");
@@ -226,7 +228,7 @@ private slots:
         put(folder + QStringLiteral("/b.gba"), image("GAME B", "AXVE", "SRAM_V113"));
         put(folder + QStringLiteral("/c.gba"), image("GAME C", "BPEE", "EEPROM_V124"));
         put(folder + QStringLiteral("/d.gba"), image("GAME D", "BPEE", "EEPROM_V122"));
-        const QString ini = path(QStringLiteral("shared.ini"));
+        const QString ini = fixtures::fileItReads();
         fixtures::writeFile(ini, "[AXVE]\nsaveType=3\nflashSize=131072\n");
 
         const Run run = runProgram({QStringLiteral("--check"), folder, QStringLiteral("--settings"),
@@ -246,7 +248,7 @@ private slots:
         const QString folder = freshFolder(QStringLiteral("suggest"));
         put(folder + QStringLiteral("/a.gba"), image("GAME A", "AXVE", "FLASH1M_V103 SIIRTC_V001"));
         put(folder + QStringLiteral("/b.gba"), image("GAME B", "BPEE", "EEPROM_V124"));
-        const QString ini = path(QStringLiteral("suggest.ini"));
+        const QString ini = fixtures::fileItReads();
         fixtures::writeFile(ini, "[AXVE]\nsaveType=1\n");
         const Run run = runProgram({QStringLiteral("--check"), folder, QStringLiteral("--settings"),
                                     ini, QStringLiteral("--format=csv")});
@@ -266,7 +268,7 @@ private slots:
         put(folder + QStringLiteral("/y/ok2.gba"), image("BETA", "BBBB", "EEPROM_V124"));
         put(folder + QStringLiteral("/x/none.gba"), image("A \"Q\", B", "CCCC", ""));
         put(folder + QStringLiteral("/short.gba"), QByteArray(100, 'x'));
-        const QString ini = path(QStringLiteral("formats.ini"));
+        const QString ini = fixtures::fileItReads();
         fixtures::writeFile(ini, "\n[BBBB]\nsaveType=1\n");
         const QStringList base{QStringLiteral("--check"), folder, QStringLiteral("--settings"),
                                ini};
@@ -345,8 +347,9 @@ private slots:
         QTest::newRow("no ROM at all")
             << QStringList{"--check", "FOLDER/empty", "--settings", "INI"} << 0
             << "tamsel: there is no .gba or .zip file in ";
+        // Not the file the emulator reads, either: every row says so.
         QTest::newRow("the settings file missing")
-            << QStringList{"--check", "FOLDER/good", "--settings", "FOLDER/nothing.ini"} << 0
+            << QStringList{"--check", "FOLDER/good", "--settings", "FOLDER/nothing.ini"} << 1
             << "tamsel: the settings file ";
         QTest::newRow("the settings file a folder")
             << QStringList{"--check", "FOLDER/good", "--settings", "FOLDER"} << 2
@@ -404,7 +407,7 @@ private slots:
 #ifndef _WIN32 // Windows has no FIFO: a check there has none to pass by
         QVERIFY(fixtures::makeFifo(folder + QStringLiteral("/pipe")));
 #endif
-        const QString ini = path(QStringLiteral("status.ini"));
+        const QString ini = fixtures::fileItReads();
         fixtures::writeFile(ini, "[BPEE]\nsaveType=1\n");
         for (QString &argument : arguments)
             argument.replace(QLatin1String("FOLDER"), folder).replace(QLatin1String("INI"), ini);
@@ -439,13 +442,14 @@ private slots:
         QCOMPARE(process.exitCode(), 2);
     }
 
-    // Without --settings: the stored location, else the default file in the home folder.
+    // Without --settings: the stored location, else the file the build reads. A file the build
+    // does not read is judged by the one it reads, and every row says so.
     void theSettingsFileInUse()
     {
         const QString folder = freshFolder(QStringLiteral("inuse"));
         put(folder + QStringLiteral("/a.gba"), image("GAME", "AXVE", "SRAM_V113"));
-        const QString home = TestEnvironment::instance().home();
-        fixtures::writeFile(home + QStringLiteral("/vba-over.ini"), "\n\n[AXVE]\nsaveType=2\n");
+        const QString reads = fixtures::fileItReads();
+        fixtures::writeFile(reads, "\n\n[AXVE]\nsaveType=2\n");
         const QString stored = path(QStringLiteral("stored.ini"));
         fixtures::writeFile(stored, "[AXVE]\nsaveType=1\n");
 
@@ -453,13 +457,39 @@ private slots:
         QCOMPARE(rowsByPath(run.out, folder).value("a.gba").value("section"), QStringLiteral("3"));
         QCOMPARE(run.exitCode, 0);
 
-        fixtures::storeLocation(stored);
-        run = runProgram({QStringLiteral("--check"), folder, QStringLiteral("--format=csv")});
-        const auto row = rowsByPath(run.out, folder).value("a.gba");
-        QCOMPARE(row.value("section"), QStringLiteral("1"));
-        QCOMPARE(row.value("verdict"), QStringLiteral("section_disagrees"));
-        QCOMPARE(run.exitCode, 1);
-        QFile::remove(home + QStringLiteral("/vba-over.ini"));
+        for (const QStringList &given :
+             {QStringList(), QStringList{QStringLiteral("--settings"), stored}}) {
+            if (given.isEmpty())
+                fixtures::storeLocation(stored);
+            run = runProgram(
+                QStringList{QStringLiteral("--check"), folder, QStringLiteral("--format=csv")}
+                + given);
+            const auto row = rowsByPath(run.out, folder).value("a.gba");
+            QCOMPARE(row.value("verdict"), QStringLiteral("settings_file_not_read"));
+            QVERIFY2(row.value("note").contains(reads), qPrintable(row.value("note")));
+            // What it applies comes from the file it reads, not from the one checked.
+            QCOMPARE(row.value("section"), QStringLiteral("3"));
+            QCOMPARE(run.exitCode, 1);
+        }
+        // Not for mGBA, which reads its config.ini instead; nor with the file it reads.
+        run = runProgram({QStringLiteral("--check"), folder, QStringLiteral("--format=csv"),
+                          QStringLiteral("--emulator"), QStringLiteral("mgba")});
+        QVERIFY(rowsByPath(run.out, folder).value("a.gba").value("verdict")
+                != QStringLiteral("settings_file_not_read"));
+        run = runProgram({QStringLiteral("--check"), folder, QStringLiteral("--format=csv"),
+                          QStringLiteral("--settings"), reads});
+        QCOMPARE(rowsByPath(run.out, folder).value("a.gba").value("verdict"), QStringLiteral("ok"));
+        // The order of the verdicts: right after a file that cannot be read.
+        put(folder + QStringLiteral("/b.gba"), QByteArray(100, 'x'));
+        run = runProgram({QStringLiteral("--check"), folder, QStringLiteral("--format=csv"),
+                          QStringLiteral("--settings"), stored});
+        const QList<QByteArray> lines = run.out.split('\n');
+        QVERIFY2(lines.size() > 2 && lines[1].contains("unreadable")
+                     && lines[2].contains("settings_file_not_read"),
+                 run.out.constData());
+        QFile::remove(folder + QStringLiteral("/b.gba"));
+        QFile::remove(reads);
+        fixtures::storeLocation(QString());
     }
 
     // With mGBA's config.ini, given or stored, three more columns say what mGBA
@@ -471,7 +501,7 @@ private slots:
         put(folder + QStringLiteral("/a.gba"), image("GAME", "ZZZE", "FLASH1M_V103 SIIRTC_V001"));
         put(folder + QStringLiteral("/b.gba"), image("GAME", "ZZZF", "FLASH1M_V103"));
         put(folder + QStringLiteral("/c.gba"), image("GAME", "ZZZG", "SRAM_V113"));
-        const QString ini = path(QStringLiteral("mgba.ini"));
+        const QString ini = fixtures::fileItReads();
         fixtures::writeFile(ini, "[ZZZE]\nsaveType=3\nflashSize=131072\nrtcEnabled=1\n");
         const QString config = path(QStringLiteral("config.ini"));
         fixtures::writeFile(config, "[ports.qt]\nshowLibrary=0\n[override.ZZZE]\nsavetype=FLASH1M\n"
@@ -545,7 +575,7 @@ private slots:
         const QString folder = freshFolder(QStringLiteral("mgbaorder"));
         put(folder + QStringLiteral("/a.gba"), image("A GAME", "ZZZA", "SRAM_V113"));
         put(folder + QStringLiteral("/b.gba"), image("B GAME", "ZZZB", "SRAM_V113"));
-        const QString ini = path(QStringLiteral("mgbaorder.ini"));
+        const QString ini = fixtures::fileItReads();
         fixtures::writeFile(ini, "");
         const QString config = path(QStringLiteral("mgbaorder-config.ini"));
         fixtures::writeFile(config, "[override.ZZZB]\nsavetype=EEPROM\n");
@@ -591,15 +621,67 @@ private slots:
 
         const Run run = runProgram(
             {QStringLiteral("--check"), folder, QStringLiteral("--format"), QStringLiteral("csv")});
-        QCOMPARE(run.exitCode, 0);
+        // The ROMs behind a link out of the folder or to nothing are not read, but they have
+        // their rows, and a ROM not read is no success.
+        QCOMPARE(run.exitCode, 1);
         const auto rows = rowsByPath(run.out, folder);
         QStringList codes;
         for (const auto &row : rows)
             codes << row.value("code");
         codes.sort();
-        QCOMPARE(codes, (QStringList{"DEEP", "PACK", "UPPR"}));
+        QCOMPARE(codes, (QStringList{"", "", "DEEP", "PACK", "UPPR"}));
         QCOMPARE(rows.value("a/Packed.ZIP").value("title"), QStringLiteral("PACKED"));
         QCOMPARE(rows.value("UPPER.GBA").value("title"), QStringLiteral("UPPER"));
+        QCOMPARE(rows.value("out-link.gba").value("verdict"), QStringLiteral("unreadable"));
+        QVERIFY2(rows.value("out-link.gba").value("note").contains("outside the folder checked"),
+                 qPrintable(rows.value("out-link.gba").value("note")));
+        QCOMPARE(rows.value("dangling.gba").value("verdict"), QStringLiteral("unreadable"));
+        QVERIFY2(rows.value("dangling.gba").value("note").contains("leads to no file"),
+                 qPrintable(rows.value("dangling.gba").value("note")));
+    }
+
+    // A ROM whose path is longer than the system opens (its folder's is not) has its row.
+    void aPathTooLongToOpenHasItsRow()
+    {
+        const QString folder = freshFolder(QStringLiteral("long"));
+        put(folder + QStringLiteral("/short.gba"), image("SHORT", "SHRT", "SRAM_V113"));
+        // Folders made one inside the next, each by a name relative to the last.
+        int at = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+        QVERIFY(at >= 0);
+        const std::string level(200, 'd');
+        qsizetype length = QFile::encodeName(folder).size();
+        while (length < 4000) {
+            QCOMPARE(::mkdirat(at, level.c_str(), 0755), 0);
+            const int next = ::openat(at, level.c_str(), O_RDONLY | O_DIRECTORY);
+            ::close(at);
+            at = next;
+            QVERIFY(at >= 0);
+            length += qsizetype(level.size()) + 1;
+        }
+        const std::string name = std::string(120, 'r') + ".gba";
+        const int rom = ::openat(at, name.c_str(), O_WRONLY | O_CREAT, 0644);
+        QVERIFY(rom >= 0);
+        const QByteArray bytes = image("LONG", "LONG", "SRAM_V113");
+        QCOMPARE(::write(rom, bytes.constData(), std::size_t(bytes.size())), ssize_t(bytes.size()));
+        ::close(rom);
+        ::close(at);
+
+        const Run run = runProgram(
+            {QStringLiteral("--check"), folder, QStringLiteral("--format"), QStringLiteral("csv")});
+        QCOMPARE(run.exitCode, 1);
+        const QList<QStringList> table = parseCsv(run.out);
+        QCOMPARE(table.size(), 3); // the header and two rows
+        bool found = false;
+        for (const QStringList &row : table.mid(1)) {
+            if (!row.value(0).endsWith(QString::fromStdString(name)))
+                continue;
+            found = true;
+            QVERIFY2(row.join(',').contains("unreadable") && row.join(',').contains("too long"),
+                     qPrintable(row.join(',')));
+        }
+        QVERIFY(found);
+        // The folder is removed by the shell, which walks it by relative names.
+        QProcess::execute("rm", {"-rf", folder});
     }
 
     // Each bad file has a row that says why, and the others are still checked; a pipe named

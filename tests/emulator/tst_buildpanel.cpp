@@ -78,17 +78,17 @@ private slots:
         const Panel panel = panelOf(PanelCase());
         QCOMPARE(panel.lines,
                  QStringList({
-                     "For VBA-M 2.1.6 – 2.2.3 (the emulator's Help > About says which version "
-                     "you have). Run here: 2.2.3; that 2.1.6 to 2.2.2 do the same is read from "
-                     "the source.",
+                     "Will not save as the ROM needs: it needs Flash 128K with the clock; this "
+                     "build gives Flash 64K with the clock.",
+                     "Press \"Make an empty 128K save file\" before you play.",
                      "The ROM holds the title FLASHEEP (read as a FLASH name), FLASH1M_V103 "
                      "(Flash 128K) and SIIRTC_V001 (real-time clock).",
                      "It will give the game Flash 64K with the clock on, detected from the ROM's "
                      "names (the detection sets the size and the clock too). It does not apply "
                      "the section's saveType, flashSize and rtcEnabled here (the size and the "
                      "clock count only with a save type other than Automatic among its own "
-                     "options). No vbam.ini was read beside the settings file, so its own "
-                     "options are taken as shipped (Automatic, 64K, clock off).",
+                     "options). It has no vbam.ini of its own yet, so its own options are taken "
+                     "as shipped (Automatic, 64K, clock off).",
                      "No save file yet at /games/game.sav.",
                      "\"Use the ROM's settings\" is off: this build applies a section's size and "
                      "clock only with a save type other than Automatic among its own options. "
@@ -98,13 +98,16 @@ private slots:
                      "(Options > Game Boy Advance > Configure): Save type Flash, Flash size 128K "
                      "and the clock on; the section on VBA-M after 2.2.3 or VBA-M SDL; or as "
                      "there is no save file yet, \"Make an empty 128K save file\".",
+                     "For VBA-M 2.1.6 – 2.2.3 (the emulator's Help > About says which version "
+                     "you have). Run here: 2.2.3; that 2.1.6 to 2.2.2 do the same is read from "
+                     "the source.",
                  }));
         QVERIFY(!panel.text.suggestion.settings);
         QVERIFY(panel.text.offerEmpty128K);
         QVERIFY(!panel.text.offerReadableByVbam);
     }
 
-    void firstLineNamesTheBuild_data()
+    void buildLineNamesTheBuild_data()
     {
         QTest::addColumn<QString>("build");
         QTest::addColumn<QString>("firstLine");
@@ -136,7 +139,7 @@ private slots:
                "source."
             << true;
     }
-    void firstLineNamesTheBuild()
+    void buildLineNamesTheBuild()
     {
         QFETCH(QString, build);
         QFETCH(QString, firstLine);
@@ -145,7 +148,8 @@ private slots:
         const QByteArray name = build.toLatin1();
         c.build = name.constData();
         const Panel panel = panelOf(c);
-        QCOMPARE(panel.lines.first(), firstLine);
+        QCOMPARE(QString::fromStdString(panel.text.build), firstLine);
+        QVERIFY(panel.lines.contains(firstLine));
         QCOMPARE(panel.text.suggestion.settings.has_value(), offered);
         QCOMPARE(panel.text.noRecommendation.empty(), offered);
     }
@@ -253,9 +257,9 @@ private slots:
         QFETCH(bool, vbamIni);
         QFETCH(int, sentence);
         const QStringList sentences = {
-            "Its own options come from the vbam.ini beside the settings file.",
-            "No vbam.ini was read beside the settings file, so its own options are taken as "
-            "shipped (Automatic, 64K, clock off).",
+            "Its own options come from its vbam.ini.",
+            "It has no vbam.ini of its own yet, so its own options are taken as shipped "
+            "(Automatic, 64K, clock off).",
             "Tamsel does not read this build's own options for all games and takes them as "
             "shipped (Automatic, 64K, clock off).",
         };
@@ -400,42 +404,53 @@ private slots:
         const QString noSection = QString::fromStdString(panelOf(none).text.emulator);
         QVERIFY2(noSection.startsWith("The settings file has no section for this game."),
                  qPrintable(noSection));
-        QVERIFY2(noSection.contains("its own list of about a hundred games' settings (read from "
-                                    "its source, not run), which may hold this game; Tamsel has "
-                                    "no copy of that list"),
+        QVERIFY2(noSection.contains("its own list of about a hundred games' settings, which may "
+                                    "hold this game; Tamsel has no copy of that list.\u2020"),
                  qPrintable(noSection));
+        QCOMPARE(QString::fromStdString(panelOf(none).text.sourceNote),
+                 QString::fromUtf8("\u2020 Read from the emulator's source code, not tried here."));
         // mGBA's list was seen at work (Ruby's code), so it is not marked.
         PanelCase mgbaNone = none;
         mgbaNone.build = "mgba";
         const QString mgbaNoSection = QString::fromStdString(panelOf(mgbaNone).text.emulator);
         QVERIFY2(mgbaNoSection.contains("its own list of games' settings, which may hold this "
-                                        "game"),
+                                        "game; Tamsel has no copy of that list."),
                  qPrintable(mgbaNoSection));
+        QVERIFY(!mgbaNoSection.contains(QString::fromUtf8("\u2020")));
 
         // The wx build's own options: read from its vbam.ini, or taken as shipped.
         PanelCase options;
         options.ownOptions = OwnOptions{3, true, true};
         const Panel withOptions = panelOf(options);
         QVERIFY(QString::fromStdString(withOptions.text.emulator)
-                    .contains("Its own options come from the vbam.ini beside the settings file."));
+                    .contains("Its own options come from its vbam.ini."));
         QVERIFY2(QString::fromStdString(withOptions.text.emulator)
                      .contains("It will give the game Flash 128K with the clock on, by its own "
                                "save type option for all games."),
                  withOptions.text.emulator.c_str());
-        QVERIFY(!QString::fromStdString(withOptions.text.emulator).contains("not run"));
+        QVERIFY(!QString::fromStdString(withOptions.text.emulator)
+                     .contains(QString::fromUtf8("\u2020")));
+        QVERIFY(withOptions.text.sourceNote.empty());
 
         // A rule read from the source is said to be one.
         PanelCase clock;
         clock.build = "vba-1.8";
         clock.file = "[ZZZE]\nrtcEnabled=1\n";
-        QVERIFY(QString::fromStdString(panelOf(clock).text.emulator)
-                    .endsWith("This rests on rules read from the emulator's source, not run."));
+        // The mark stands on the sentence of what the game gets, and is explained once.
+        const Panel marked = panelOf(clock);
+        QVERIFY2(QString::fromStdString(marked.text.emulator)
+                     .contains(QString::fromUtf8("(it does not read the ROM).\u2020")),
+                 marked.text.emulator.c_str());
+        QCOMPARE(marked.lines.filter(QString::fromUtf8("\u2020 Read from")).size(), 1);
         clock.file = "[ZZZE]\nflashSize=131072\n";
-        QVERIFY(!QString::fromStdString(panelOf(clock).text.emulator).contains("not run"));
+        QVERIFY(!QString::fromStdString(panelOf(clock).text.emulator)
+                     .contains(QString::fromUtf8("\u2020")));
+        QVERIFY(panelOf(clock).text.sourceNote.empty());
         options.build = "vbam-next";
         options.file = {};
-        QVERIFY(QString::fromStdString(panelOf(options).text.emulator)
-                    .contains("This rests on rules read from the emulator's source, not run."));
+        QVERIFY(
+            QString::fromStdString(panelOf(options).text.emulator)
+                .contains(QString::fromUtf8("by its own save type option for all games.\u2020")));
     }
 };
 

@@ -687,6 +687,45 @@ private slots:
         QCOMPARE(outcome.ownListMayApply, section == QLatin1String("none"));
     }
 
+    // On VBA-M SDL the size and the clock take effect and the save type never does: a section
+    // whose size and clock are wrong disagrees with the ROM (they took effect); one whose type
+    // asks for what the detection does not give is ignored.
+    void sdlJudgesRom_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("names");
+        QTest::addColumn<QString>("verdict");
+        QTest::newRow("size and clock wrong, and in effect, the type not")
+            << "rtc=0 size=65536 type=3"
+            << "FLASH1M_V103 SIIRTC_V001"
+            << "section_disagrees";
+        QTest::newRow("size and clock wrong, and in effect") << "rtc=0 size=65536"
+                                                             << "FLASH1M_V103 SIIRTC_V001"
+                                                             << "section_disagrees";
+        QTest::newRow("the clock wrong, and in effect") << "rtc=0 size=131072"
+                                                        << "FLASH1M_V103 SIIRTC_V001"
+                                                        << "section_disagrees";
+        QTest::newRow("size and clock right") << "rtc=1 size=131072"
+                                              << "FLASH1M_V103 SIIRTC_V001"
+                                              << "ok";
+        QTest::newRow("a type never applied, asking for another") << "type=2"
+                                                                  << "EEPROM_V124"
+                                                                  << "section_ignored";
+    }
+    void sdlJudgesRom()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, names);
+        QFETCH(QString, verdict);
+        const RomScan scan = emulatorcases::scan(names);
+        const std::optional<SectionValues> values = emulatorcases::section(section);
+        const BuildOutcome outcome =
+            buildOutcome(*findBuild("vbam-sdl"), scan, values, withSaveFile(-1));
+        QCOMPARE(
+            QString::fromUtf8(buildVerdictName(judgeBuild(outcome, scan, values, false, false))),
+            verdict);
+    }
+
     // The verdict on the build after 2.2.3 for the sections a player meets.
     void nextJudgesRom_data()
     {

@@ -108,11 +108,11 @@ private slots:
         QTest::newRow("clock")
             << "SIIRTC_V001 SRAM_V113"
             << "SRAM"
-            << "the ROM has the clock library SIIRTC_V, but Real Time Clock is clear";
+            << "the ROM has the clock library SIIRTC_V001, but Real Time Clock is clear";
         QTest::newRow("clock, nothing else named")
             << "SIIRTC_V001"
             << "EEPROM"
-            << "the ROM has the clock library SIIRTC_V, but Real Time Clock is clear";
+            << "the ROM has the clock library SIIRTC_V001, but Real Time Clock is clear";
         QTest::newRow("a clock the ROM lacks is no difference") << "SRAM_V113"
                                                                 << "rtc SRAM"
                                                                 << "";

@@ -65,28 +65,43 @@ private slots:
     void whereEachBuildKeepsIt_data()
     {
         QTest::addColumn<SaveFilePlace>("place");
-        QTest::addColumn<QString>("rom");
-        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QByteArray>("rom");
+        QTest::addColumn<QByteArray>("expected");
         QTest::newRow("beside a ROM image")
-            << SaveFilePlace::BesideRom << "/games/Pokemon FireRed.gba"
-            << "/games/Pokemon FireRed.sav";
+            << SaveFilePlace::BesideRom << QByteArray("/games/Pokemon FireRed.gba")
+            << QByteArray("/games/Pokemon FireRed.sav");
         QTest::newRow("beside an archive, its name less the last suffix")
-            << SaveFilePlace::BesideRom << "/games/ruby.v1.1.zip"
-            << "/games/ruby.v1.1.sav";
-        QTest::newRow("a name with no suffix") << SaveFilePlace::BesideRom << "/games/emerald"
-                                               << "/games/emerald.sav";
+            << SaveFilePlace::BesideRom << QByteArray("/games/ruby.v1.1.zip")
+            << QByteArray("/games/ruby.v1.1.sav");
+        QTest::newRow("a name with no suffix")
+            << SaveFilePlace::BesideRom << QByteArray("/games/emerald")
+            << QByteArray("/games/emerald.sav");
         QTest::newRow("the old release's home folder")
-            << SaveFilePlace::EmulatorHome << "/games/ruby.zip"
-            << "/home/u/.vba/ruby.sav";
-        QTest::newRow("not known") << SaveFilePlace::NotKnown << "/games/ruby.gba"
-                                   << "";
+            << SaveFilePlace::EmulatorHome << QByteArray("/games/ruby.zip")
+            << QByteArray("/home/u/.vba/ruby.sav");
+        QTest::newRow("not known")
+            << SaveFilePlace::NotKnown << QByteArray("/games/ruby.gba") << QByteArray("");
+        // The emulator makes the name from the ROM's bytes: a Latin-1 name is not valid UTF-8,
+        // and no text conversion may put U+FFFD's bytes in its place.
+        QTest::newRow("a Latin-1 name")
+            << SaveFilePlace::BesideRom << QByteArray("/games/caf\xe9-latin1.gba")
+            << QByteArray("/games/caf\xe9-latin1.sav");
+        QTest::newRow("a Latin-1 name, in the home folder")
+            << SaveFilePlace::EmulatorHome << QByteArray("/j\xe4ger/caf\xe9.v2.gba")
+            << QByteArray("/home/u/.vba/caf\xe9.v2.sav");
+        QTest::newRow("a Latin-1 folder")
+            << SaveFilePlace::BesideRom << QByteArray("/sp\xeale/ruby.gba")
+            << QByteArray("/sp\xeale/ruby.sav");
     }
     void whereEachBuildKeepsIt()
     {
         QFETCH(SaveFilePlace, place);
-        QFETCH(QString, rom);
-        QFETCH(QString, expected);
-        QCOMPARE(saveFilePath(place, rom, QStringLiteral("/home/u")), expected);
+        QFETCH(QByteArray, rom);
+        QFETCH(QByteArray, expected);
+        const FilePath save =
+            saveFilePath(place, FilePath::ofBytes(rom), QStringLiteral("/home/u"));
+        QCOMPARE(save.bytes(), expected);
+        QCOMPARE(save.text(), QFile::decodeName(expected));
     }
 
     void sizesAndWhatTheySay_data()

@@ -237,8 +237,8 @@ private slots:
             QList<realreader::Vba18Run> runs;
             for (const ReaderCase *c : pending) {
                 const QString folder = prepare(*c, attempt);
-                runs << realreader::Vba18Run{folder, QStringLiteral("game.gba")}
-                     << realreader::Vba18Run{folder, QLatin1String(controlRom)};
+                runs << realreader::Vba18Run{folder, QStringLiteral("game.gba"), {}}
+                     << realreader::Vba18Run{folder, QLatin1String(controlRom), {}};
             }
             realreader::runVba18(runs, displays.names(), runMilliseconds);
             emulatorRuns += runs.size();

@@ -7,11 +7,13 @@
 #include "frmmain.h"
 #include "scripteduserinterface.h"
 #include "testenvironment.h"
+#include "windowcontrols.h"
 #include "windowfixture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -39,7 +41,7 @@ class TestWindowBuilds : public QObject {
     std::unique_ptr<fixtures::WindowFixture> m_t;
 
     frmMain &window() { return m_t->window; }
-    tamsel::EmulatorPanel &panel() { return *m_t->window.fraEmulator; }
+    tamsel::EmulatorPanel &panel() { return *fixtures::emulatorPanel(m_t->window); }
     QStringList lines() { return panel().txtEmulator->toPlainText().split(QLatin1Char('\n')); }
 
     void choose(const QString &build)
@@ -54,7 +56,7 @@ class TestWindowBuilds : public QObject {
     {
         writeFile(rom(), hackRom());
         m_t->ui.answer(rom());
-        window().mnuFileOpen_Click();
+        fixtures::trigger(window(), "mnuFileOpen");
         QCOMPARE(m_t->ui.messages, QStringList());
     }
 
@@ -70,15 +72,27 @@ private slots:
     void theChoiceIsKeptAndNamedFirst()
     {
         openHack();
-        QVERIFY2(lines().first().startsWith("For VBA-M 2.1.6 – 2.2.3 (the emulator's Help > About"),
-                 qPrintable(lines().first()));
+        const QString ini = QDir::toNativeSeparators(m_t->work.ini());
+        QCOMPARE(
+            lines().first(),
+            QStringLiteral("VBA-M 2.1.6 – 2.2.3 reads the settings file in use, %1.").arg(ini));
+        QVERIFY(lines().contains("For VBA-M 2.1.6 – 2.2.3 (the emulator's Help > About says which "
+                                 "version you have). Run here: 2.2.3; that 2.1.6 to 2.2.2 do the "
+                                 "same is read from the source."));
         QVERIFY(!TestEnvironment::store().contains(QStringLiteral("Settings/Emulator")));
 
         choose(QStringLiteral("vba-1.8"));
         QCOMPARE(TestEnvironment::store().value(QStringLiteral("Settings/Emulator")).toString(),
                  QStringLiteral("vba-1.8"));
-        QVERIFY2(lines().first().startsWith("For VisualBoyAdvance 1.8 (Linux) (the first line"),
-                 qPrintable(lines().first()));
+        // The file in use is VBA-M's: 1.8 does not read it, and says which one it reads.
+        QCOMPARE(lines().first(),
+                 QStringLiteral("VisualBoyAdvance 1.8 (Linux) does not read %1: it reads "
+                                "%2/.vba/vba-over.ini, which is not there yet. Nothing in the "
+                                "file in use reaches the game; what follows is what it does with "
+                                "no settings file. A vba-over.ini in the folder you start it "
+                                "from would be read instead.")
+                     .arg(ini, QDir::toNativeSeparators(TestEnvironment::instance().home())));
+        QVERIFY(!lines().filter("For VisualBoyAdvance 1.8 (Linux) (the first line").isEmpty());
         // 1.8 keeps its save files in ~/.vba.
         QVERIFY(panel().txtEmulator->toPlainText().contains(
             QStringLiteral("No save file yet at %1.")
@@ -98,13 +112,16 @@ private slots:
     {
         openHack();
         QVERIFY(!panel().cmdUseRom->isEnabled());
-        QVERIFY2(lines().last().startsWith(
+        QVERIFY2(
+            !lines()
+                 .filter(
                      "\"Use the ROM's settings\" is off: this build applies a section's size and "
                      "clock only with a save type other than Automatic among its own options. "
                      "What gives it: a section as \"Use the ROM's settings\" would write it, once "
                      "you set Options > Game Boy Advance > Save type to Flash, then this "
-                     "section's size and clock apply;"),
-                 qPrintable(lines().last()));
+                     "section's size and clock apply;")
+                 .isEmpty(),
+            qPrintable(lines().join('\n')));
         QVERIFY(!panel().cmdEmptySave->isHidden());
 
         for (const char *build : {"vbam-next", "vbam-sdl", "vba-1.8"}) {
@@ -113,9 +130,9 @@ private slots:
             QVERIFY(panel().cmdEmptySave->isHidden());
         }
         QTest::mouseClick(panel().cmdUseRom, Qt::LeftButton);
-        QVERIFY(window().Option4->isChecked());
-        QVERIFY(window().Option8->isChecked());
-        QVERIFY(window().Check1->isChecked());
+        QVERIFY(fixtures::option(window(), "Option4")->isChecked());
+        QVERIFY(fixtures::option(window(), "Option8")->isChecked());
+        QVERIFY(fixtures::checkBox(window(), "Check1")->isChecked());
         QVERIFY(!panel().txtEmulator->toPlainText().contains(QLatin1String("differ from the ROM")));
     }
 
@@ -176,19 +193,127 @@ private slots:
         QCOMPARE(m_t->ui.questions.size(), 3);
     }
 
-    // The wx build's vbam.ini beside the settings file is read, and never written.
-    void theBuildsOwnOptionsBesideTheSettingsFile()
+    // The wx build's vbam.ini in its own folder is read, and never written; one beside a
+    // settings file elsewhere is not the build's.
+    void theBuildsOwnOptionsInItsOwnFolder()
     {
-        const QString vbam = m_t->work.path(QStringLiteral("vbam.ini"));
-        writeFile(vbam, "[preferences]\nsaveType=3\nflashSize=1\nrtcEnabled=1\n");
-        openHack();
-        const QString text = panel().txtEmulator->toPlainText();
-        QVERIFY2(text.contains("It will give the game Flash 128K with the clock on, by its own "
-                               "save type option for all games."),
-                 qPrintable(text));
-        QVERIFY(text.contains("Its own options come from the vbam.ini beside the settings file."));
-        QCOMPARE(readFile(vbam),
-                 QByteArray("[preferences]\nsaveType=3\nflashSize=1\nrtcEnabled=1\n"));
+        const QString vbam = QFileInfo(m_t->work.ini()).dir().filePath(QStringLiteral("vbam.ini"));
+        const QByteArray options = "[preferences]\nsaveType=3\nflashSize=1\nrtcEnabled=1\n";
+        writeFile(vbam, options);
+        const QString elsewhere = m_t->work.path(QStringLiteral("vba-over.ini"));
+        writeFile(m_t->work.path(QStringLiteral("vbam.ini")), "[preferences]\nsaveType=2\n");
+        for (const QString &inUse : {m_t->work.ini(), elsewhere}) {
+            fixtures::storeLocation(inUse);
+            ScriptedUserInterface ui;
+            frmMain w(ui);
+            writeFile(rom(), hackRom());
+            ui.answer(rom());
+            fixtures::trigger(w, "mnuFileOpen");
+            const QString text = fixtures::emulatorPanel(w)->txtEmulator->toPlainText();
+            QVERIFY2(text.contains("It will give the game Flash 128K with the clock on, by its own "
+                                   "save type option for all games."),
+                     qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("Its own options come from its vbam.ini (%1).")
+                                       .arg(QDir::toNativeSeparators(vbam))),
+                     qPrintable(text));
+        }
+        QCOMPARE(readFile(vbam), options);
+    }
+
+    // The panel's first two lines for each build, whether it reads the file in use, reads
+    // another, or finds no file at all, and whether the game will save as its ROM needs.
+    void firstTwoLines_data()
+    {
+        QTest::addColumn<QString>("build");
+        QTest::addColumn<QString>("rom");   // "hack": needs 128K with the clock; "small": 64K
+        QTest::addColumn<QString>("state"); // "read", "not read", "no file"
+        QTest::addColumn<QString>("verdict");
+        QTest::addColumn<QString>("action"); // "READS" stands for the file the build reads
+        const QString hackNeeds = "Flash 128K with the clock";
+        const QString smallNeeds = "Flash 64K without the clock";
+        const auto will = [](const QString &gets) {
+            return QStringLiteral("Will save: %1, as the ROM needs.").arg(gets);
+        };
+        const auto willNot = [](const QString &needs, const QString &gets) {
+            return QStringLiteral(
+                       "Will not save as the ROM needs: it needs %1; this build gives %2.")
+                .arg(needs, gets);
+        };
+        const auto notRead = [](const QString &gets, const QString &needs) {
+            return QStringLiteral("This emulator does not read the settings file in use: the game "
+                                  "gets %1%2")
+                .arg(gets, needs.isEmpty() ? QStringLiteral(".")
+                                           : QStringLiteral(", not the %1 it needs.").arg(needs));
+        };
+        const QString nothing = "Nothing to do.";
+        const QString useRom = "Press \"Use the ROM's settings\", then choose File > Save.";
+        const QString empty128 = "Press \"Make an empty 128K save file\" before you play.";
+        const QString useFile = "Press \"Use the File It Reads\" to make READS the settings file "
+                                "in use (File > Save creates it).";
+        const QString detected = "Flash 64K with the clock"; // the title read as a plain FLASH
+        const auto rows = [&](const char *build, const QString &hackRead, const QString &hackAction,
+                              const QString &smallRead, const QString &smallAction,
+                              const QString &hackFirst) {
+            const auto row = [&](const char *rom, const char *state, const QString &verdict,
+                                 const QString &action) {
+                QTest::addRow("%s, %s, %s", build, rom, state)
+                    << build << rom << state << verdict << action;
+            };
+            row("hack", "read", hackRead, hackAction);
+            row("small", "read", smallRead, smallAction);
+            row("hack", "not read", notRead(hackFirst, hackNeeds), useFile);
+            row("small", "not read", notRead(smallNeeds, {}), useFile);
+            const bool noSectionHelps = QLatin1String(build) == QLatin1String("vbam-2.2");
+            row("hack", "no file", willNot(hackNeeds, hackFirst),
+                noSectionHelps ? empty128 : useRom);
+            row("small", "no file", will(smallNeeds), nothing);
+        };
+        // The section the hack needs, read by each build: 2.2 applies none of it.
+        rows("vbam-2.2", willNot(hackNeeds, detected), empty128, will(smallNeeds), nothing,
+             detected);
+        for (const char *build : {"vbam-next", "vbam-sdl"})
+            rows(build, will(hackNeeds), nothing, willNot(smallNeeds, hackNeeds), useRom, detected);
+        rows("vba-1.8", will(hackNeeds), nothing, willNot(smallNeeds, hackNeeds), useRom,
+             "Flash 64K without the clock");
+    }
+    void firstTwoLines()
+    {
+        QFETCH(QString, build);
+        QFETCH(QString, rom);
+        QFETCH(QString, state);
+        QFETCH(QString, verdict);
+        QFETCH(QString, action);
+        // The section a save of "Use the ROM's settings" writes for the hack.
+        const QByteArray section = "[ZZZE]\r\nrtcEnabled=1\r\nflashSize=131072\r\nsaveType=3\r\n";
+        const QString reads = fixtures::fileItReads(build);
+        QDir(QFileInfo(reads).absolutePath()).removeRecursively();
+        TestEnvironment::instance().clearStore();
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        w.findChild<QAction *>(QStringLiteral("mnuEmulator_") + build)->trigger();
+        if (state != QLatin1String("no file")) {
+            const QString file = state == QLatin1String("read")
+                                     ? fixtures::fileItReads(build)
+                                     : m_t->work.path(QStringLiteral("elsewhere.ini"));
+            writeFile(file, section);
+            ui.answer(file);
+            w.findChild<QAction *>(QStringLiteral("mnusetup"))->trigger();
+        }
+        const QString path = m_t->work.path(rom + QStringLiteral(".gba"));
+        writeFile(path, rom == QLatin1String("hack") ? fixtures::flashWriterRom(
+                            "ZZZE", {{"FLASH1M_V103", 0x1000}, {"SIIRTC_V001", 0x1040}}, "FLASHEEP")
+                                                     : fixtures::flashWriterRom(
+                                                         "ZZZE", {{"FLASH512_V131", 0x1000}},
+                                                         "SAVE WRITER"));
+        ui.answer(path);
+        w.findChild<QAction *>(QStringLiteral("mnuFileOpen"))->trigger();
+        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblVerdict"))->text(), verdict);
+        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblAction"))->text(),
+                 QString(action).replace(QLatin1String("READS"),
+                                         QDir::toNativeSeparators(fixtures::fileItReads(build))));
+        // The icon: information where it will save, a warning where not.
+        QVERIFY(!w.findChild<QLabel *>(QStringLiteral("lblVerdictIcon"))->pixmap().isNull());
+        QDir(QFileInfo(reads).absolutePath()).removeRecursively();
     }
 };
 

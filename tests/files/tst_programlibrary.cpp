@@ -10,15 +10,48 @@ class TestProgramLibrary : public QObject {
     Q_OBJECT
 
 private slots:
-    void candidatesRunFromTheProgramsFolderToTheSearchByName()
+    // Only absolute paths from the program's own places: a bare name would be looked for along
+    // the search path, and an empty entry there is the current folder.
+    void candidatesAreTheProgramsOwnPlacesOnly_data()
     {
-#ifdef _WIN32
-        QCOMPARE(libraryCandidates("/opt/t/bin", "../lib/tamsel", "zipit"),
-                 (QStringList{"/opt/t/bin/zipit", "/opt/t/lib/tamsel/zipit"}));
-#else
-        QCOMPARE(libraryCandidates("/opt/t/bin", "../lib/tamsel", "zipit"),
-                 (QStringList{"/opt/t/bin/zipit", "/opt/t/lib/tamsel/zipit", "zipit"}));
-#endif
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("install");
+        QTest::addColumn<QString>("multiarch");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("lib, the multiarch folder beside it")
+            << "/opt/t/bin"
+            << "../lib/tamsel"
+            << "x86_64-linux-gnu"
+            << QStringList{"/opt/t/bin/zipit", "/opt/t/lib/tamsel/zipit",
+                           "/opt/t/lib/x86_64-linux-gnu/tamsel/zipit"};
+        QTest::newRow("the multiarch folder, lib beside it")
+            << "/usr/bin"
+            << "../lib/x86_64-linux-gnu/tamsel"
+            << "x86_64-linux-gnu"
+            << QStringList{"/usr/bin/zipit", "/usr/lib/x86_64-linux-gnu/tamsel/zipit",
+                           "/usr/lib/tamsel/zipit"};
+        QTest::newRow("no multiarch")
+            << "/opt/t/bin"
+            << "../lib/tamsel"
+            << "" << QStringList{"/opt/t/bin/zipit", "/opt/t/lib/tamsel/zipit"};
+        QTest::newRow("lib64") << "/opt/t/bin"
+                               << "../lib64/tamsel"
+                               << "x86_64-linux-gnu"
+                               << QStringList{"/opt/t/bin/zipit", "/opt/t/lib64/tamsel/zipit"};
+        QTest::newRow("a folder not known") << ""
+                                            << "../lib/tamsel"
+                                            << "x86_64-linux-gnu" << QStringList{};
+        QTest::newRow("a relative folder") << "bin"
+                                           << "../lib/tamsel"
+                                           << "x86_64-linux-gnu" << QStringList{};
+    }
+    void candidatesAreTheProgramsOwnPlacesOnly()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, install);
+        QFETCH(QString, multiarch);
+        QFETCH(QStringList, expected);
+        QCOMPARE(libraryCandidates(program, install, "zipit", multiarch), expected);
     }
 
     // zipit, built beside the tests, is a real library with ExtractFile and InflateEntry.

@@ -128,6 +128,111 @@ private slots:
         QCOMPARE(readAll(path), old);
     }
 
+    // Run as root (as "sudo tamsel --check ... --apply" is), a file of another user keeps its
+    // owner, group and mode, a read-only one and one with the set-group bit included.
+    void theOwnerGroupAndModeStay_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("0644") << 0644;
+        QTest::newRow("read-only") << 0444;
+        QTest::newRow("private") << 0600;
+        QTest::newRow("set-group") << 02664;
+    }
+    void theOwnerGroupAndModeStay()
+    {
+        QFETCH(int, mode);
+        if (::geteuid() != 0)
+            QSKIP("only root may give a file to another user");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("vba-over.ini");
+        write(path, "[AXVE]\r\nsaveType=1\r\n", 0644);
+        const QByteArray name = QFile::encodeName(path);
+        QCOMPARE(::chown(name.constData(), 4321, 4322), 0);
+        QCOMPARE(::chmod(name.constData(), mode_t(mode)), 0);
+        const QByteArray bytes = "[AXVE]\r\nsaveType=3\r\n";
+        const std::optional<Failure> failure =
+            replaceFile(path, std::string_view(bytes.constData(), bytes.size()));
+        QVERIFY2(!failure, failure ? qPrintable(failure->message()) : "");
+        QCOMPARE(readAll(path), bytes);
+        struct stat st {};
+        QCOMPARE(::stat(name.constData(), &st), 0);
+        QCOMPARE(st.st_uid, uid_t(4321));
+        QCOMPARE(st.st_gid, gid_t(4322));
+        QCOMPARE(st.st_mode & 07777, mode_t(mode));
+        QCOMPARE(names(dir.path()), QStringList{"vba-over.ini"});
+    }
+
+    // A marked new file a killed run left beside the file goes with the next write of it; a
+    // name that could be the user's, or another file's new file, stays.
+    void aKilledRunsNewFileGoesAndNothingElse()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("vba-over.ini");
+        write(path, "[AXVE]\r\nsaveType=1\r\n", 0644);
+        const QStringList left{"vba-over.ini.tamsel-0123abcd.new"};
+        const QStringList stay{"vba-over.ini.backup",
+                               "vba-over.ini.tamsel-0123abcd.new.txt",
+                               "vba-over.ini.tamsel-0123ABCD.new",
+                               "vba-over.ini.tamsel-123.new",
+                               "other.ini.tamsel-0123abcd.new",
+                               "vba-over.ini.XXXXXX"};
+        for (const QString &name : left + stay)
+            write(dir.filePath(name), "left\n", 0644);
+        QVERIFY(!replaceFile(path, "[AXVE]\r\nsaveType=3\r\n"));
+        QStringList expected = stay;
+        expected << "vba-over.ini";
+        expected.sort();
+        QCOMPARE(names(dir.path()), expected);
+    }
+
+    // Another program's write between the read and the rename: the file is compared with the
+    // bytes read once the new file is on the disk, and left alone where they differ. A read
+    // torn by a writer (only the start of the file) counts as a change.
+    void writesOnlyWhileTheFileIsAsRead_data()
+    {
+        QTest::addColumn<QByteArray>("read");   // what the writer read ("-": no file)
+        QTest::addColumn<QByteArray>("onDisk"); // what is there at the rename ("-": no file)
+        QTest::addColumn<bool>("written");
+        const QByteArray file = "[AXVE]\r\nsaveType=1\r\n[BPEE]\r\nsaveType=3\r\n";
+        QTest::newRow("as read") << file << file << true;
+        QTest::newRow("no file, none made") << QByteArray("-") << QByteArray("-") << true;
+        QTest::newRow("edited, same size")
+            << file << QByteArray(file).replace("saveType=1", "saveType=2") << false;
+        QTest::newRow("grown") << file << file + "[AXPE]\r\n" << false;
+        QTest::newRow("a torn read") << file.left(12) << file << false;
+        QTest::newRow("truncated") << file << QByteArray() << false;
+        QTest::newRow("removed") << file << QByteArray("-") << false;
+        QTest::newRow("made meanwhile") << QByteArray("-") << file << false;
+    }
+    void writesOnlyWhileTheFileIsAsRead()
+    {
+        QFETCH(QByteArray, read);
+        QFETCH(QByteArray, onDisk);
+        QFETCH(bool, written);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("config.ini");
+        if (onDisk != "-")
+            write(path, onDisk, 0644);
+        const std::string judged = read.toStdString();
+        const QByteArray bytes = "[override.AXVE]\nsavetype=FLASH1M\n";
+        bool changed = false;
+        const std::optional<Failure> failure =
+            replaceFileIfStill(path, read == "-" ? nullptr : &judged,
+                               std::string_view(bytes.constData(), bytes.size()), changed);
+        QVERIFY2(!failure, failure ? qPrintable(failure->message()) : "");
+        QCOMPARE(changed, !written);
+        if (written)
+            QCOMPARE(readAll(path), bytes);
+        else if (onDisk == "-")
+            QVERIFY(!QFile::exists(path));
+        else
+            QCOMPARE(readAll(path), onDisk);
+        QCOMPARE(names(dir.path()).filter(".tamsel-"), QStringList());
+    }
+
     // The folder would allow the rename, but the file itself may not be written.
     void aFileThatMayNotBeWrittenStays()
     {

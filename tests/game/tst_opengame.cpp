@@ -1,5 +1,5 @@
-// The open game without a window: opening in two steps, the record handed in and back by each
-// command, and what the emulator will make of the settings shown.
+// The open game without a window: opening in two steps, the record each command leaves, and
+// what the emulator will make of the settings shown.
 #include "fixtures.h"
 
 #include "game/opengame.h"
@@ -52,13 +52,14 @@ class TestOpenGame : public QObject {
 
     QTemporaryDir m_dir;
     QString path(const QString &name) const { return m_dir.filePath(name); }
-    QString ini() const { return path(QStringLiteral("vba-over.ini")); }
+    // The file the default build reads, so that what it does is judged by this file.
+    QString ini() const { return fixtures::fileItReads(); }
 
-    // The record a window hands in: a code, the settings file, and members set by earlier
-    // commands that the command must keep or replace.
+    // A record as earlier commands might have left it: a code, the settings file, and counts
+    // that the next command must keep or replace.
     GameRecord record(const std::string &code = "AXVE") const
     {
-        return GameRecord{code, ini(), true, 7, 9};
+        return GameRecord{code, ini(), true, 7, 9, {}};
     }
 
     QString writeRom(const QString &name, const QByteArray &rom)
@@ -71,11 +72,12 @@ class TestOpenGame : public QObject {
     // nothing went wrong.
     bool open(OpenGame &game, const QString &rom)
     {
+        game.useSettingsFile(ini());
         const RomOpening opening = game.readIdentity(rom);
         if (!opening.message.isEmpty())
             return false;
-        const GameLookup lookup = game.lookup(record(opening.identity->code));
-        return game.scan(lookup.record, false).isEmpty();
+        game.lookup();
+        return game.scan(false).isEmpty();
     }
 
 private slots:
@@ -97,14 +99,15 @@ private slots:
         OpenGame game(ZipitLibrary::defaultCandidates());
         const RomOpening opening = game.readIdentity(archive);
         QCOMPARE(opening.message, QString());
-        QCOMPARE(opening.rompath, archive);
+        QCOMPARE(game.record().chosenRom, archive);
+        QCOMPARE(game.record().code, std::string("AZIP"));
         QVERIFY(opening.identity);
         QCOMPARE(opening.identity->code, std::string("AZIP"));
         QCOMPARE(opening.identity->title, std::string("GAME AZIP\0\0\0", 12));
         QVERIFY(!game.romScan()); // read only in the second step
         QCOMPARE(QDir(tmp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 1);
 
-        QCOMPARE(game.scan(record("AZIP"), false), QString());
+        QCOMPARE(game.scan(false), QString());
         QVERIFY(game.romScan());
         QCOMPARE(game.romScan()->detection, (Detection{SaveMemory::Flash128K, true}));
         QCOMPARE(QDir(tmp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
@@ -136,45 +139,46 @@ private slots:
         QVERIFY(open(game, writeRom(QStringLiteral("ruby.gba"), flashRom("AXVE"))));
         const RomOpening opening = game.readIdentity(path(name));
         QVERIFY2(opening.message.contains(reason), qPrintable(opening.message));
-        QCOMPARE(opening.rompath, path(name));
+        QCOMPARE(game.record().chosenRom, path(name)); // the file chosen, though it did not open
         QVERIFY(!opening.identity);
         QCOMPARE(game.identity()->code, std::string("AXVE"));
-        QCOMPARE(game.scan(record(), false), QString()); // nothing pending: the scan stays
+        QCOMPARE(game.record().code, std::string("AXVE"));
+        QCOMPARE(game.scan(false), QString()); // nothing pending: the scan stays
         QCOMPARE(game.romScan()->detection, (Detection{SaveMemory::Flash128K, true}));
     }
 
-    // What a lookup finds, and which of the members handed in it keeps.
-    void lookupHandsTheRecordBack_data()
+    // What a lookup finds, and which of the record's counts it keeps.
+    void lookupKeepsTheRecord_data()
     {
         QTest::addColumn<QByteArray>("file"); // "-" for none, "/" for a folder
         QTest::addColumn<bool>("noLocation");
-        QTest::addColumn<GameRecord>("expected"); // code and inipath aside
+        QTest::addColumn<GameRecord>("expected"); // code, inipath and rompath aside
         QTest::addColumn<std::optional<GameSettings>>("settings");
         QTest::addColumn<QString>("message");
 
         QTest::newRow("found") << QByteArray(
             "[AXPE]\r\nsaveType=1\r\n[axve]\r\nrtcEnabled=1\r\nsaveType=2\r\n")
-                               << false << GameRecord{{}, {}, true, 3, 3}
+                               << false << GameRecord{{}, {}, true, 3, 3, {}}
                                << std::optional(GameSettings{true, FlashSize::None, SaveType::Sram})
                                << QString();
         QTest::newRow("not found: the header line is kept")
-            << QByteArray("[AXPE]\r\nsaveType=1\r\n") << false << GameRecord{{}, {}, false, 2, 9}
-            << std::optional<GameSettings>() << QString();
+            << QByteArray("[AXPE]\r\nsaveType=1\r\n") << false
+            << GameRecord{{}, {}, false, 2, 9, {}} << std::optional<GameSettings>() << QString();
         QTest::newRow("missing: the counts are kept")
-            << QByteArray("-") << false << GameRecord{{}, {}, false, 7, 9}
+            << QByteArray("-") << false << GameRecord{{}, {}, false, 7, 9, {}}
             << std::optional<GameSettings>() << movedMessage;
         QTest::newRow("no location: nothing said")
-            << QByteArray("-") << true << GameRecord{{}, {}, false, 7, 9}
+            << QByteArray("-") << true << GameRecord{{}, {}, false, 7, 9, {}}
             << std::optional<GameSettings>() << QString();
-        QTest::newRow("a folder") << QByteArray("/") << false << GameRecord{{}, {}, false, 7, 9}
+        QTest::newRow("a folder") << QByteArray("/") << false << GameRecord{{}, {}, false, 7, 9, {}}
                                   << std::optional<GameSettings>()
                                   << "Error75\r\nPath/File access error";
         QTest::newRow("past the last line")
             << QByteArray("# filler\r\n").repeated(32768) + "[AXVE]\r\n"
-            << false << GameRecord{{}, {}, false, 32767, 9} << std::optional<GameSettings>()
+            << false << GameRecord{{}, {}, false, 32767, 9, {}} << std::optional<GameSettings>()
             << "Error6\r\nOverflow";
     }
-    void lookupHandsTheRecordBack()
+    void lookupKeepsTheRecord()
     {
         QFETCH(QByteArray, file);
         QFETCH(bool, noLocation);
@@ -187,63 +191,79 @@ private slots:
             fixtures::writeFile(ini(), file);
         GameRecord given = record();
         if (noLocation)
-            given.inipath.clear();
+            given.settingsPath.clear();
 
         OpenGame game(ZipitLibrary::defaultCandidates());
-        const GameLookup lookup = game.lookup(given);
+        game.assumeRecord(given);
+        const GameLookup lookup = game.lookup();
         expected.code = given.code;
-        expected.inipath = given.inipath;
-        QCOMPARE(lookup.record, expected);
+        expected.settingsPath = given.settingsPath;
+        QCOMPARE(game.record(), expected);
         QCOMPARE(lookup.settings, settings);
         QCOMPARE(lookup.message, message);
     }
 
     // Save, export and import say what they did through the record, and leave it as it was
     // when they could not work.
-    void commandsHandTheRecordBack()
+    void commandsKeepTheRecord()
     {
         fixtures::writeFile(ini(), "[AXVE]\r\nsaveType=1\r\n[AXPE]\r\nsaveType=2\r\n");
         OpenGame game(ZipitLibrary::defaultCandidates());
         const GameSettings shown{false, FlashSize::None, SaveType::Sram};
 
-        GameCommand saved = game.save(record(), shown);
-        QCOMPARE(saved.message, QString());
-        QCOMPARE(saved.record, (GameRecord{"AXVE", ini(), true, 7, 3}));
+        game.assumeRecord(record());
+        QCOMPARE(game.save(shown), QString());
+        QCOMPARE(game.record(), (GameRecord{"AXVE", ini(), true, 7, 3, {}}));
         QCOMPARE(fixtures::readFile(ini()),
                  QByteArray("[AXPE]\r\nsaveType=2\r\n[AXVE]\r\nrtcEnabled=0\r\nsaveType=2\r\n"));
 
         // Another game's section imported: the game has its section still, where it was.
         const QString config = path(QStringLiteral("other.VBC"));
         fixtures::writeFile(config, "[BPEE]\r\nsaveType=3\r\n");
-        GameCommand imported = game.importSection(saved.record, config);
-        QCOMPARE(imported.message, QString());
-        QCOMPARE(imported.record, (GameRecord{"AXVE", ini(), true, 7, 3}));
+        QCOMPARE(game.importSection(config), QString());
+        QCOMPARE(game.record(), (GameRecord{"AXVE", ini(), true, 7, 3, {}}));
         // Its own section imported lands last; a game with no section there is not found.
         fixtures::writeFile(config, "[AXVE]\r\nsaveType=4\r\n");
-        imported = game.importSection(saved.record, config);
-        QCOMPARE(imported.record, (GameRecord{"AXVE", ini(), true, 7, 5}));
-        imported = game.importSection(record("ZZZZ"), config);
-        QCOMPARE(imported.record, (GameRecord{"ZZZZ", ini(), false, 7, 9}));
+        QCOMPARE(game.importSection(config), QString());
+        QCOMPARE(game.record(), (GameRecord{"AXVE", ini(), true, 7, 5, {}}));
+        game.assumeRecord(record("ZZZZ"));
+        QCOMPARE(game.importSection(config), QString());
+        QCOMPARE(game.record(), (GameRecord{"ZZZZ", ini(), false, 7, 9, {}}));
 
         const QString exported = path(QStringLiteral("exported.VBC"));
-        QCOMPARE(game.exportSection(record(), exported), QString());
+        game.assumeRecord(record());
+        QCOMPARE(game.exportSection(exported), QString());
         QCOMPARE(fixtures::readFile(exported), QByteArray("[AXVE]\r\nsaveType=4\r\n"));
 
-        // Failures: the record comes back as it went in, and nothing is written.
+        // Failures: the record stays as it was, and nothing is written.
         const QByteArray before = fixtures::readFile(ini());
         GameRecord nowhere = record();
-        nowhere.inipath.clear();
-        QCOMPARE(game.importSection(nowhere, config).message, chooseLocation);
-        QCOMPARE(game.importSection(nowhere, config).record, nowhere);
-        QCOMPARE(game.exportSection(nowhere, path(QStringLiteral("never.VBC"))), chooseLocation);
+        nowhere.settingsPath.clear();
+        game.assumeRecord(nowhere);
+        QCOMPARE(game.importSection(config), chooseLocation);
+        QCOMPARE(game.record(), nowhere);
+        QCOMPARE(game.exportSection(path(QStringLiteral("never.VBC"))), chooseLocation);
         QVERIFY(!QFile::exists(path(QStringLiteral("never.VBC"))));
         GameRecord folder = record();
-        folder.inipath = m_dir.path();
-        saved = game.save(folder, shown);
-        QVERIFY2(saved.message.contains(QStringLiteral("Could not save to the settings file")),
-                 qPrintable(saved.message));
-        QCOMPARE(saved.record, folder);
+        folder.settingsPath = m_dir.path();
+        game.assumeRecord(folder);
+        const QString failed = game.save(shown);
+        QVERIFY2(failed.contains(QStringLiteral("Could not save to the settings file")),
+                 qPrintable(failed));
+        QCOMPARE(game.record(), folder);
         QCOMPARE(fixtures::readFile(ini()), before);
+    }
+
+    // Before any ROM has been read the record names the caption the window shows in the code's
+    // place, and the settings file chosen is the one a command uses.
+    void theRecordBeforeAnyGame()
+    {
+        OpenGame game(ZipitLibrary::defaultCandidates());
+        QCOMPARE(game.record(), GameRecord{});
+        QCOMPARE(game.record().code, std::string("Game Code"));
+        game.useSettingsFile(ini());
+        QCOMPARE(game.record().settingsPath, ini());
+        QVERIFY(!game.record().hasSection);
     }
 
     // Right after a save the panel reads the section as the saved file, read afresh, gives it;
@@ -272,72 +292,83 @@ private slots:
         // follows the section.
         const Build &next = *findBuild("vbam-next");
         OpenGame game(ZipitLibrary::defaultCandidates());
-        game.chooseBuild(next, record());
+        game.useSettingsFile(ini());
+        game.chooseBuild(next);
         QVERIFY(open(game, rom));
-        const GameCommand saved = game.save(record(), shown);
-        QCOMPARE(saved.message, QString());
-        const std::vector<std::string> afterSave = game.emulatorView(saved.record, shown).lines;
+        QCOMPARE(game.save(shown), QString());
+        QVERIFY(game.record().hasSection);
+        const std::vector<std::string> afterSave = game.emulatorView(shown).lines;
 
         OpenGame fresh(ZipitLibrary::defaultCandidates());
-        fresh.chooseBuild(next, record());
+        fresh.useSettingsFile(ini());
+        fresh.chooseBuild(next);
         QVERIFY(open(fresh, rom));
-        QCOMPARE(afterSave, fresh.emulatorView(saved.record, shown).lines);
+        QVERIFY(fresh.record().hasSection);
+        QCOMPARE(fresh.record().sectionLine, game.record().sectionLine);
+        QCOMPARE(afterSave, fresh.emulatorView(shown).lines);
 
         // Changed elsewhere and looked up again: the panel follows the file as it is now.
         fixtures::writeFile(ini(), "[AXVE]\r\nflashSize=65536\r\nsaveType=2\r\n");
-        const GameRecord again = game.lookup(saved.record).record;
-        QVERIFY(again.found);
+        game.lookup();
+        QVERIFY(game.record().hasSection);
         OpenGame changed(ZipitLibrary::defaultCandidates());
-        changed.chooseBuild(next, record());
+        changed.useSettingsFile(ini());
+        changed.chooseBuild(next);
         QVERIFY(open(changed, rom));
-        QCOMPARE(game.emulatorView(again, shown).lines, changed.emulatorView(again, shown).lines);
-        QVERIFY(game.emulatorView(again, shown).lines != afterSave);
+        QCOMPARE(game.emulatorView(shown).lines, changed.emulatorView(shown).lines);
+        QVERIFY(game.emulatorView(shown).lines != afterSave);
     }
 
-    // The panel's text follows the record handed in and the settings shown; whether the
-    // settings shown are the previous game's lasts until a save or the ROM's settings.
+    // The panel's text follows the record and the settings shown; whether the settings shown
+    // are the previous game's lasts until a save or the ROM's settings.
     void emulatorViewFollowsTheRecordAndTheSettingsShown()
     {
         OpenGame game(ZipitLibrary::defaultCandidates());
+        game.useSettingsFile(ini());
         // The build whose rules are nearest to those this case was written for.
-        game.chooseBuild(*findBuild("vbam-next"), record());
+        game.chooseBuild(*findBuild("vbam-next"));
         const GameSettings shown{false, FlashSize::K64, SaveType::Eeprom};
-        QCOMPARE(game.emulatorView(record(), shown).lines, std::vector<std::string>());
-        QVERIFY(!game.emulatorView(record(), shown).canUseRom);
-        QVERIFY(!game.useRomSettings(record(), shown)); // no ROM scanned
+        QCOMPARE(game.emulatorView(shown).lines, std::vector<std::string>());
+        QVERIFY(!game.emulatorView(shown).canUseRom);
+        QVERIFY(!game.useRomSettings(shown)); // no ROM scanned
 
         fixtures::writeFile(ini(), "[AXPE]\r\nsaveType=1\r\n");
         const QString rom = writeRom(QStringLiteral("ruby.gba"), flashRom("AXVE"));
         QCOMPARE(game.readIdentity(rom).message, QString());
-        GameRecord r = game.lookup(record()).record;
-        QVERIFY(!r.found);
-        QCOMPARE(game.scan(r, true), QString());
-        EmulatorView view = game.emulatorView(r, shown);
+        game.lookup();
+        const GameRecord r = game.record();
+        QVERIFY(!r.hasSection);
+        QCOMPARE(game.scan(true), QString());
+        EmulatorView view = game.emulatorView(shown);
         QVERIFY(view.canUseRom);
         QVERIFY(says(view, previousGameLine));
         QVERIFY(says(view, "The settings file has no section for this game. It will give the game "
                            "Flash 128K with the clock on, detected from the ROM's names"));
 
-        // A section handed in as found is read as a save of what is shown would leave it.
+        // A record that says found is read as a save of what is shown would leave the file.
         GameRecord found = r;
-        found.found = true;
-        view = game.emulatorView(found, shown);
+        found.hasSection = true;
+        game.assumeRecord(found);
+        view = game.emulatorView(shown);
         QVERIFY(says(view, "It will give the game EEPROM"));
         QVERIFY(!says(view, "The settings file has no section for this game. It"));
 
-        const std::optional<GameSettings> needed = game.useRomSettings(r, shown);
+        game.assumeRecord(r);
+        const std::optional<GameSettings> needed = game.useRomSettings(shown);
         QCOMPARE(needed, std::optional(GameSettings{true, FlashSize::K128, SaveType::Flash}));
         QVERIFY(!game.showsPreviousGame());
-        QVERIFY(!says(game.emulatorView(r, *needed), previousGameLine));
+        QVERIFY(!says(game.emulatorView(*needed), previousGameLine));
 
         // A game shown before whose own section is found shows its own settings.
         QCOMPARE(game.readIdentity(rom).message, QString());
-        QCOMPARE(game.scan(found, true), QString());
+        game.assumeRecord(found);
+        QCOMPARE(game.scan(true), QString());
         QVERIFY(!game.showsPreviousGame());
         QCOMPARE(game.readIdentity(rom).message, QString());
-        QCOMPARE(game.scan(r, true), QString());
+        game.assumeRecord(r);
+        QCOMPARE(game.scan(true), QString());
         QVERIFY(game.showsPreviousGame());
-        QCOMPARE(game.save(r, shown).message, QString());
+        QCOMPARE(game.save(shown), QString());
         QVERIFY(!game.showsPreviousGame());
     }
 
@@ -350,17 +381,15 @@ private slots:
         fixtures::writeFile(ini(), "[AXVE]\r\nsaveType=2\r\n");
         const QString rom = writeRom(QStringLiteral("ruby.gba"), flashRom("AXVE"));
         OpenGame game(ZipitLibrary::defaultCandidates());
-        game.chooseBuild(*findBuild("vbam-next"), record()); // it applies a section's save type
+        game.useSettingsFile(ini());
+        game.chooseBuild(*findBuild("vbam-next")); // it applies a section's save type
         game.useMgbaFile(config, false);
         QVERIFY(open(game, rom));
-        const GameRecord found = game.lookup(record()).record;
-        QVERIFY(found.found);
-        const EmulatorView eeprom =
-            game.emulatorView(found, {false, FlashSize::K64, SaveType::Eeprom});
+        QVERIFY(game.record().hasSection);
+        const EmulatorView eeprom = game.emulatorView({false, FlashSize::K64, SaveType::Eeprom});
         QVERIFY(says(eeprom, "mGBA's override and the settings file differ: mGBA gives SRAM, clock "
                              "off, the emulator EEPROM, clock off"));
-        const EmulatorView flash =
-            game.emulatorView(found, {true, FlashSize::K128, SaveType::Flash});
+        const EmulatorView flash = game.emulatorView({true, FlashSize::K128, SaveType::Flash});
         QVERIFY(says(flash, "mGBA's override and the settings file differ: mGBA gives SRAM, clock "
                             "off, the emulator Flash 128K, clock on"));
         QFile::remove(config);
@@ -386,8 +415,8 @@ private slots:
         QFETCH(bool, answer);
         QFETCH(bool, settingsWritten);
         QFETCH(bool, mgbaWritten);
-        const QByteArray before = "[AAAA]\r\nsaveType=1\r\n";
-        fixtures::writeFile(ini(), before);
+        const QByteArray settingsBefore = "[AAAA]\r\nsaveType=1\r\n";
+        fixtures::writeFile(ini(), settingsBefore);
         const QString config = path(QStringLiteral("config.ini"));
         const QByteArray override = "[override.AXVE]\nsavetype=SRAM\n";
         QDir(config).removeRecursively();
@@ -402,16 +431,19 @@ private slots:
         QVERIFY(open(game, writeRom(QStringLiteral("ruby.gba"), flashRom("AXVE"))));
         const GameSettings shown{true, FlashSize::K128, SaveType::Flash};
         QStringList questions;
-        const SaveCommand saved = game.saveAll(record(), shown, [&](const QString &question) {
+        const GameRecord before = game.record();
+        const SaveCommand saved = game.saveAll(shown, [&](const QString &question) {
             questions << question;
             return answer;
         });
 
         QCOMPARE(saved.settingsSaved, settingsWritten);
-        if (settingsWritten)
-            QCOMPARE(saved.record.sectline, 3); // after [AAAA]'s two lines
-        else
-            QVERIFY(saved.record == record()); // as handed in
+        if (settingsWritten) {
+            QVERIFY(game.record().hasSection);
+            QCOMPARE(game.record().sectionLine, 3); // after [AAAA]'s two lines
+        } else {
+            QCOMPARE(game.record(), before); // as the open left it
+        }
         QCOMPARE(saved.message.isEmpty(), configReadable);
         if (!configReadable)
             QVERIFY2(saved.message.contains(QDir::toNativeSeparators(config)),
@@ -421,7 +453,7 @@ private slots:
             QVERIFY2(questions.first().contains(QDir::toNativeSeparators(config))
                          && questions.first().contains("gives SRAM"),
                      qPrintable(questions.first()));
-        QCOMPARE(fixtures::readFile(ini()) != before, settingsWritten);
+        QCOMPARE(fixtures::readFile(ini()) != settingsBefore, settingsWritten);
         if (configReadable)
             QCOMPARE(fixtures::readFile(config) != override, mgbaWritten);
         QDir(config).removeRecursively();

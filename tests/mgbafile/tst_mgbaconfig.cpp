@@ -443,6 +443,52 @@ private slots:
                  large.mid(copy + 30) + "[override.ZZZE]\nsavetype=FLASH1M\nhardware=1\n");
     }
 
+    // mGBA 0.10 does not split lines on CR alone (measured with mgba-sdl: an override in a
+    // CR-only file is not applied, the same in LF or CR LF is): such a file is refused by every
+    // save, naming it, and stays as it was; lone CRs in a file of LF lines are not line ends
+    // and the file is written.
+    void aFileOfCrOnlyLinesIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("CR-only lines") << QByteArray("[ports.qt]\rshowLibrary=1\r") << true;
+        QTest::newRow("CR-only, the override there")
+            << QByteArray("[override.ZZZE]\rsavetype=SRAM\r") << true;
+        QTest::newRow("LF lines with a CR in one")
+            << QByteArray("[ports.qt]\nname=a\rb\n") << false;
+        QTest::newRow("CR LF lines") << QByteArray("[ports.qt]\r\nshowLibrary=1\r\n") << false;
+    }
+    void aFileOfCrOnlyLinesIsRefused()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("config.ini");
+        const GameSettings flash = window(SaveType::Flash, FlashSize::K128, true);
+        for (int command = 0; command < 3; ++command) {
+            fixtures::writeFile(path, config);
+            MgbaFile file;
+            std::optional<Failure> failure;
+            if (command == 0) {
+                failure = file.save(path, "ZZZE", flash);
+            } else if (command == 1) {
+                file.lookup(path, "ZZZE");
+                failure = file.saveAsJustRead(path, "ZZZE", flash);
+            } else {
+                failure = file.save(path, std::vector<MgbaFile::GameOverride>{{"ZZZE", flash}});
+            }
+            QCOMPARE(bool(failure), refused);
+            if (refused) {
+                QVERIFY2(failure->message().contains(QDir::toNativeSeparators(path))
+                             && failure->message().contains("CR alone"),
+                         qPrintable(failure->message()));
+                QCOMPARE(fixtures::readFile(path), config);
+            } else {
+                QVERIFY(fixtures::readFile(path).contains("savetype=FLASH1M"));
+            }
+        }
+    }
+
     // The question before a save is judged on the file as read then; the save itself is built
     // on the file as it is when written, and on what the window shows then.
     void saveAfterQuestion_data()

@@ -1,8 +1,8 @@
 // What a save writes into mGBA's override for what the window shows, over the override that is
 // there: one row per control state and override that behave differently; and what mGBA gives
 // the game from an override.
+#include "emulator/mgbaoutcome.h"
 #include "mgbafile/mapping.h"
-#include "mgbafile/mgbaoutcome.h"
 
 #include <QtTest>
 

@@ -2,8 +2,8 @@
 // config.ini written by the program's own save, and the size of the save file it writes says
 // which save memory and clock it gave the game. Skipped, saying why, where mgba-sdl or Xvfb is
 // not installed (tools/bootstrap test installs both).
+#include "emulator/mgbaoutcome.h"
 #include "mgbafile/mgbafile.h"
-#include "mgbafile/mgbaoutcome.h"
 
 #include "fixtures.h"
 
@@ -116,9 +116,12 @@ private slots:
             << QByteArray("[override.ZZZE]\r\nsavetype=SRAM\r\nhardware=0\r\n  3\r\n[ports.qt]\r\n"
                           "x=1\r\n[override.ZZZE]\r\nidleLoop=0x80000c0\r\n")
             << GameSettings{true, FlashSize::K128, SaveType::Flash} << qint64(131088);
-        QTest::newRow("lone CRs") << QByteArray("[ports.qt]\rx=1\r")
-                                  << GameSettings{false, FlashSize::None, SaveType::Sram}
-                                  << qint64(32768);
+        // mGBA does not end a line at a lone CR: an override in a file of CR-only lines is
+        // one line to it and not applied (flash 64K, as with none). The program refuses to
+        // save into such a file, and reads no override there either.
+        QTest::newRow("CR-only lines: refused, and no override to mGBA")
+            << QByteArray("[ports.qt]\rx=1\r[override.ZZZE]\rsavetype=SRAM\r")
+            << GameSettings{false, FlashSize::None, SaveType::Sram} << qint64(65536);
         QTest::newRow("a byte order mark before the override")
             << QByteArray("\xEF\xBB\xBF[override.ZZZE]\nsavetype=SRAM\nhardware=2\n[ports.qt]\n")
             << GameSettings{true, FlashSize::K64, SaveType::Flash} << qint64(65552);
@@ -142,7 +145,11 @@ private slots:
         QVERIFY(QDir(home.path()).mkpath(".config/mgba"));
         const QString config = home.filePath(".config/mgba/config.ini");
         fixtures::writeFile(config, before);
-        QVERIFY(!MgbaFile().save(config, "ZZZE", shown));
+        const bool crOnly = !before.contains('\n') && before.contains('\r');
+        const std::optional<Failure> saved = MgbaFile().save(config, "ZZZE", shown);
+        QCOMPARE(bool(saved), crOnly);
+        if (crOnly)
+            QCOMPARE(fixtures::readFile(config), before);
         const qint64 written = run(home, flashWriter());
         QVERIFY2(!m_quitByItself, m_output.constData());
         QVERIFY2(written >= 0,
@@ -150,6 +157,10 @@ private slots:
         QCOMPARE(written, size);
         // What the program says mGBA will do, where the override decides.
         const OverrideValues values = MgbaFile().lookup(config, "ZZZE").values;
+        if (crOnly) {
+            QVERIFY(!values.found);
+            return;
+        }
         const std::optional<std::uint32_t> said =
             mgbaOutcome(values, RomScan{}, "ZZZE").saveFileSize();
         if (said)

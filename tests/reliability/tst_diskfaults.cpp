@@ -11,6 +11,7 @@ TAMSEL_TEST_NOT_ON_WINDOWS("its faults come from file systems mounted for each c
 #include "settingsfile/apply.h"
 #include "testenvironment.h"
 #include "userstore.h"
+#include "windowcontrols.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -75,9 +76,10 @@ class VanishingFileInterface : public ScriptedUserInterface {
 public:
     bool armed = false;
 
-    QString chooseFile(DialogKind kind, const QString &title, const QString &filter) override
+    QString chooseFile(DialogKind kind, const QString &title, const QString &filter,
+                       const QString &start = {}) override
     {
-        const QString path = ScriptedUserInterface::chooseFile(kind, title, filter);
+        const QString path = ScriptedUserInterface::chooseFile(kind, title, filter, start);
         if (armed)
             QFile::remove(path);
         return path;
@@ -117,23 +119,23 @@ private:
         tamsel::userstore::writeLocation(ini);
         auto window = std::make_unique<frmMain>(ui);
         ui.answer(m_rom);
-        window->mnuFileOpen_Click();
+        fixtures::trigger(*window, "mnuFileOpen");
         return window;
     }
 
     // Runs Save or Import; Import reads the config file written beside the ROM.
     void runCommand(frmMain &window, ScriptedUserInterface &ui, Command command)
     {
-        window.Check1->setChecked(true);
+        fixtures::checkBox(window, "Check1")->setChecked(true);
         switch (command) {
         case Command::Save:
-            window.mnusave_Click();
+            fixtures::trigger(window, "mnusave");
             break;
         case Command::Import: {
             const QString config = m_dir->filePath(QStringLiteral("game.VBC"));
             fixtures::writeFile(config, configBytes);
             ui.answer(config);
-            window.mnuFileImport_Click();
+            fixtures::trigger(window, "mnuFileImport");
             break;
         }
         }
@@ -186,7 +188,7 @@ private slots:
         fixtures::writeFile(ini, big);
         ScriptedUserInterface ui;
         auto window = openGame(ini, ui);
-        QVERIFY(window->found);
+        QVERIFY(fixtures::record(*window).hasSection);
         fillUp(folder);
 
         runCommand(*window, ui, command);
@@ -251,7 +253,7 @@ private slots:
         const QString ini = folder + QStringLiteral("/vba-over.ini");
         ScriptedUserInterface ui;
         auto window = openGame(ini, ui);
-        QVERIFY(window->found);
+        QVERIFY(fixtures::record(*window).hasSection);
 
         runCommand(*window, ui, command);
         QCOMPARE(fixtures::readFile(ini), settingsBytes);
@@ -268,7 +270,7 @@ private slots:
         fixtures::writeFile(ini, settingsBytes);
         ScriptedUserInterface ui;
         auto window = openGame(ini, ui);
-        QVERIFY(window->found);
+        QVERIFY(fixtures::record(*window).hasSection);
         QVERIFY(QFile::remove(ini));
 
         runCommand(*window, ui, command);
@@ -284,7 +286,7 @@ private slots:
         fixtures::writeFile(ini, settingsBytes);
         ScriptedUserInterface ui;
         auto window = openGame(ini, ui);
-        QVERIFY(window->found);
+        QVERIFY(fixtures::record(*window).hasSection);
         QVERIFY(QFile::remove(ini));
         QVERIFY(QDir().mkdir(ini));
         fixtures::writeFile(ini + QStringLiteral("/inside.txt"), "inside\r\n");
@@ -319,11 +321,11 @@ private slots:
         fixtures::writeFile(config, oldConfig);
         ScriptedUserInterface ui;
         auto window = openGame(ini, ui);
-        QVERIFY(window->found);
+        QVERIFY(fixtures::record(*window).hasSection);
         fillUp(folder);
 
         ui.answer(config);
-        window->mnuFileExport_Click();
+        fixtures::trigger(*window, "mnuFileExport");
         QCOMPARE(fixtures::readFile(config), oldConfig);
         QCOMPARE(fixtures::readFile(ini), big);
         QCOMPARE(ui.messages.size(), 1);
@@ -366,16 +368,17 @@ private slots:
         fixtures::writeFile(ini, settingsBytes);
         ScriptedUserInterface ui;
         auto window = openGame(ini, ui);
-        QVERIFY(window->found);
-        QCOMPARE(window->sectline, qint16(6));
+        QVERIFY(fixtures::record(*window).hasSection);
+        QCOMPARE(fixtures::record(*window).sectionLine, 6);
         fixtures::writeFile(ini, edited);
 
-        window->Check1->setChecked(true);
-        window->mnusave_Click();
+        fixtures::checkBox(*window, "Check1")->setChecked(true);
+        fixtures::trigger(*window, "mnusave");
         QCOMPARE(ui.messages, QStringList());
         QCOMPARE(fixtures::readFile(ini), expected);
-        QVERIFY(window->found);
-        QCOMPARE(int(window->sectline), int(expected.count('\n') - savedSection.count('\n') + 1));
+        QVERIFY(fixtures::record(*window).hasSection);
+        QCOMPARE(int(fixtures::record(*window).sectionLine),
+                 int(expected.count('\n') - savedSection.count('\n') + 1));
     }
 
     void configFileVanishingBeforeTheReadChangesNothing()
@@ -384,18 +387,18 @@ private slots:
         fixtures::writeFile(ini, settingsBytes);
         VanishingFileInterface ui;
         auto window = openGame(ini, ui);
-        QVERIFY(window->found);
+        QVERIFY(fixtures::record(*window).hasSection);
         const QString config = m_dir->filePath(QStringLiteral("game.VBC"));
         fixtures::writeFile(config, configBytes);
         ui.answer(config);
         ui.armed = true;
-        window->mnuFileImport_Click();
+        fixtures::trigger(*window, "mnuFileImport");
 
         QVERIFY(!QFileInfo::exists(config));
         QCOMPARE(fixtures::readFile(ini), settingsBytes);
         verifyOneMessageNaming(ui, config);
-        QVERIFY(window->found);
-        QCOMPARE(window->sectline, qint16(6));
+        QVERIFY(fixtures::record(*window).hasSection);
+        QCOMPARE(fixtures::record(*window).sectionLine, 6);
     }
 };
 

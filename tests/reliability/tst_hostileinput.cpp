@@ -7,6 +7,7 @@
 #include "scripteduserinterface.h"
 #include "testenvironment.h"
 #include "userstore.h"
+#include "windowcontrols.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -48,7 +49,7 @@ private:
     void open(frmMain &w, ScriptedUserInterface &ui, const QString &file)
     {
         ui.answer(file);
-        w.mnuFileOpen_Click();
+        fixtures::trigger(w, "mnuFileOpen");
     }
 
 private slots:
@@ -80,27 +81,27 @@ private slots:
         ScriptedUserInterface ui;
         auto w = window(ui);
         open(*w, ui, rom);
-        QCOMPARE(w->Label2->text(), QStringLiteral("AXVE"));
-        QVERIFY(!w->found);
+        QCOMPARE(fixtures::caption(*w, "Label2"), QStringLiteral("AXVE"));
+        QVERIFY(!fixtures::record(*w).hasSection);
         QCOMPARE(ui.messages, QStringList());
 
-        w->Check1->setChecked(true);
-        w->Option7->setChecked(true);
-        w->Option3->setChecked(true);
-        w->mnusave_Click();
+        fixtures::checkBox(*w, "Check1")->setChecked(true);
+        fixtures::option(*w, "Option7")->setChecked(true);
+        fixtures::option(*w, "Option3")->setChecked(true);
+        fixtures::trigger(*w, "mnusave");
         QCOMPARE(ui.messages, QStringList());
         const QByteArray saved = fixtures::readFile(m_ini);
         QCOMPARE(saved.size(), huge.size() + 2 + axveSection.size());
         QVERIFY(saved.startsWith(huge));
         QVERIFY(saved.endsWith("\r\n" + axveSection));
-        QVERIFY(w->found);
-        QCOMPARE(w->sectline, qint16(2));
+        QVERIFY(fixtures::record(*w).hasSection);
+        QCOMPARE(fixtures::record(*w).sectionLine, 2);
 
         // Imported over it, the huge line stays too.
         const QString config = path(QStringLiteral("game.VBC"));
         fixtures::writeFile(config, "[AXVE]\r\nRTCenabled=0\r\n");
         ui.answer(config);
-        w->mnuFileImport_Click();
+        fixtures::trigger(*w, "mnuFileImport");
         QCOMPARE(ui.messages, QStringList());
         const QByteArray imported = fixtures::readFile(m_ini);
         QCOMPARE(imported.size(), huge.size() + 2 + 22);
@@ -162,8 +163,8 @@ private slots:
         ScriptedUserInterface ui;
         auto w = window(ui);
         open(*w, ui, rom);
-        QCOMPARE(w->found, found);
-        w->mnusave_Click();
+        QCOMPARE(fixtures::record(*w).hasSection, found);
+        fixtures::trigger(*w, "mnusave");
         QCOMPARE(ui.messages, QStringList());
         QCOMPARE(fixtures::readFile(m_ini), saved);
     }
@@ -214,9 +215,9 @@ private slots:
         open(*w, ui, rom);
         QCOMPARE(ui.messages.size(), 1);
         QVERIFY2(ui.messages.first().contains(native(rom)), qPrintable(ui.messages.first()));
-        QCOMPARE(w->Label1->text(), QStringLiteral("Game Name"));
-        QCOMPARE(w->Label2->text(), QStringLiteral("Game Code"));
-        QVERIFY(!w->found);
+        QCOMPARE(fixtures::caption(*w, "Label1"), QStringLiteral("Game Name"));
+        QCOMPARE(fixtures::caption(*w, "Label2"), QStringLiteral("Game Code"));
+        QVERIFY(!fixtures::record(*w).hasSection);
         QCOMPARE(fixtures::readFile(m_ini), axveSection);
         QCOMPARE(fixtures::readFile(rom), bytes);
     }
@@ -234,12 +235,12 @@ private slots:
         auto w = window(ui);
         open(*w, ui, archive);
         QCOMPARE(ui.messages, QStringList());
-        QCOMPARE(w->Label1->text(), QStringLiteral("MANYENTRIES") + QChar(0));
-        QCOMPARE(w->Label2->text(), QStringLiteral("AXVE"));
-        QVERIFY(w->found);
-        QVERIFY(w->Check1->isChecked());
-        QVERIFY(w->Option3->isChecked());
-        QCOMPARE(w->rompath, archive);
+        QCOMPARE(fixtures::caption(*w, "Label1"), QStringLiteral("MANYENTRIES") + QChar(0));
+        QCOMPARE(fixtures::caption(*w, "Label2"), QStringLiteral("AXVE"));
+        QVERIFY(fixtures::record(*w).hasSection);
+        QVERIFY(fixtures::checkBox(*w, "Check1")->isChecked());
+        QVERIFY(fixtures::option(*w, "Option3")->isChecked());
+        QCOMPARE(fixtures::record(*w).chosenRom, archive);
     }
 };
 

@@ -9,6 +9,7 @@
 #include "scripteduserinterface.h"
 #include "testenvironment.h"
 #include "userstore.h"
+#include "windowcontrols.h"
 
 #include "settingsfile/format.h"
 #include "settingsfile/lines.h"
@@ -41,18 +42,19 @@ int runSaveChild(const QString &romPath)
     ScriptedUserInterface ui;
     ui.answer(romPath);
     frmMain window(ui);
-    window.mnuFileOpen_Click();
-    if (!window.found) {
+    fixtures::trigger(window, "mnuFileOpen");
+    if (!fixtures::record(window).hasSection) {
         std::fprintf(stderr, "the game's section was not found\n");
         return 2;
     }
-    window.Check1->setChecked(!window.Check1->isChecked());
-    window.Option3->setChecked(true);
+    QCheckBox *clock = fixtures::checkBox(window, "Check1");
+    clock->setChecked(!clock->isChecked());
+    fixtures::option(window, "Option3")->setChecked(true);
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
     std::string go;
     std::getline(std::cin, go);
-    window.mnusave_Click();
+    fixtures::trigger(window, "mnusave");
     std::fputs("saved\n", stdout);
     std::fflush(stdout);
     for (const QString &message : ui.messages)
@@ -85,11 +87,21 @@ private:
             QFile::remove(m_folder + QLatin1Char('/') + name);
     }
 
-    // Starts a child and waits until it is ready to save.
-    bool startChild(QProcess &child)
+    // Starts a child (under `tracer`, a command that runs the rest, where one is given) and
+    // waits until it is ready to save.
+    bool startChild(QProcess &child, const QStringList &tracer = {})
     {
-        child.setProgram(QCoreApplication::applicationFilePath());
-        child.setArguments({QStringLiteral("--save-child"), m_rom});
+        const QStringList child_ = {QCoreApplication::applicationFilePath(),
+                                    QStringLiteral("--save-child"), m_rom};
+        const QStringList command = tracer + child_;
+        if (!tracer.isEmpty()) {
+            // The leak checker of a sanitized build cannot run under a tracer.
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
+            child.setProcessEnvironment(env);
+        }
+        child.setProgram(command.first());
+        child.setArguments(command.mid(1));
         child.setProcessChannelMode(QProcess::SeparateChannels);
         child.start();
         if (!child.waitForStarted(10000))
@@ -147,6 +159,34 @@ private slots:
             QVERIFY(fixtures::readFile(m_ini) == m_new);
             QCOMPARE(leftovers(), QStringList());
         }
+    }
+
+    // The new file cannot be put on the disk (strace makes its sync fail): the save says so,
+    // naming the file and the reason, and the file stays as it was.
+    void aFailedSyncIsAFailedSave()
+    {
+        QProcess probe;
+        probe.start(QStringLiteral("strace"), {"-qq", "-o", "/dev/null", "true"});
+        if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit
+            || probe.exitCode() != 0)
+            QSKIP("strace is not installed or may not trace here");
+        fixtures::writeFile(m_ini, m_old);
+        QProcess child;
+        QVERIFY2(startChild(child, {"strace", "-f", "-qq", "-o", "/dev/null", "-e",
+                                    "trace=fdatasync,fsync", "-e",
+                                    "inject=fdatasync,fsync:error=EIO:when=1"}),
+                 child.readAllStandardError().constData());
+        child.write("go\n");
+        QVERIFY(child.waitForFinished(60000));
+        const QString said = QString::fromLocal8Bit(child.readAllStandardError());
+        QCOMPARE(child.exitCode(), 1);
+        QVERIFY2(said.contains("message: Could not save to the settings file "
+                               + QDir::toNativeSeparators(m_ini) + ": ")
+                     && said.contains("Input/output error")
+                     && said.contains("Nothing was changed."),
+                 qPrintable(said));
+        QVERIFY(fixtures::readFile(m_ini) == m_old);
+        QCOMPARE(leftovers(), QStringList());
     }
 
     void killedSaveLeavesTheOldOrTheNewFile()

@@ -14,6 +14,7 @@ TAMSEL_TEST_NOT_ON_WINDOWS("its cases are FIFOs, sockets and devices, which Wind
 #include "scripteduserinterface.h"
 #include "testenvironment.h"
 #include "userstore.h"
+#include "windowcontrols.h"
 #include "zipit.h"
 
 #include <QApplication>
@@ -125,13 +126,15 @@ struct Shown {
     QString title, code;
     tamsel::GameSettings settings;
     bool found;
-    qint16 sectline;
+    int sectline;
     bool operator==(const Shown &) const = default;
 };
 
 Shown shown(const frmMain &w)
 {
-    return {w.Label1->text(), w.Label2->text(), w.shownSettings(), w.found, w.sectline};
+    return {fixtures::caption(w, "Label1"), fixtures::caption(w, "Label2"),
+            fixtures::shownSettings(w), fixtures::record(w).hasSection,
+            fixtures::record(w).sectionLine};
 }
 
 } // namespace
@@ -194,7 +197,7 @@ private slots:
         if (command != QLatin1String("open") || role != QLatin1String("settings file")) {
             work.openGame(w, ui);
             QCOMPARE(ui.messages, QStringList());
-            QVERIFY(w.found);
+            QVERIFY(fixtures::record(w).hasSection);
         }
         const QString target =
             role == QLatin1String("settings file") ? work.ini()
@@ -211,15 +214,17 @@ private slots:
         const QStringList folderBefore = fixtures::contents(work.path(QString()));
         const QByteArray iniBefore =
             target == work.ini() ? QByteArray() : fixtures::readFile(work.ini());
-        if (command == QLatin1String("save"))
-            w.Check1->setChecked(!w.Check1->isChecked());
+        if (command == QLatin1String("save")) {
+            QCheckBox *clock = fixtures::checkBox(w, "Check1");
+            clock->setChecked(!clock->isChecked());
+        }
         const Shown before = shown(w);
 
         if (command == QLatin1String("open")) {
             ui.answer(role == QLatin1String("settings file") ? rom : target);
-            w.mnuFileOpen_Click();
+            fixtures::trigger(w, "mnuFileOpen");
         } else if (command == QLatin1String("save")) {
-            w.mnusave_Click();
+            fixtures::trigger(w, "mnusave");
         } else if (command == QLatin1String("import")) {
             const QString config = role == QLatin1String("config file")
                                        ? target
@@ -227,10 +232,10 @@ private slots:
             if (config != target)
                 fixtures::writeFile(config, "[AXVE]\r\nRTCenabled=0\r\n");
             ui.answer(config);
-            w.mnuFileImport_Click();
+            fixtures::trigger(w, "mnuFileImport");
         } else {
             ui.answer(target);
-            w.mnuFileExport_Click();
+            fixtures::trigger(w, "mnuFileExport");
         }
 
         QCOMPARE(ui.messages, QStringList{message.contains(QLatin1String("%1"))
@@ -240,8 +245,8 @@ private slots:
         QVERIFY(special.unchanged());
         if (command == QLatin1String("open") && role == QLatin1String("settings file")) {
             // The captions are the ROM's; the lookup found nothing.
-            QCOMPARE(w.Label2->text(), QStringLiteral("AXVE"));
-            QVERIFY(!w.found);
+            QCOMPARE(fixtures::caption(w, "Label2"), QStringLiteral("AXVE"));
+            QVERIFY(!fixtures::record(w).hasSection);
         } else {
             QVERIFY(shown(w) == before);
         }

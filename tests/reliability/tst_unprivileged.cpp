@@ -14,6 +14,7 @@ TAMSEL_TEST_NOT_ON_WINDOWS(
 #include "scripteduserinterface.h"
 #include "testenvironment.h"
 #include "userstore.h"
+#include "windowcontrols.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -69,18 +70,19 @@ int runChild(int argc, char *argv[])
     for (const QString &command : commands) {
         if (command == QLatin1String("open")) {
             ui.answer(folder + QStringLiteral("/AXVE.gba"));
-            window.mnuFileOpen_Click();
+            fixtures::trigger(window, "mnuFileOpen");
         } else if (command == QLatin1String("save")) {
-            window.Check1->setChecked(!window.Check1->isChecked());
-            window.mnusave_Click();
+            QCheckBox *clock = fixtures::checkBox(window, "Check1");
+            clock->setChecked(!clock->isChecked());
+            fixtures::trigger(window, "mnusave");
         } else if (command == QLatin1String("import")) {
             ui.answer(folder + QStringLiteral("/game.VBC"));
-            window.mnuFileImport_Click();
+            fixtures::trigger(window, "mnuFileImport");
         }
     }
     for (const QString &message : ui.messages)
         std::printf("message %s\n", message.toUtf8().toPercentEncoding().constData());
-    std::printf("found %d\n", int(window.found));
+    std::printf("found %d\n", int(fixtures::record(window).hasSection));
     std::printf("user %d\n", int(::geteuid()));
     return 0;
 }

@@ -133,21 +133,23 @@ private slots:
         QCOMPARE(readFile(path), edited);
     }
 
-    // No settings file yet: the apply makes it, no copy of a file from before an older apply
-    // is left beside it, and the undo removes it again.
+    // No settings file yet: the apply makes it, the copy of a file from before an older apply
+    // stays as it was (it may be the only one left), and the undo removes the file again.
     void makesAMissingFileAndUndoRemovesIt()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("vba-over.ini");
-        writeFile(beforeApplyPath(path), "[AXPE]\nsaveType=1\n");
+        const QByteArray older = "[AXPE]\nsaveType=1\n";
+        writeFile(beforeApplyPath(path), older);
         const ApplyResult result = applySections(judgedAt(path), writes);
         QCOMPARE(result.outcome, ApplyResult::Outcome::Written);
         QCOMPARE(readFile(path), "[AXVE]\r\nrtcEnabled=1\r\nflashSize=131072\r\nsaveType=3\r\n"
                                  "[BPEE]\r\nrtcEnabled=1\r\nflashSize=131072\r\nsaveType=3\r\n");
-        QVERIFY(!QFile::exists(beforeApplyPath(path)));
+        QCOMPARE(readFile(beforeApplyPath(path)), older);
         QVERIFY(canUndo(result.applied));
         QVERIFY(!undoApply(result.applied));
         QVERIFY(!QFile::exists(path));
+        QCOMPARE(readFile(beforeApplyPath(path)), older);
     }
 
     // The copy beside cannot be written (a folder stands in its place, which root meets too):

@@ -3,6 +3,7 @@
 #include "frmmain.h"
 #include "scripteduserinterface.h"
 #include "testenvironment.h"
+#include "windowcontrols.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -105,10 +106,29 @@ void storeLocation(const QString &path)
     store.sync();
 }
 
-Workspace::Workspace()
+namespace {
+
+// The build's folder in the tests' home, as a test may have left it (a folder where the file
+// goes, a copy beside it, a vbam.ini): emptied.
+void clearPlace(const QString &ini)
+{
+    const QString folder = QFileInfo(ini).absolutePath();
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+}
+
+} // namespace
+
+Workspace::Workspace() : m_ini(fileItReads())
 {
     TestEnvironment::instance().clearStore();
-    storeLocation(ini());
+    clearPlace(m_ini);
+    storeLocation(m_ini);
+}
+
+Workspace::~Workspace()
+{
+    clearPlace(m_ini);
 }
 
 void Workspace::openGame(frmMain &window, ScriptedUserInterface &ui, const QByteArray &code)
@@ -116,7 +136,27 @@ void Workspace::openGame(frmMain &window, ScriptedUserInterface &ui, const QByte
     const QString rom = path(QString::fromLatin1(code) + QStringLiteral(".gba"));
     writeRom(rom, "TITLE " + code, code);
     ui.answer(rom);
-    window.mnuFileOpen_Click();
+    fixtures::trigger(window, "mnuFileOpen");
+}
+
+} // namespace fixtures
+
+namespace fixtures {
+
+QString fileItReads(const QString &build)
+{
+    const QString home = QDir::homePath();
+    QString folder;
+    if (build == QLatin1String("vbam-2.2") || build == QLatin1String("vbam-next"))
+        folder = home + QStringLiteral("/.config/visualboyadvance-m");
+    else if (build == QLatin1String("vbam-sdl"))
+        folder = home + QStringLiteral("/.local/share/visualboyadvance-m");
+    else if (build == QLatin1String("vba-1.8"))
+        folder = home + QStringLiteral("/.vba");
+    else
+        return {};
+    QDir().mkpath(folder);
+    return folder + QStringLiteral("/vba-over.ini");
 }
 
 QStringList temporaryFolderVariables()

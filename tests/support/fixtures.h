@@ -75,13 +75,21 @@ QStringList listOf(const tamsel::Lines &lines);
 // The settings file's location in the per-user store.
 void storeLocation(const QString &path);
 
+// Where a build (by its short name) reads vba-over.ini in the tests' home folder, as measured
+// with the real emulators; its folder is made. Empty for a build with no such place here.
+QString fileItReads(const QString &build = QStringLiteral("vbam-2.2"));
+
 // A temporary folder with a settings file's place in it, stored as the location in use.
 class Workspace {
 public:
     Workspace();
+    ~Workspace();
+    Workspace(const Workspace &) = delete;
+    Workspace &operator=(const Workspace &) = delete;
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
-    QString ini() const { return path(QStringLiteral("vba-over.ini")); }
+    // The file the default build reads, stored as the location in use; removed at the end.
+    QString ini() const { return m_ini; }
 
     // Writes a ROM image named after its code and opens it in the window.
     void openGame(tamsel::frmMain &window, ScriptedUserInterface &ui,
@@ -89,6 +97,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QString m_ini;
 };
 
 // The environment variables the system's temporary folder is taken from: TMPDIR, and on

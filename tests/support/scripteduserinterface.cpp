@@ -1,9 +1,9 @@
 #include "scripteduserinterface.h"
 
 QString ScriptedUserInterface::chooseFile(DialogKind kind, const QString &title,
-                                          const QString &filter)
+                                          const QString &filter, const QString &start)
 {
-    dialogs << Dialog{kind, title, filter};
+    dialogs << Dialog{kind, title, filter, start};
     if (m_answers.isEmpty()) {
         unansweredDialog = true;
         return {};

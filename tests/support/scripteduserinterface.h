@@ -13,6 +13,7 @@ public:
         DialogKind kind;
         QString title;
         QString filter;
+        QString start; // the file the dialog was to start at
     };
 
     // The next dialog returns this path; empty text is a cancel.
@@ -21,7 +22,8 @@ public:
     // The next question is answered so.
     void answerQuestion(bool yes) { m_replies << yes; }
 
-    QString chooseFile(DialogKind kind, const QString &title, const QString &filter) override;
+    QString chooseFile(DialogKind kind, const QString &title, const QString &filter,
+                       const QString &start = {}) override;
     QString chooseFolder(const QString &title) override;
     void showMessage(const QString &text) override { messages << text; }
     bool askYesNo(const QString &text) override;

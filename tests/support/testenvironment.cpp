@@ -27,6 +27,7 @@ TestEnvironment::TestEnvironment()
 {
     qputenv("HOME", QFile::encodeName(m_home.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + QStringLiteral("/.config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path() + QStringLiteral("/.local/share")));
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const QString runtime = m_home.path() + QStringLiteral("/.runtime");
     QDir().mkpath(runtime);

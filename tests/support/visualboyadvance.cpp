@@ -118,8 +118,37 @@ QString vba18Program()
 
 QString Vba18Run::savePath() const
 {
-    return folder + QStringLiteral("/.vba/") + QFileInfo(rom).completeBaseName()
-           + QStringLiteral(".sav");
+    return (home.isEmpty() ? folder : home) + QStringLiteral("/.vba/")
+           + QFileInfo(rom).completeBaseName() + QStringLiteral(".sav");
+}
+
+QString mgbaProgram()
+{
+    const QString installed = QStringLiteral("/usr/games/mgba");
+    return QFileInfo(installed).isExecutable() ? installed : QString();
+}
+
+void runMgba(const QString &folder, const QString &home, const QString &rom, const QString &display,
+             int milliseconds)
+{
+    QProcess emulator;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+    emulator.setProcessEnvironment(environment);
+    emulator.setWorkingDirectory(folder);
+    emulator.setStandardOutputFile(QProcess::nullDevice());
+    emulator.setStandardErrorFile(QProcess::nullDevice());
+    emulator.start(mgbaProgram(), {rom});
+    emulator.waitForStarted(3000);
+    QThread::msleep(static_cast<unsigned long>(milliseconds));
+    emulator.terminate();
+    if (!emulator.waitForFinished(5000)) {
+        emulator.kill();
+        emulator.waitForFinished(3000);
+    }
 }
 
 void runVba18(const QList<Vba18Run> &runs, const QStringList &displays, int milliseconds)
@@ -129,7 +158,8 @@ void runVba18(const QList<Vba18Run> &runs, const QStringList &displays, int mill
     for (qsizetype i = 0; i < runs.size(); ++i) {
         auto emulator = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), runs[i].folder);
+        environment.insert(QStringLiteral("HOME"),
+                           runs[i].home.isEmpty() ? runs[i].folder : runs[i].home);
         environment.insert(QStringLiteral("DISPLAY"), displays[i % displays.size()]);
         environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
         emulator->setProcessEnvironment(environment);

@@ -43,16 +43,27 @@ private:
 // The installed VisualBoyAdvance, empty when there is none.
 QString vba18Program();
 
-// One game to run. The folder is the emulator's current folder and its home: it reads
-// vba-over.ini there and writes the save file as .vba/<base>.sav below it.
+// One game to run. The folder is the emulator's current folder and, unless `home` is given, its
+// home: it reads vba-over.ini in the current folder, then in ~/.vba, and writes the save file as
+// .vba/<base>.sav below its home.
 struct Vba18Run {
     QString folder;
-    QString rom; // a file name in the folder
+    QString rom;  // a file name in the folder, or a full path
+    QString home; // empty: the folder
     QString savePath() const;
 };
 
 // Runs them all at once, spread over the displays, and ends each with SIGTERM after
 // `milliseconds` (it writes the save file as it quits).
 void runVba18(const QList<Vba18Run> &runs, const QStringList &displays, int milliseconds);
+
+// Debian's mgba-sdl, empty when it is not installed.
+QString mgbaProgram();
+
+// One mGBA run: started in `folder` with `home` as its home and $XDG_CONFIG_HOME at
+// home/.config (where it reads mgba/config.ini), ended with SIGTERM after `milliseconds`. Its
+// save file is <base>.sav beside the ROM.
+void runMgba(const QString &folder, const QString &home, const QString &rom, const QString &display,
+             int milliseconds);
 
 } // namespace realreader

@@ -3,6 +3,7 @@
 #include "fixtures.h"
 #include "frmmain.h"
 #include "scripteduserinterface.h"
+#include "windowcontrols.h"
 
 namespace fixtures {
 

@@ -14,8 +14,8 @@ const QList<QStringList> layers = {
     {"files", "zipit"},
     {"savememory"},
     {"settingsfile", "rom", "savefile"},
-    {"emulator"},
     {"mgbafile"},
+    {"emulator"},
     {"check", "game"},
     {"app"},
 };

@@ -1,7 +1,8 @@
 // What the program says of mGBA: the override lines of a suggestion, the folder check's verdict,
 // whether a save changes mGBA's override (the window asks first), and the panel's lines.
+#include "emulator/mgbaoutcome.h"
+#include "emulator/mgbapanel.h"
 #include "mgbafile/configfile.h"
-#include "mgbafile/mgbaview.h"
 
 #include "fixtures.h"
 
@@ -189,4 +190,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(MgbaView)
-#include "tst_mgbaview.moc"
+#include "tst_mgbapanel.moc"

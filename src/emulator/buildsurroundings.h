@@ -4,6 +4,7 @@
 #include "builds.h"
 #include "ownoptions.h"
 #include "savefile/savefile.h"
+#include "settingsplaces.h"
 
 #include <QString>
 
@@ -12,14 +13,21 @@
 
 namespace tamsel {
 
-// What the panel needs of the open game beyond its section, for the chosen build: where the
-// build keeps the save file and what stands there, and the wx build's own options. Looked at
-// when a game is opened, the build changes or a save file is written, not at each change of the
-// controls: one stat of the save file, and one read of a vbam.ini where the build has one.
-class BuildView {
+// One look at the chosen build's surroundings: the save file where the build keeps it, and the
+// build's own options (the wx build's vbam.ini beside the settings file). The panel needs them
+// beside the game's section. The look is taken when a game is opened, the build changes or a
+// save file is written, not at each change of the controls: it costs one stat of the save file,
+// and one read of a vbam.ini where the build has one.
+class BuildSurroundingsLook {
 public:
     void look(const Build &build, const QString &romPath, const QString &settingsPath,
-              const QString &home);
+              const QString &home, const PlaceEnvironment &places = currentPlaceEnvironment());
+
+    // Whether the build reads the settings file in use, as the last look found.
+    const SettingsFileRead &fileRead() const { return m_fileRead; }
+    bool readsOtherFile() const { return m_fileRead.state == SettingsFileRead::State::ReadsOther; }
+    // Until a build is chosen the panel asks for one.
+    void setBuildChosen(bool chosen) { m_buildChosen = chosen; }
 
     const Build &build() const { return *m_build; }
     const SaveFileLook &saveFile() const { return m_saveFile; }
@@ -32,7 +40,8 @@ public:
     BuildPanelText panel(const RomScan &scan, std::string_view fileAfterSave,
                          std::size_t linesBefore, std::string_view gameCode,
                          const std::optional<SectionValues> &ownReading, const GameSettings &shown,
-                         bool showsPreviousGame, bool settingsFileChosen) const;
+                         bool showsPreviousGame, bool settingsFileChosen,
+                         bool savePending = false) const;
 
 private:
     BuildSectionReading asRead(std::string_view fileAfterSave, std::size_t linesBefore,
@@ -42,6 +51,9 @@ private:
     const Build *m_build = &defaultBuild();
     SaveFileLook m_saveFile;
     OwnOptionsFound m_ownOptions;
+    SettingsFileRead m_fileRead;
+    QString m_inUse;
+    bool m_buildChosen = true;
 };
 
 } // namespace tamsel

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "override.h"
+#include "buildoutcome.h"
+#include "mgbafile/override.h"
 #include "rom/romscan.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tamsel::mgba {
 
@@ -48,5 +50,21 @@ MgbaOutcome mgbaOutcome(const OverrideValues &values, const RomScan &scan,
 
 // A few words: "Flash 128K, clock on", "detected at first use (flash 64K), clock off".
 std::string mgbaOutcomeSummary(const MgbaOutcome &outcome);
+
+// The save memory mGBA gives, in the settings file's terms. A game left to its first use gets
+// what it uses, as the ROM's names tell, except that any flash is flash 64K.
+SaveMemory appliedSaveMemory(const MgbaOutcome &outcome, const Detection &named);
+
+// The override lines "Use the ROM's settings" would write; empty where the ROM names no save
+// library.
+std::string mgbaSuggestion(std::string_view gameCode, const Detection &detection);
+
+// The folder check's verdict for mGBA, in the words of the emulator builds' verdicts. The
+// override disagrees where it names another save memory than the ROM does, or where its hardware
+// line clears the clock that the ROM names. It is ignored where mGBA's first use decides and
+// gives something else (flash 64K for FLASH1M_, no clock for SIIRTC_V), with or without an
+// override.
+BuildVerdict judgeMgba(const OverrideValues &values, const RomScan &scan, std::string_view gameCode,
+                       bool codeHasSeveralNeeds);
 
 } // namespace tamsel::mgba

@@ -1,5 +1,8 @@
 #include "mgbaoutcome.h"
 
+#include "mgbafile/configfile.h"
+#include "recommendation.h"
+
 #include <algorithm>
 
 namespace tamsel::mgba {
@@ -24,6 +27,11 @@ MgbaOutcome::Memory memoryOf(Savetype type)
         break;
     }
     return MgbaOutcome::Memory::None;
+}
+
+bool sameMemory(SaveMemory applied, SaveMemory named)
+{
+    return applied == named || (applied == SaveMemory::EepromSensor && named == SaveMemory::Eeprom);
 }
 
 } // namespace
@@ -106,6 +114,57 @@ std::string mgbaOutcomeSummary(const MgbaOutcome &outcome)
     }
     text += outcome.realTimeClock ? ", clock on" : ", clock off";
     return text;
+}
+
+SaveMemory appliedSaveMemory(const MgbaOutcome &outcome, const Detection &named)
+{
+    switch (outcome.memory) {
+    case MgbaOutcome::Memory::FirstUse:
+        return named.saveMemory == SaveMemory::Flash128K ? SaveMemory::Flash64K : named.saveMemory;
+    case MgbaOutcome::Memory::Sram:
+        return SaveMemory::Sram;
+    case MgbaOutcome::Memory::Eeprom:
+        return (outcome.otherHardware & hardware::tilt) != 0 ? SaveMemory::EepromSensor
+                                                             : SaveMemory::Eeprom;
+    case MgbaOutcome::Memory::Eeprom512:
+        return SaveMemory::Eeprom;
+    case MgbaOutcome::Memory::Flash64K:
+        return SaveMemory::Flash64K;
+    case MgbaOutcome::Memory::Flash128K:
+        return SaveMemory::Flash128K;
+    case MgbaOutcome::Memory::None:
+        break;
+    }
+    return SaveMemory::None;
+}
+
+std::string mgbaSuggestion(std::string_view gameCode, const Detection &detection)
+{
+    const RomRecommendation recommendation = romRecommendation(detection, FlashSize::None);
+    return recommendation.settings ? overrideLines(gameCode, *recommendation.settings)
+                                   : std::string();
+}
+
+BuildVerdict judgeMgba(const OverrideValues &values, const RomScan &scan, std::string_view gameCode,
+                       bool codeHasSeveralNeeds)
+{
+    if (codeHasSeveralNeeds)
+        return BuildVerdict::CodeWithSeveralNeeds;
+    const Detection &named = scan.detection;
+    const MgbaOutcome outcome = mgbaOutcome(values, scan, gameCode);
+    const bool firstUse = outcome.memory == MgbaOutcome::Memory::FirstUse;
+    if (!firstUse && named.saveMemory != SaveMemory::None
+        && !sameMemory(appliedSaveMemory(outcome, named), named.saveMemory))
+        return BuildVerdict::SectionDisagrees;
+    if (named.realTimeClock && outcome.hardwareFromOverride && !outcome.realTimeClock)
+        return BuildVerdict::SectionDisagrees;
+    if ((firstUse && named.saveMemory == SaveMemory::Flash128K)
+        || (named.realTimeClock && !outcome.hardwareFromOverride))
+        return BuildVerdict::SectionIgnored;
+    if (named.saveMemory == SaveMemory::None
+        && (firstUse || outcome.memory == MgbaOutcome::Memory::None))
+        return BuildVerdict::NoLibraryName;
+    return BuildVerdict::Ok;
 }
 
 } // namespace tamsel::mgba
