@@ -19,4 +19,5 @@ public:
     QString chooseFolder(const QString &) override { return nextPath; }
     void showMessage(const QString &text) override { messages << text; }
     bool askYesNo(const QString &) override { return true; }
+    QWidget *standOver(QWidget *) override { return nullptr; }
 };

@@ -1,33 +1,24 @@
 #include "frmcheck.h"
 
-#include "check/checkapply.h"
-#include "check/checkrun.h"
-#include "check/folderwalk.h"
-#include "check/reportformats.h"
-#include "files/errors.h"
-#include "files/fileendings.h"
-#include "files/filepath.h"
-#include "files/wholefile.h"
-#include "frmmain.h"
-#include "rom/romreader.h"
-#include "rom/zipitlibrary.h"
 #include "userinterface.h"
 #include "userstore.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
+#include <QScreen>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <set>
@@ -41,114 +32,135 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-// The settings file as read, to be shared by the readers and the apply; none where there is no
-// such file.
-std::shared_ptr<const std::string> judgedBytes(ReadResult settings)
+QString plural(std::size_t count, const QString &one, const QString &many)
 {
-    return settings.failure ? nullptr
-                            : std::make_shared<const std::string>(std::move(settings.bytes));
+    return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
 }
 
-// Rows that need attention only, when asked.
-class AttentionFilter : public QSortFilterProxyModel {
-public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
+QString firstUpper(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
 
-    void setOnlyAttention(bool only)
-    {
-        m_only = only;
-        invalidateFilter();
+QString skippedList(const std::vector<SkippedGame> &skipped)
+{
+    QStringList lines;
+    for (const SkippedGame &game : skipped)
+        lines << QStringLiteral("%1: %2").arg(game.shown, game.why);
+    return lines.join(QLatin1Char('\n'));
+}
+
+// What the apply will write and leave alone, as a question.
+QString applyQuestion(const ApplyChoice &choice, const CheckSetup &setup)
+{
+    const ApplyPlan &plan = choice.plan;
+    QStringList games;
+    for (const SuggestedSection &section : plan.sections)
+        games << section.shown;
+    for (const SuggestedOverride &game : plan.overrides)
+        games << game.shown;
+    for (const NewSaveFile &file : plan.saveFiles)
+        games << file.shown;
+    QStringList changes;
+    if (!plan.sections.empty())
+        changes << QStringLiteral("write %1 to the settings file %2")
+                       .arg(plural(plan.sections.size(), QStringLiteral("section"),
+                                   QStringLiteral("sections")),
+                            native(setup.settingsFile));
+    if (!plan.overrides.empty())
+        changes << QStringLiteral("write %1 to mGBA's file %2")
+                       .arg(plural(plan.overrides.size(), QStringLiteral("override"),
+                                   QStringLiteral("overrides")),
+                            native(setup.mgbaConfig));
+    if (!plan.saveFiles.empty())
+        changes << QStringLiteral("make %1").arg(plural(plan.saveFiles.size(),
+                                                        QStringLiteral("empty 128K save file"),
+                                                        QStringLiteral("empty 128K save files")));
+    QString question;
+    if (choice.judgedAgain)
+        question = QStringLiteral("The settings file changed since the games were checked; they "
+                                  "were judged again from it.\n\n");
+    question +=
+        QStringLiteral("%1?\n\n%2")
+            .arg(firstUpper(changes.join(QStringLiteral(" and "))), games.join(QLatin1Char('\n')));
+    if (!choice.skipped.empty())
+        question += QStringLiteral("\n\n%1 left as %2:\n%3")
+                        .arg(plural(choice.skipped.size(), QStringLiteral("selected game is"),
+                                    QStringLiteral("selected games are")),
+                             choice.skipped.size() == 1 ? QStringLiteral("it is")
+                                                        : QStringLiteral("they are"),
+                             skippedList(choice.skipped));
+    if (!plan.sections.empty())
+        question += QStringLiteral("\n\nThe settings file as it is now is kept as %1.")
+                        .arg(native(choice.keptAs));
+    if (!plan.overrides.empty())
+        question += QStringLiteral("\n\nmGBA's file is written after the settings file, and "
+                                   "\"Undo the last apply\" leaves it as written.");
+    return question;
+}
+
+QString refusalMessage(const CheckRefusal &refusal)
+{
+    switch (refusal.cause) {
+    case CheckRefusal::Cause::Folder:
+        return QStringLiteral("Could not check %1: %2.").arg(native(refusal.path), refusal.reason);
+    case CheckRefusal::Cause::SettingsFile:
+        return Failure::of(QStringLiteral("Could not read the settings file"), refusal.path,
+                           refusal.reason)
+            .said(QStringLiteral("Could not read the settings file"),
+                  QStringLiteral("No folder was checked."))
+            .message();
+    case CheckRefusal::Cause::MgbaFile:
+        break;
     }
+    return Failure::of(QStringLiteral("Could not read mGBA's file"), refusal.path, refusal.reason)
+        .said(QStringLiteral("Could not read mGBA's file"),
+              QStringLiteral("No folder was checked."))
+        .message();
+}
 
-protected:
-    bool filterAcceptsRow(int row, const QModelIndex &parent) const override
-    {
-        return !m_only
-               || sourceModel()->index(row, 0, parent).data(CheckRowsModel::AttentionRole).toBool();
+// What the check said and went on, for the status line.
+QString noticeSentence(const CheckNotice &notice)
+{
+    switch (notice.cause) {
+    case CheckNotice::Cause::NoSettingsFile:
+        return QStringLiteral("The settings file %1 does not exist: every game is judged as "
+                              "having no section.")
+            .arg(native(notice.path));
+    case CheckNotice::Cause::NoMgbaFile:
+        return QStringLiteral("mGBA's file %1 does not exist: every game is judged as having no "
+                              "override.")
+            .arg(native(notice.path));
+    case CheckNotice::Cause::OwnOptionsUnreadable:
+        break;
     }
-
-private:
-    bool m_only = false;
-};
+    return QStringLiteral("Could not read %1 (%2): the emulator's own options are taken as "
+                          "shipped.")
+        .arg(native(notice.path), notice.reason);
+}
 
 } // namespace
 
-// ---- the model ---------------------------------------------------------------------------
-
-int CheckRowsModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-int CheckRowsModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(reportColumns(m_withMgba).size());
-}
-
-QVariant CheckRowsModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || std::size_t(index.row()) >= m_rows.size())
-        return {};
-    const CheckRow &row = m_rows[std::size_t(index.row())];
-    if (role == AttentionRole)
-        return needsAttention(row);
-    const QString column = reportColumns(m_withMgba).value(index.column());
-    if (role == SortRole) {
-        // Worst first as the report has it; an unreadable ROM has no view of mGBA's.
-        if (column == QLatin1String("verdict"))
-            return verdictRank(row);
-        if (column == QLatin1String("mgba_verdict"))
-            return int(row.mgba ? row.mgba->verdict : row.verdict);
-        if (column == QLatin1String("section"))
-            return row.sectionLine.value_or(0);
-    }
-    if (role != Qt::DisplayRole && role != SortRole)
-        return {};
-    if (column == QLatin1String("path"))
-        return native(row.path);
-    return reportCell(row, column);
-}
-
-QVariant CheckRowsModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return QAbstractTableModel::headerData(section, orientation, role);
-    return reportColumns(m_withMgba).value(section);
-}
-
-void CheckRowsModel::append(CheckRow row)
-{
-    beginInsertRows({}, int(m_rows.size()), int(m_rows.size()));
-    m_rows.push_back(std::move(row));
-    endInsertRows();
-}
-
-void CheckRowsModel::setRows(std::vector<CheckRow> rows)
-{
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
-}
-
-// ---- the window --------------------------------------------------------------------------
-
-frmCheck::frmCheck(frmMain &main, UserInterface &ui, const QString &folder,
-                   const QString &settingsPath)
-    : QWidget(&main, Qt::Window), m_main(main), m_ui(ui), m_folder(folder),
-      m_settingsPath(settingsPath)
+frmCheck::frmCheck(UserInterface &ui, CheckSetup setup, QWidget *owner)
+    : QWidget(owner, Qt::Window), m_ui(ui), m_session(std::make_unique<CheckSession>(setup))
 {
     setObjectName(QStringLiteral("frmCheck"));
-    m_build = &userstore::readEmulator();
-    m_mgbaPath = userstore::mgbaConfigOrDefault(*m_build);
-    m_model.setWithMgba(!m_mgbaPath.isEmpty());
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Check Folder - %1").arg(native(folder)));
+    setWindowTitle(QStringLiteral("Check Folder - %1").arg(native(setup.folder)));
+    m_model.setWithMgba(m_session->withMgba());
+    m_model.setFolder(setup.folder);
     createControls();
+    restoreColumns();
+    // A size to begin with, before the screen and frame are known.
+    resize(QSize(960, 480).expandedTo(minimumSizeHint()));
 }
 
 frmCheck::~frmCheck()
 {
-    stopAndJoin();
+    // The readers stop and are waited for before anything they tell goes.
+    m_session.reset();
 }
 
 void frmCheck::createControls()
@@ -160,231 +172,245 @@ void frmCheck::createControls()
 
     tblRows = new QTableView(this);
     tblRows->setObjectName(QStringLiteral("tblRows"));
+    tblRows->setAccessibleName(QStringLiteral("Games checked"));
+    tblRows->setAccessibleDescription(
+        QStringLiteral("A row a ROM: what the emulator gives the game, the verdict and the fix"));
     tblRows->setModel(m_proxy);
     tblRows->setSortingEnabled(true);
-    tblRows->sortByColumn(int(reportColumns().indexOf(QStringLiteral("verdict"))),
+    tblRows->sortByColumn(m_model.columnOf(CheckRowsModel::Column::Verdict),
                           Qt::AscendingOrder); // worst first
     tblRows->setSelectionBehavior(QAbstractItemView::SelectRows);
     tblRows->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tblRows->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tblRows->setWordWrap(false);
+    tblRows->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     tblRows->horizontalHeader()->setStretchLastSection(true);
+    tblRows->verticalHeader()->hide();
     connect(tblRows, &QAbstractItemView::activated, this, &frmCheck::openRow);
 
     chkAttention = new QCheckBox(QStringLiteral("Only games that need attention"), this);
     chkAttention->setObjectName(QStringLiteral("chkAttention"));
+    chkAttention->setAccessibleName(chkAttention->text());
     connect(chkAttention, &QCheckBox::toggled, this,
             [proxy](bool only) { proxy->setOnlyAttention(only); });
 
     prgReading = new QProgressBar(this);
     prgReading->setObjectName(QStringLiteral("prgReading"));
+    prgReading->setAccessibleName(QStringLiteral("ROMs read"));
+    prgReading->setFormat(QStringLiteral("%v of %m"));
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setAccessibleName(QStringLiteral("Cancel the reading"));
+    cmdCancel->setEnabled(false);
     connect(cmdCancel, &QPushButton::clicked, this, &frmCheck::cancel);
 
     cmdSelectAttention = new QPushButton(QStringLiteral("Select all that need attention"), this);
     cmdSelectAttention->setObjectName(QStringLiteral("cmdSelectAttention"));
+    cmdSelectAttention->setAccessibleName(cmdSelectAttention->text());
     connect(cmdSelectAttention, &QPushButton::clicked, this, &frmCheck::selectAllThatNeedAttention);
     cmdApply = new QPushButton(QStringLiteral("Apply to the selected games"), this);
     cmdApply->setObjectName(QStringLiteral("cmdApply"));
+    cmdApply->setAccessibleName(cmdApply->text());
     connect(cmdApply, &QPushButton::clicked, this, &frmCheck::applyToSelected);
     cmdUndo = new QPushButton(QStringLiteral("Undo the last apply"), this);
     cmdUndo->setObjectName(QStringLiteral("cmdUndo"));
+    cmdUndo->setAccessibleName(cmdUndo->text());
     cmdUndo->setEnabled(false);
     connect(cmdUndo, &QPushButton::clicked, this, &frmCheck::undoLastApply);
+    cmdClose = new QPushButton(QStringLiteral("Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdClose->setAccessibleName(QStringLiteral("Close the window"));
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setAccessibleName(QStringLiteral("Status"));
+    lblStatus->setWordWrap(true);
     m_rowTimer = new QTimer(this);
     m_rowTimer->setSingleShot(true);
     m_rowTimer->setInterval(16);
     connect(m_rowTimer, &QTimer::timeout, this, &frmCheck::showArrived);
 
+    // Two short rows of buttons rather than one long one, so that the window fits a narrow
+    // screen at a large scale.
     auto *top = new QHBoxLayout;
     top->addWidget(chkAttention);
-    top->addStretch();
-    top->addWidget(prgReading);
+    top->addWidget(prgReading, 1);
     top->addWidget(cmdCancel);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(lblStatus, 1);
-    bottom->addWidget(cmdSelectAttention);
-    bottom->addWidget(cmdApply);
-    bottom->addWidget(cmdUndo);
+    auto *actions = new QHBoxLayout;
+    actions->addWidget(cmdSelectAttention);
+    actions->addWidget(cmdApply);
+    actions->addStretch();
+    auto *closing = new QHBoxLayout;
+    closing->addWidget(cmdUndo);
+    closing->addStretch();
+    closing->addWidget(cmdClose);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(tblRows, 1);
-    layout->addLayout(bottom);
-    resize(960, 480);
+    layout->addWidget(lblStatus);
+    layout->addLayout(actions);
+    layout->addLayout(closing);
+}
+
+void frmCheck::placeOnScreen()
+{
+    QScreen *screen = this->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    // The frame counts too: the window and its frame stand on the screen, whole.
+    const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
+    const QSize room = available.size() - frame;
+    QRect wanted(available.topLeft() + QPoint(available.width() / 20, available.height() / 20),
+                 QSize(available.width() * 9 / 10, available.height() * 4 / 5) - frame);
+    const QList<int> stored = userstore::readCheckPlacement();
+    if (stored.size() == 4)
+        wanted = QRect(stored[0], stored[1], stored[2], stored[3]);
+    // Never larger than the screen, nor smaller than the controls need, and on it.
+    const QSize size = wanted.size().expandedTo(minimumSizeHint()).boundedTo(room);
+    const QPoint last = available.bottomRight() + QPoint(1, 1) - QPoint(size.width(), size.height())
+                        - QPoint(frame.width(), frame.height());
+    const QPoint at(std::clamp(wanted.x(), available.left(), std::max(available.left(), last.x())),
+                    std::clamp(wanted.y(), available.top(), std::max(available.top(), last.y())));
+    resize(size);
+    move(at);
+}
+
+void frmCheck::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Once shown the window has its screen and its frame: it is placed on them once.
+    if (!m_placed) {
+        m_placed = true;
+        placeOnScreen();
+    }
+}
+
+void frmCheck::restoreColumns()
+{
+    const QList<int> widths = userstore::readCheckColumns();
+    if (widths.size() == m_model.columnCount()) {
+        for (int c = 0; c < widths.size(); ++c)
+            tblRows->setColumnWidth(c, std::max(widths[c], 8));
+        m_columnsSized = true;
+    }
+}
+
+void frmCheck::keepPlacement() const
+{
+    // Where its frame stands, and the size inside it: as move() and resize() take them.
+    userstore::writeCheckPlacement({pos().x(), pos().y(), width(), height()});
+    QList<int> widths;
+    for (int c = 0; c < m_model.columnCount(); ++c)
+        widths << tblRows->columnWidth(c);
+    userstore::writeCheckColumns(widths);
 }
 
 void frmCheck::start()
 {
-    // A file that is not there holds no section or override; one that cannot be read is
-    // refused, as the command line refuses it: no apply without the file the rows would be
-    // judged against. Nothing when refused, and the window closes.
-    const auto readOrRefuse = [this](const QString &path,
-                                     const QString &what) -> std::optional<ReadResult> {
-        ReadResult read = readWholeFile(path);
-        if (read.failure && read.failure->number != error::fileNotFound) {
-            m_ui.showMessage(
-                read.failure->said(what, QStringLiteral("No folder was checked.")).message());
-            close();
-            return std::nullopt;
-        }
-        return read;
-    };
-    std::optional<ReadResult> settings =
-        readOrRefuse(m_settingsPath, QStringLiteral("Could not read the settings file"));
-    if (!settings)
-        return;
-    m_judgedBytes = judgedBytes(std::move(*settings));
-    if (m_model.withMgba()) {
-        std::optional<ReadResult> mgbaConfig =
-            readOrRefuse(m_mgbaPath, QStringLiteral("Could not read mGBA's file"));
-        if (!mgbaConfig)
-            return;
-        m_mgbaBytes = std::move(mgbaConfig->bytes);
-    }
-
-    const FolderWalk walk = walkFolder(encodeFileName(m_folder).toStdString());
-    if (!walk.failure.empty()) {
-        m_ui.showMessage(
-            QStringLiteral("Could not check %1: %2.")
-                .arg(native(m_folder), decodeFileName(QByteArray::fromStdString(walk.failure))));
+    if (const std::optional<CheckRefusal> refusal = m_session->open()) {
+        const StandingOver over(m_ui, this);
+        m_ui.showMessage(refusalMessage(*refusal));
         close();
         return;
     }
-    FilesToCheck found = filesToCheck(walk);
-    m_paths = std::move(found.paths);
-    for (CheckedRom &folder : found.unlisted)
-        addRow(std::move(folder));
-    prgReading->setRange(0, int(m_paths.size()));
+    prgReading->setRange(0, int(m_session->fileCount() + m_session->unlistedCount()));
     prgReading->setValue(0);
-
-    const bool needsZipit = std::any_of(m_paths.begin(), m_paths.end(), [](const std::string &p) {
-        return hasZipEnding(decodeFileName(p.c_str()));
-    });
-    m_zipit = std::make_unique<ZipitLibrary>();
-    const bool zipitLoaded = needsZipit && m_zipit->load();
-    ZipitLibrary *zipit = zipitLoaded ? m_zipit.get() : nullptr;
-    const QString zipitFailure = m_zipit->errorString();
-
-    const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1,
-                                                        std::max<std::size_t>(1, m_paths.size()));
-    if (m_paths.empty()) {
-        finishReading();
-        return;
-    }
-    m_workersLeft = threads;
+    m_reading = true;
     cmdCancel->setEnabled(true);
-    // The readers, and the room each keeps, outlive the threads: memory given back while other
-    // threads still run makes every core they run on flush its address cache, one thread
-    // after another, and a cancel would wait for them all.
-    for (std::size_t t = 0; t < threads; ++t)
-        m_readers.push_back(std::make_unique<RomReader>(zipit, zipitFailure, &m_cancelled));
-    for (std::size_t t = 0; t < threads; ++t) {
-        m_workers.emplace_back([this, &reader = *m_readers[t], withMgba = m_model.withMgba()] {
-            for (std::size_t i = m_next++; i < m_paths.size() && !m_cancelled; i = m_next++) {
-                CheckedRom checked;
-                checked.path = m_paths[i];
-                checked.rom = reader.read(FilePath::ofBytes(QByteArray::fromStdString(m_paths[i])));
-                if (checked.rom.stopped)
-                    break; // cancelled halfway: no row for it
-                lookUpSection(checked, judgedView(m_judgedBytes), *m_build);
-                if (withMgba)
-                    lookUpOverride(checked, m_mgbaBytes);
-                if (checked.rom.scan)
-                    checked.saveFile = lookForSaveFile(
-                        m_build->savePlace,
-                        FilePath::ofBytes(QByteArray::fromStdString(checked.path)), m_home);
-                QMetaObject::invokeMethod(
-                    this, [this, rom = std::move(checked)]() mutable { received(std::move(rom)); },
-                    Qt::QueuedConnection);
-            }
-            QMetaObject::invokeMethod(this, &frmCheck::workerDone, Qt::QueuedConnection);
-        });
-    }
+    ReadingEvents events;
+    events.read = [this](CheckRow row) {
+        QMetaObject::invokeMethod(
+            this, [this, row = std::move(row)]() mutable { received(std::move(row)); },
+            Qt::QueuedConnection);
+    };
+    events.finished = [this] {
+        QMetaObject::invokeMethod(this, &frmCheck::readingDone, Qt::QueuedConnection);
+    };
+    m_session->startReading(std::move(events));
 }
 
-void frmCheck::addRow(CheckedRom rom)
-{
-    // Judged alone for now: whether ROMs sharing a code need different settings is known at
-    // the end.
-    m_model.append(std::move(checkRows({rom}, *m_build, m_surroundings).front()));
-    m_roms.push_back(std::move(rom));
-}
-
-void frmCheck::received(CheckedRom rom)
+void frmCheck::received(CheckRow row)
 {
     // Rows go into the table a frame's worth at a time: a paint for each would cost more than
     // reading the ROM.
-    m_arrived.push_back(std::move(rom));
+    m_arrived.push_back(std::move(row));
     if (!m_rowTimer->isActive())
         m_rowTimer->start();
 }
 
 void frmCheck::showArrived()
 {
-    for (CheckedRom &rom : m_arrived)
-        addRow(std::move(rom));
     prgReading->setValue(prgReading->value() + int(m_arrived.size()));
+    for (CheckRow &row : m_arrived)
+        m_model.append(std::move(row));
     m_arrived.clear();
 }
 
-void frmCheck::workerDone()
+void frmCheck::readingDone()
 {
-    if (m_workersLeft > 0 && --m_workersLeft == 0)
-        finishReading();
-}
-
-void frmCheck::finishReading()
-{
-    for (std::thread &worker : m_workers)
-        worker.join();
-    m_workers.clear();
-    // Giving their room back takes a while (every page of the largest entry each inflated);
-    // the table and a cancel need not wait for it.
-    if (m_releaser.joinable())
-        m_releaser.join();
-    m_releaser = std::thread([readers = std::move(m_readers)]() mutable { readers.clear(); });
-    m_readers.clear();
+    if (!m_reading)
+        return;
     m_rowTimer->stop();
     showArrived();
+    m_session->finishReading();
+    m_reading = false;
     cmdCancel->setEnabled(false);
-    m_model.setRows(judgeAgainst(m_roms, judgedView(m_judgedBytes), *m_build, m_surroundings));
+    showRows();
+    if (!m_columnsSized) {
+        // Each column as wide as its header and cells, a long note no wider than a line of
+        // text: its tooltip holds the whole of it.
+        tblRows->resizeColumnsToContents();
+        const int widest = fontMetrics().averageCharWidth() * 60;
+        for (int c = 0; c < m_model.columnCount(); ++c)
+            tblRows->setColumnWidth(c, std::min(tblRows->columnWidth(c), widest));
+        m_columnsSized = true;
+    }
+}
+
+void frmCheck::showRows()
+{
+    m_model.setRows(m_session->rows());
     const auto attention =
         std::count_if(m_model.rows().begin(), m_model.rows().end(), needsAttention);
-    lblStatus->setText(QStringLiteral("%1 ROMs read%2; %3 need attention.")
-                           .arg(m_roms.size())
-                           .arg(m_cancelled ? QStringLiteral(" (cancelled)") : QString())
-                           .arg(attention));
+    QStringList status{
+        QStringLiteral("%1 read%2; %3 need attention.")
+            .arg(plural(m_session->romsRead(), QStringLiteral("ROM"), QStringLiteral("ROMs")))
+            .arg(m_session->cancelled() ? QStringLiteral(" (cancelled)") : QString())
+            .arg(attention)};
+    for (const CheckNotice &notice : m_session->notices())
+        status << noticeSentence(notice);
+    lblStatus->setText(status.join(QLatin1Char(' ')));
 }
 
 void frmCheck::cancel()
 {
-    m_cancelled = true;
-}
-
-void frmCheck::stopAndJoin()
-{
-    m_cancelled = true;
-    for (std::thread &worker : m_workers)
-        worker.join();
-    m_workers.clear();
-    m_readers.clear();
-    if (m_releaser.joinable())
-        m_releaser.join();
+    m_session->cancel();
 }
 
 void frmCheck::closeEvent(QCloseEvent *event)
 {
-    stopAndJoin();
+    keepPlacement();
+    m_session->cancel();
     event->accept();
+}
+
+void frmCheck::keyPressEvent(QKeyEvent *event)
+{
+    // Escape stops the reading first, then closes the window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (m_reading)
+            cancel();
+        else
+            close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmCheck::openRow(const QModelIndex &index)
 {
     const QModelIndex source = m_proxy->mapToSource(index);
-    const CheckRow &row = m_model.rows()[std::size_t(source.row())];
-    m_main.openRom(row.path);
+    emit romChosen(m_model.rows()[std::size_t(source.row())].path);
 }
 
 void frmCheck::selectAllThatNeedAttention()
@@ -397,181 +423,63 @@ void frmCheck::selectAllThatNeedAttention()
     tblRows->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
-bool frmCheck::judgeAgain()
-{
-    ReadResult settings = readWholeFile(m_settingsPath);
-    if (settings.failure && settings.failure->number != error::fileNotFound) {
-        m_ui.showMessage(
-            settings.failure->said(QStringLiteral("Could not read the settings file")).message());
-        return false;
-    }
-    m_judgedBytes = judgedBytes(std::move(settings));
-    readMgbaAgain();
-    m_model.setRows(judgeAgainst(m_roms, judgedView(m_judgedBytes), *m_build, m_surroundings));
-    return true;
-}
-
-void frmCheck::readMgbaAgain()
-{
-    if (!m_model.withMgba())
-        return;
-    ReadResult mgbaConfig = readWholeFile(m_mgbaPath);
-    if (mgbaConfig.failure && mgbaConfig.failure->number != error::fileNotFound)
-        return;
-    m_mgbaBytes = std::move(mgbaConfig.bytes);
-    for (CheckedRom &rom : m_roms)
-        lookUpOverride(rom, m_mgbaBytes);
-}
-
 void frmCheck::applyToSelected()
 {
-    if (reading()) {
+    const StandingOver over(m_ui, this);
+    if (m_reading) {
         m_ui.showMessage(QStringLiteral("The folder is still being read: apply once every ROM "
                                         "is read, or cancel the reading first."));
         return;
     }
-    std::vector<CheckRow> chosen;
+    std::set<QString> chosen;
     for (const QModelIndex &index : tblRows->selectionModel()->selectedRows())
-        chosen.push_back(m_model.rows()[std::size_t(m_proxy->mapToSource(index).row())]);
-    applyRows(chosen, false);
-}
-
-void frmCheck::applyRows(const std::vector<CheckRow> &chosen, bool judgedAgain)
-{
-    const ApplyPlan plan = applyPlan(chosen);
-    if (plan.empty()) {
-        m_ui.showMessage(QStringLiteral("None of the selected games has a suggestion to apply."));
+        chosen.insert(m_model.rows()[std::size_t(m_proxy->mapToSource(index).row())].path);
+    if (chosen.empty()) {
+        m_ui.showMessage(QStringLiteral("Select the games to apply their suggestions to first."));
         return;
     }
-    QStringList games;
-    for (const SuggestedSection &section : plan.sections)
-        games << section.shown;
-    for (const SuggestedOverride &game : plan.overrides)
-        games << game.shown;
-    for (const NewSaveFile &file : plan.saveFiles)
-        games << file.shown;
-    QStringList changes;
-    if (!plan.sections.empty())
-        changes << QStringLiteral("write %1 section%2 to the settings file %3")
-                       .arg(plan.sections.size())
-                       .arg(plan.sections.size() == 1 ? QString() : QStringLiteral("s"))
-                       .arg(native(m_settingsPath));
-    if (!plan.overrides.empty())
-        changes << QStringLiteral("write %1 override%2 to mGBA's file %3")
-                       .arg(plan.overrides.size())
-                       .arg(plan.overrides.size() == 1 ? QString() : QStringLiteral("s"))
-                       .arg(native(m_mgbaPath));
-    if (!plan.saveFiles.empty())
-        changes << QStringLiteral("make %1 empty 128K save file%2")
-                       .arg(plan.saveFiles.size())
-                       .arg(plan.saveFiles.size() == 1 ? QString() : QStringLiteral("s"));
-    QString question;
-    if (judgedAgain)
-        question = QStringLiteral("The settings file changed since the games were checked; they "
-                                  "were judged again from it.\n\n");
-    QString what = changes.join(QStringLiteral(" and "));
-    what[0] = what[0].toUpper();
-    question += QStringLiteral("%1?\n\n%2").arg(what, games.join(QLatin1Char('\n')));
-    if (!plan.sections.empty())
-        question += QStringLiteral("\n\nThe settings file as it is now is kept as %1.")
-                        .arg(native(beforeApplyPath(m_settingsPath)));
-    if (!plan.overrides.empty())
-        question += QStringLiteral("\n\nmGBA's file is written after the settings file, and "
-                                   "\"Undo the last apply\" leaves it as written.");
-    if (!m_ui.askYesNo(question))
+    const CheckSetup &setup = m_session->setup();
+    const ApplyReport report = m_session->apply(chosen, [&](const ApplyChoice &choice) {
+        return m_ui.askYesNo(applyQuestion(choice, setup));
+    });
+    using Outcome = ApplyReport::Outcome;
+    switch (report.outcome) {
+    case Outcome::Declined:
         return;
-
-    bool settingsWritten = false;
-    if (!plan.sections.empty()) {
-        std::vector<SectionWrite> writes;
-        for (const SuggestedSection &section : plan.sections)
-            writes.push_back({section.gameCode, section.settings});
-        ApplyResult result = applySections({m_settingsPath, m_judgedBytes}, writes);
-        switch (result.outcome) {
-        case ApplyResult::Outcome::Written:
-            settingsWritten = true;
-            m_applied = std::move(result.applied);
-            cmdUndo->setEnabled(true);
-            if (result.failure)
-                m_ui.showMessage(result.failure->message());
-            break;
-        case ApplyResult::Outcome::Unchanged:
-            if (plan.saveFiles.empty() && plan.overrides.empty()) {
-                m_ui.showMessage(QStringLiteral("The selected games' sections are already what "
-                                                "their ROMs need; the settings file was not "
-                                                "written."));
-                return;
-            }
-            break;
-        case ApplyResult::Outcome::Failed:
-            m_ui.showMessage(result.failure->message());
-            return;
-        case ApplyResult::Outcome::Changed: {
-            if (judgedAgain || !judgeAgain()) {
-                if (judgedAgain)
-                    m_ui.showMessage(QStringLiteral("The settings file %1 changed again; nothing "
-                                                    "was written.")
-                                         .arg(native(m_settingsPath)));
-                return;
-            }
-            // The same games, as judged now.
-            std::set<QString> paths;
-            for (const CheckRow &row : chosen)
-                paths.insert(row.path);
-            std::vector<CheckRow> again;
-            for (const CheckRow &row : m_model.rows()) {
-                if (paths.count(row.path))
-                    again.push_back(row);
-            }
-            applyRows(again, true);
-            return;
+    case Outcome::Nothing:
+        m_ui.showMessage(QStringLiteral("None of the selected games has a suggestion to apply:\n%1")
+                             .arg(skippedList(report.skipped)));
+        break;
+    case Outcome::Unchanged:
+        m_ui.showMessage(QStringLiteral("The selected games' sections are already what their "
+                                        "ROMs need; the settings file was not written."));
+        break;
+    case Outcome::Refused:
+    case Outcome::Written:
+        if (!report.failures.isEmpty()) {
+            QStringList said;
+            for (const QString &failure : report.failures)
+                said << firstUpper(failure);
+            m_ui.showMessage(said.join(QLatin1Char('\n')));
         }
-        }
+        break;
     }
-    if (!plan.overrides.empty()) {
-        if (const auto failure = writeOverrides(m_mgbaPath, plan.overrides)) {
-            QString message =
-                settingsWritten ? mgbaFileNotWritten(m_settingsPath, *failure) : failure->message();
-            message[0] = message[0].toUpper();
-            m_ui.showMessage(message);
-        }
-    }
-    if (!plan.saveFiles.empty()) {
-        const SaveFilesMade made = makeSaveFiles(plan.saveFiles);
-        QStringList failures;
-        for (const Failure &failure : made.failures)
-            failures << failure.message();
-        if (!failures.isEmpty())
-            m_ui.showMessage(failures.join(QLatin1Char('\n')));
-        lookAgainAtSaveFiles(m_roms);
-    }
-    settingsFileWritten();
-}
-
-void frmCheck::settingsFileWritten()
-{
-    judgeAgain();
-    m_main.settingsFileChanged();
+    cmdUndo->setEnabled(m_session->canUndo());
+    showRows();
+    if (report.outcome == Outcome::Written)
+        emit settingsFileWritten();
 }
 
 void frmCheck::undoLastApply()
 {
-    if (!m_applied)
-        return;
-    if (!canUndo(*m_applied)) {
-        m_ui.showMessage(QStringLiteral("The settings file %1 has changed since the last apply, "
-                                        "so undoing it would lose those changes. Nothing was "
-                                        "changed.")
-                             .arg(native(m_settingsPath)));
+    const StandingOver over(m_ui, this);
+    if (const std::optional<QString> failure = m_session->undo()) {
+        m_ui.showMessage(*failure);
         return;
     }
-    if (const auto failure = undoApply(*m_applied)) {
-        m_ui.showMessage(failure->message());
-        return;
-    }
-    m_applied.reset();
-    cmdUndo->setEnabled(false);
-    settingsFileWritten();
+    cmdUndo->setEnabled(m_session->canUndo());
+    showRows();
+    emit settingsFileWritten();
 }
 
 } // namespace tamsel

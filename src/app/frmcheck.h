@@ -1,19 +1,11 @@
 #pragma once
 
-#include "check/checkrows.h"
-#include "emulator/buildoutcome.h"
-#include "emulator/builds.h"
-#include "settingsfile/apply.h"
+#include "check/checksession.h"
+#include "checkrowsmodel.h"
 
-#include <QAbstractTableModel>
-#include <QDir>
 #include <QWidget>
 
-#include <atomic>
 #include <memory>
-#include <optional>
-#include <string>
-#include <thread>
 #include <vector>
 
 class QCheckBox;
@@ -26,57 +18,25 @@ class QTimer;
 
 namespace tamsel {
 
-class frmMain;
-class RomReader;
 class UserInterface;
-class ZipitLibrary;
 
-// The folder check's rows for a table: the columns of the report, the verdict in words.
-class CheckRowsModel : public QAbstractTableModel {
-    Q_OBJECT
-
-public:
-    // What a row sorts by: the verdict's rank, the section's line, or the text shown.
-    static constexpr int SortRole = Qt::UserRole;
-    // Whether the row's game needs attention: any verdict but ok, mGBA's too.
-    static constexpr int AttentionRole = Qt::UserRole + 1;
-
-    using QAbstractTableModel::QAbstractTableModel;
-
-    // With mGBA's columns, where its file is chosen; set before the first row.
-    void setWithMgba(bool withMgba) { m_withMgba = withMgba; }
-    bool withMgba() const { return m_withMgba; }
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-    void append(CheckRow row);
-    void setRows(std::vector<CheckRow> rows);
-    const std::vector<CheckRow> &rows() const { return m_rows; }
-
-private:
-    std::vector<CheckRow> m_rows;
-    bool m_withMgba = false;
-};
-
-// The folder check in a window over the main one: a row a ROM as the ROMs are read (on every
-// core, off the user-interface thread), the games that need attention, and the apply of their
-// suggestions to the settings file, with its undo, and to mGBA's file where it is chosen.
+// The folder check in a window of its own: it asks the check for the rows as the ROMs are read
+// (on every core, off the user-interface thread), shows the games that need attention, and
+// has their suggestions applied, and undone. It reads and writes no file itself.
 class frmCheck : public QWidget {
     Q_OBJECT
 
 public:
-    frmCheck(frmMain &main, UserInterface &ui, const QString &folder, const QString &settingsPath);
+    // `owner`: the window it stands beside, and goes with.
+    frmCheck(UserInterface &ui, CheckSetup setup, QWidget *owner = nullptr);
     ~frmCheck() override;
 
-    // Walks the folder and starts reading.
+    // Opens the check and starts reading.
     void start();
     // Stops the reading: the files being read are left unfinished, without a row, and no other
     // is begun; the rows read stay.
     void cancel();
-    bool reading() const { return !m_workers.empty(); }
+    bool reading() const { return m_reading; }
 
     void selectAllThatNeedAttention();
     void applyToSelected();
@@ -89,61 +49,43 @@ public:
     QPushButton *cmdSelectAttention = nullptr;
     QPushButton *cmdApply = nullptr;
     QPushButton *cmdUndo = nullptr;
+    QPushButton *cmdClose = nullptr;
     QLabel *lblStatus = nullptr;
 
     CheckRowsModel &model() { return m_model; }
     QSortFilterProxyModel &proxy() { return *m_proxy; }
 
+signals:
+    // The player asked for this ROM to be opened.
+    void romChosen(const QString &path);
+    // An apply or an undo wrote the settings file (or mGBA's).
+    void settingsFileWritten();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void createControls();
-    void addRow(CheckedRom rom);
-    void received(CheckedRom rom);
+    void placeOnScreen();
+    void restoreColumns();
+    void received(CheckRow row);
     void showArrived();
-    void workerDone();
-    void finishReading();
-    void stopAndJoin();
-    // Reads the settings file (and mGBA's) again and judges every row read against it.
-    bool judgeAgain();
-    // Looks every game up again in mGBA's file as it stands; where it cannot be read, the rows
-    // keep what it said before.
-    void readMgbaAgain();
-    void applyRows(const std::vector<CheckRow> &chosen, bool judgedAgain);
-    void settingsFileWritten();
+    void readingDone();
+    void showRows();
     void openRow(const QModelIndex &index);
+    void keepPlacement() const;
 
-    frmMain &m_main;
     UserInterface &m_ui;
-    QString m_folder;
-    QString m_settingsPath;
-    // The settings file the rows were judged against, for the readers' lookups and the apply,
-    // which keeps it for an undo without a copy; none when there is no file.
-    std::shared_ptr<const std::string> m_judgedBytes;
-    QString m_mgbaPath;      // mGBA's file, where it is chosen
-    std::string m_mgbaBytes; // as the readers look the games up in it
-
+    std::unique_ptr<CheckSession> m_session;
     CheckRowsModel m_model;
     QSortFilterProxyModel *m_proxy = nullptr;
-
-    std::vector<std::string> m_paths;
-    std::vector<CheckedRom> m_roms;    // as they came
-    std::vector<CheckedRom> m_arrived; // read, not in the table yet
+    std::vector<CheckRow> m_arrived; // read, not in the table yet
     QTimer *m_rowTimer = nullptr;
-    std::unique_ptr<ZipitLibrary> m_zipit;
-    std::vector<std::unique_ptr<RomReader>> m_readers; // one a thread
-    std::vector<std::thread> m_workers;
-    std::thread m_releaser; // frees the readers once the reading ends
-    std::atomic<std::size_t> m_next = 0;
-    std::atomic<bool> m_cancelled = false;
-    std::size_t m_workersLeft = 0;
-
-    std::optional<AppliedFile> m_applied;
-
-    const Build *m_build = nullptr; // the emulator build chosen, the rows are judged for
-    BuildSurroundings m_surroundings;
-    QString m_home = QDir::homePath();
+    bool m_reading = false;
+    bool m_columnsSized = false; // by the store, or once to the rows' contents
+    bool m_placed = false;
 };
 
 } // namespace tamsel

@@ -664,7 +664,14 @@ void frmMain::mnuFileCheck_Click()
     const QString folder = m_ui.chooseFolder(QStringLiteral("Check Folder"));
     if (folder.isEmpty())
         return;
-    auto *check = new frmCheck(*this, m_ui, folder, userstore::locationOrDefault(m_game.build()));
+    CheckSetup setup;
+    setup.folder = folder;
+    setup.build = &m_game.build();
+    setup.settingsFile = userstore::locationOrDefault(*setup.build);
+    setup.mgbaConfig = userstore::mgbaConfigOrDefault(*setup.build);
+    auto *check = new frmCheck(m_ui, setup, this);
+    connect(check, &frmCheck::romChosen, this, &frmMain::openRom);
+    connect(check, &frmCheck::settingsFileWritten, this, &frmMain::settingsFileChanged);
     check->show();
     check->start();
 }

@@ -1,6 +1,6 @@
 #include "startup.h"
 
-#include "check/checkrun.h"
+#include "checkcommand.h"
 #include "commandline.h"
 #include "files/console.h"
 #include "userstore.h"

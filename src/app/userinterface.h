@@ -29,6 +29,22 @@ public:
 
     // A modal question with Yes and No, captioned "Tamsel"; true for Yes.
     virtual bool askYesNo(const QString &text) = 0;
+
+    // The window the dialogs and messages stand over from now on; gives the one before.
+    virtual QWidget *standOver(QWidget *window) = 0;
+};
+
+// The dialogs and messages stand over `window` while this lives, then over the one before.
+class StandingOver {
+public:
+    StandingOver(UserInterface &ui, QWidget *window) : m_ui(ui), m_before(ui.standOver(window)) {}
+    ~StandingOver() { m_ui.standOver(m_before); }
+    StandingOver(const StandingOver &) = delete;
+    StandingOver &operator=(const StandingOver &) = delete;
+
+private:
+    UserInterface &m_ui;
+    QPointer<QWidget> m_before;
 };
 
 // "Desc|pat;pat|Desc|pat" as QFileDialog name filters: "Desc (pat pat)"; "*.*" stands for
@@ -39,6 +55,12 @@ QStringList dialogNameFilters(const QString &filter);
 class QtUserInterface : public UserInterface {
 public:
     void setOwner(QWidget *owner) { m_owner = owner; }
+    QWidget *standOver(QWidget *window) override
+    {
+        QWidget *before = m_owner;
+        m_owner = window;
+        return before;
+    }
 
     QString chooseFile(DialogKind kind, const QString &title, const QString &filter,
                        const QString &start = {}) override;

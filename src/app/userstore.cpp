@@ -25,6 +25,31 @@ float readSingle(QSettings &settings, const QString &key, float fallback)
     return ok && std::isfinite(value) ? value : fallback;
 }
 
+// Comma-separated whole numbers; empty when any is not one.
+QList<int> readNumbers(const QString &key)
+{
+    QList<int> numbers;
+    const QString text = store().value(key).toString();
+    if (text.trimmed().isEmpty())
+        return numbers;
+    for (const QString &part : text.split(QLatin1Char(','))) {
+        bool ok = false;
+        const int number = part.trimmed().toInt(&ok);
+        if (!ok)
+            return {};
+        numbers << number;
+    }
+    return numbers;
+}
+
+void writeNumbers(const QString &key, const QList<int> &numbers)
+{
+    QStringList parts;
+    for (const int number : numbers)
+        parts << QString::number(number);
+    store().setValue(key, parts.join(QLatin1Char(',')));
+}
+
 } // namespace
 
 void nameApplication()
@@ -127,6 +152,27 @@ void writeSaveForMgba(bool on)
 {
     store().setValue(QStringLiteral("Settings/SaveForMgba"),
                      on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+QList<int> readCheckPlacement()
+{
+    const QList<int> placement = readNumbers(QStringLiteral("Check/Placement"));
+    return placement.size() == 4 ? placement : QList<int>();
+}
+
+void writeCheckPlacement(const QList<int> &placement)
+{
+    writeNumbers(QStringLiteral("Check/Placement"), placement);
+}
+
+QList<int> readCheckColumns()
+{
+    return readNumbers(QStringLiteral("Check/Columns"));
+}
+
+void writeCheckColumns(const QList<int> &widths)
+{
+    writeNumbers(QStringLiteral("Check/Columns"), widths);
 }
 
 QString locationOrDefault()

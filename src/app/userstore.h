@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QSettings>
 #include <QString>
 
@@ -56,6 +57,14 @@ void writeSaveForMgba(bool on);
 // mGBA's file as stored; with mGBA chosen and none stored, mGBA's own config.ini, whether or
 // not it is there yet.
 QString mgbaConfigOrDefault(const Build &build);
+
+// The folder check window's placement ("Check"/"Placement", "left,top,width,height" in pixels)
+// and its columns' widths ("Check"/"Columns", comma-separated pixels); empty when none is stored
+// or what is stored is not four, or not all, whole numbers.
+QList<int> readCheckPlacement();
+void writeCheckPlacement(const QList<int> &placement);
+QList<int> readCheckColumns();
+void writeCheckColumns(const QList<int> &widths);
 
 // The stored location, or the default settings file of the build stored when nothing is.
 QString locationOrDefault();

@@ -1,8 +1,5 @@
 #include "checkapply.h"
 
-#include "files/console.h"
-#include "files/errors.h"
-#include "files/wholefile.h"
 #include "mgbafile/configfile.h"
 #include "mgbafile/mgbafile.h"
 #include "savefile/savefile.h"
@@ -10,39 +7,9 @@
 
 #include <QDir>
 
-#include <cstdio>
 #include <set>
 
 namespace tamsel {
-
-namespace {
-
-void say(const QString &line)
-{
-    console::writeLine(stderr, line);
-}
-
-struct SettingsRead {
-    std::optional<std::string> bytes; // none: there is no such file
-    std::optional<Failure> failure;
-};
-
-SettingsRead readSettings(const QString &path)
-{
-    ReadResult read = readWholeFile(path);
-    if (read.failure && read.failure->number == error::fileNotFound)
-        return {};
-    if (read.failure)
-        return {std::nullopt, read.failure};
-    return {std::move(read.bytes), std::nullopt};
-}
-
-std::string_view bytesOf(const std::optional<std::string> &settings)
-{
-    return settings ? std::string_view(*settings) : std::string_view();
-}
-
-} // namespace
 
 std::vector<SuggestedSection> suggestedSections(const std::vector<CheckRow> &rows)
 {
@@ -145,103 +112,6 @@ std::vector<CheckRow> judgeAgainst(std::vector<CheckedRom> &roms, std::string_vi
     for (CheckedRom &checked : roms)
         lookUpSection(checked, settings, build);
     return checkRows(roms, build, surroundings);
-}
-
-std::optional<std::vector<CheckRow>>
-applySuggestions(const QString &path, std::optional<std::string> settings,
-                 std::vector<CheckedRom> &roms, const Build &build,
-                 const BuildSurroundings &surroundings, const QString &mgbaPath, bool *writeFailed,
-                 const std::function<void(int)> &beforeWrite)
-{
-    const auto failedToWrite = [writeFailed] {
-        if (writeFailed)
-            *writeFailed = true;
-    };
-    const QString shownPath = QDir::toNativeSeparators(path);
-    std::vector<CheckRow> rows = judgeAgainst(roms, bytesOf(settings), build, surroundings);
-    ApplyPlan plan;
-    bool settingsWritten = false;
-    for (int attempt = 1;; ++attempt) {
-        plan = applyPlan(rows);
-        std::vector<SectionWrite> writes;
-        writes.reserve(plan.sections.size());
-        for (const SuggestedSection &section : plan.sections)
-            writes.push_back({section.gameCode, section.settings});
-        if (beforeWrite)
-            beforeWrite(attempt);
-        const ApplyResult result = writes.empty()
-                                       ? ApplyResult{ApplyResult::Outcome::Unchanged, {}, {}, {}}
-                                       : applySections({path, settings}, writes);
-        if (result.outcome == ApplyResult::Outcome::Failed) {
-            say(QStringLiteral("tamsel: ") + result.failure->message());
-            return std::nullopt;
-        }
-        if (result.outcome == ApplyResult::Outcome::Changed) {
-            if (attempt == 2) {
-                say(QStringLiteral("tamsel: the settings file %1 changed while the "
-                                   "suggestions were applied, twice over; nothing was written.")
-                        .arg(shownPath));
-                return std::nullopt;
-            }
-            SettingsRead again = readSettings(path);
-            if (again.failure) {
-                say(QStringLiteral("tamsel: ") + again.failure->message());
-                return std::nullopt;
-            }
-            settings = std::move(again.bytes);
-            rows = judgeAgainst(roms, bytesOf(settings), build, surroundings);
-            continue;
-        }
-        if (result.outcome == ApplyResult::Outcome::Written) {
-            settingsWritten = true;
-            for (const SuggestedSection &section : plan.sections)
-                say(section.shown);
-            // Judged again from the file as it now stands on disk.
-            SettingsRead written = readSettings(path);
-            if (written.failure) {
-                say(QStringLiteral("tamsel: ") + written.failure->message());
-                return std::nullopt;
-            }
-            settings = std::move(written.bytes);
-        } else if (plan.saveFiles.empty() && (mgbaPath.isEmpty() || plan.overrides.empty())) {
-            say(QStringLiteral("tamsel: nothing to apply: no ROM has a suggestion that would "
-                               "change the settings file %1 or make a save file, so nothing was "
-                               "written.")
-                    .arg(shownPath));
-        }
-        break;
-    }
-    if (!mgbaPath.isEmpty() && !plan.overrides.empty()) {
-        if (const auto failure = writeOverrides(mgbaPath, plan.overrides)) {
-            failedToWrite();
-            say(QStringLiteral("tamsel: ")
-                + (settingsWritten ? mgbaFileNotWritten(path, *failure) : failure->message()));
-        } else {
-            for (const SuggestedOverride &game : plan.overrides)
-                say(game.shown);
-        }
-        const ReadResult again = readWholeFile(mgbaPath);
-        for (CheckedRom &rom : roms)
-            if (rom.mgba)
-                lookUpOverride(rom, again.bytes);
-    }
-    if (!plan.saveFiles.empty()) {
-        const SaveFilesMade made = makeSaveFiles(plan.saveFiles);
-        for (const NewSaveFile &file : made.made)
-            say(file.shown);
-        for (const Failure &failure : made.failures) {
-            failedToWrite();
-            say(QStringLiteral("tamsel: ") + failure.message());
-        }
-        lookAgainAtSaveFiles(roms);
-    }
-    rows = judgeAgainst(roms, bytesOf(settings), build, surroundings);
-    // A code shared by ROMs with other needs was left as it was: its rows say so.
-    for (CheckRow &row : rows) {
-        if (row.verdict == BuildVerdict::CodeWithSeveralNeeds)
-            row.note += QStringLiteral("; no section was written for it");
-    }
-    return rows;
 }
 
 } // namespace tamsel

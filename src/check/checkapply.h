@@ -4,7 +4,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,23 +77,5 @@ void lookUpOverride(CheckedRom &rom, std::string_view mgbaConfig);
 // up again. Where there is no such file, its bytes are empty: it holds no section.
 std::vector<CheckRow> judgeAgainst(std::vector<CheckedRom> &roms, std::string_view settings,
                                    const Build &build, const BuildSurroundings &surroundings);
-
-// Writes the suggestions of the rows judged against `settings` into the settings file at
-// `path`, in one replace, then makes the save files of the plan, without a question, and says
-// on standard error what it wrote (one line a section or file) or that there was nothing to
-// write. When the file changed since it was read, it is read and judged again and tried once
-// more. Gives the rows as judged after it, or
-// nothing when the file could not be read or written, or changed again (said on standard
-// error, naming the file).
-// `mgbaPath`: mGBA's file, where it is chosen; its overrides are written after the settings file,
-// in one replace of it. `writeFailed`, when given, is set when mGBA's file or a save file could
-// not be written after the settings file was (the rows are still given, and the failure said).
-// `beforeWrite`, when given, is called with the attempt (1 or 2) after the rows are judged and
-// before the file is compared and written: where another program's write may come.
-std::optional<std::vector<CheckRow>>
-applySuggestions(const QString &path, std::optional<std::string> settings,
-                 std::vector<CheckedRom> &roms, const Build &build,
-                 const BuildSurroundings &surroundings, const QString &mgbaPath = {},
-                 bool *writeFailed = nullptr, const std::function<void(int)> &beforeWrite = {});
 
 } // namespace tamsel

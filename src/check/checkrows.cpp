@@ -176,7 +176,14 @@ std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms, const Build
                 if (row.emptySaveFileWorks)
                     row.note += QStringLiteral("; an empty 128K save file gives it, as there is "
                                                "no save file yet");
-                else if (suggestion.ownOptionsWork)
+                // Its own options, as its vbam.ini sets them, decide, and no section can: the
+                // fix is in those options, not in the settings file.
+                else if (suggestion.ownOptionsWork && row.verdict == BuildVerdict::NoSection
+                         && options.ownOptionsFromFile) {
+                    row.verdict = BuildVerdict::OwnOptionsDisagree;
+                    row.suggestion = QStringLiteral("Options > Game Boy Advance > Configure: %1")
+                                         .arg(ownOptionsText(romNeeds(scan).needs));
+                } else if (suggestion.ownOptionsWork)
                     row.note += QStringLiteral("; only the emulator's own options for all games "
                                                "give it (Options > Game Boy Advance > "
                                                "Configure): %1")

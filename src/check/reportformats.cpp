@@ -7,6 +7,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace tamsel {
@@ -71,36 +72,103 @@ QString forTerminal(QString text)
     return text;
 }
 
-QByteArray textTable(const std::vector<CheckRow> &rows, bool withMgba)
+// "name: value" from `indent` on, broken at blanks into lines no wider than `width`, each line
+// after the first two columns further in.
+QString wrapped(const QString &text, int width, int indent)
+{
+    const QString first(indent, QLatin1Char(' '));
+    const QString next(indent + 2, QLatin1Char(' '));
+    QString out;
+    QString line = first;
+    bool lineHasWord = false;
+    for (QString word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const auto room = [&] { return width - line.size() - (lineHasWord ? 1 : 0); };
+        if (lineHasWord && word.size() > room()) {
+            out += line + QLatin1Char('\n');
+            line = next;
+            lineHasWord = false;
+        }
+        // A word longer than a whole line is cut where the line ends.
+        while (word.size() > room() && room() > 0) {
+            // The room before the piece is added: after it there is none.
+            const qsizetype piece = room();
+            line += (lineHasWord ? QStringLiteral(" ") : QString()) + word.left(piece);
+            word = word.mid(piece);
+            out += line + QLatin1Char('\n');
+            line = next;
+            lineHasWord = false;
+        }
+        line += (lineHasWord ? QStringLiteral(" ") : QString()) + word;
+        lineHasWord = true;
+    }
+    return out + line + QLatin1Char('\n');
+}
+
+// The columns that go below their row, in turn, while the table is wider than it may be.
+const char *const movedFirst[] = {"note",         "suggestion", "mgba_suggestion", "applies",
+                                  "mgba_applies", "save_file",  "libraries"};
+
+QByteArray textTable(const std::vector<CheckRow> &rows, bool withMgba, int width)
 {
     const std::vector<const Column *> used = columnsInUse(withMgba);
     std::vector<std::vector<QString>> cells;
-    std::vector<QString> header;
-    for (const Column *column : used)
-        header.push_back(QString::fromLatin1(column->name));
-    cells.push_back(header);
     for (const CheckRow &row : rows) {
         std::vector<QString> line;
         for (const Column *column : used)
             line.push_back(forTerminal(column->cell(row, true)));
         cells.push_back(std::move(line));
     }
-    std::vector<qsizetype> widths(used.size(), 0);
+    std::vector<qsizetype> widths;
+    for (const Column *column : used)
+        widths.push_back(qsizetype(std::strlen(column->name)));
     for (const auto &line : cells)
         for (std::size_t i = 0; i < line.size(); ++i)
             widths[i] = std::max(widths[i], line[i].size());
 
-    QString text;
-    for (const auto &line : cells) {
+    std::vector<bool> below(used.size(), false);
+    const auto tableWidth = [&] {
+        qsizetype total = 0, shown = 0;
+        for (std::size_t i = 0; i < used.size(); ++i)
+            if (!below[i]) {
+                total += widths[i];
+                ++shown;
+            }
+        return total + 2 * std::max<qsizetype>(0, shown - 1);
+    };
+    for (const char *name : movedFirst) {
+        if (width <= 0 || tableWidth() <= width)
+            break;
+        for (std::size_t i = 0; i < used.size(); ++i)
+            if (std::strcmp(used[i]->name, name) == 0)
+                below[i] = true;
+    }
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < used.size(); ++i)
+        if (!below[i])
+            last = i;
+
+    const auto tableLine = [&](const auto &cellOf) {
         QString out;
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            if (i > 0)
+        bool first = true;
+        for (std::size_t i = 0; i < used.size(); ++i) {
+            if (below[i])
+                continue;
+            if (!first)
                 out += QStringLiteral("  ");
-            out += i + 1 < line.size() ? line[i].leftJustified(widths[i]) : line[i];
+            first = false;
+            out += i < last ? cellOf(i).leftJustified(widths[i]) : cellOf(i);
         }
         while (out.endsWith(QLatin1Char(' ')))
             out.chop(1);
-        text += out + QLatin1Char('\n');
+        return out + QLatin1Char('\n');
+    };
+    QString text = tableLine([&](std::size_t i) { return QString::fromLatin1(used[i]->name); });
+    for (const auto &line : cells) {
+        text += tableLine([&](std::size_t i) { return line[i]; });
+        for (std::size_t i = 0; i < used.size(); ++i)
+            if (below[i] && !line[i].isEmpty())
+                text += wrapped(QStringLiteral("%1: %2").arg(QLatin1String(used[i]->name), line[i]),
+                                width, 4);
     }
     return text.toUtf8();
 }
@@ -171,11 +239,12 @@ QString reportCell(const CheckRow &row, const QString &column)
     return {};
 }
 
-QByteArray writeReport(const std::vector<CheckRow> &rows, ReportFormat format, bool withMgba)
+QByteArray writeReport(const std::vector<CheckRow> &rows, ReportFormat format, bool withMgba,
+                       int width)
 {
     switch (format) {
     case ReportFormat::Text:
-        return textTable(rows, withMgba);
+        return textTable(rows, withMgba, width);
     case ReportFormat::Csv:
         return csv(rows, withMgba);
     case ReportFormat::Json:

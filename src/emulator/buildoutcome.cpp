@@ -208,6 +208,7 @@ constexpr struct {
     {"save_file_forces", "save file decides"},
     {"section_disagrees", "section disagrees with the ROM"},
     {"section_ignored", "section ignored"},
+    {"own_options_disagree", "own options disagree with the ROM"},
     {"no_section", "no section"},
     {"no_library_name", "no save library named"},
     {"ok", "ok"},

@@ -87,6 +87,8 @@ enum class BuildVerdict {
     SectionDisagrees,          // the section as applied does not give what the ROM names
     SectionIgnored,            // the section asks for something the build does not apply and
                                // does not give
+    OwnOptionsDisagree,        // the build's own options for all games (its vbam.ini) give
+                               // something else, and no section can change that on it
     NoSection,                 // no section, and without one the build gives something else
     NoLibraryName,             // the ROM names no save library: nothing to judge by
     Ok,

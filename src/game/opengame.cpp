@@ -270,6 +270,21 @@ EmulatorView OpenGame::emulatorView(const GameSettings &shown) const
     const GameRecord &record = m_record;
     if (!m_scan)
         return EmulatorView{};
+    // What is shown was read where a ROM's title and code would stand; the file is no ROM.
+    if (m_identity)
+        if (const std::optional<QString> why = notARomImage(*m_identity)) {
+            QString line = *why;
+            line[0] = line[0].toUpper();
+            EmulatorView view;
+            view.verdict = (line
+                            + QStringLiteral(". The title and code shown are the bytes where "
+                                             "a ROM's would stand; no emulator runs this "
+                                             "file as a game."))
+                               .toStdString();
+            view.level = VerdictLevel::Critical;
+            view.lines = {view.verdict};
+            return view;
+        }
     // No section: the file as it stands (a build may read a header the lookup does not). Else
     // the file a save would write, as far as it holds the game's section for the chosen build
     // and the program's own reading, built in room kept from one call to the next.

@@ -19,13 +19,27 @@ inline constexpr int codeOffset = 0xAC;
 inline constexpr int codeLength = 4;
 inline constexpr int identityLength = titleLength + codeLength; // the fields stand side by side
 
+// Every Game Boy Advance ROM holds this byte at 0xB2 of its header; the cartridge's boot
+// check and the emulators' loaders look for it. The header's checksum is no rule: emulators
+// run images whose checksum is wrong.
+inline constexpr int fixedByteOffset = 0xB2;
+inline constexpr unsigned char fixedByteValue = 0x96;
+// What is read of the header: the fields up to and with the fixed byte.
+inline constexpr int headerReadLength = fixedByteOffset + 1 - titleOffset;
+
 struct RomIdentity {
     std::string title; // exactly the bytes stored, zero bytes and spaces kept
     std::string code;
+    std::optional<unsigned char> fixedByte; // none when the image ends before it
 };
 
-// The identity in the 16 bytes read at 0xA0.
-RomIdentity parseIdentity(std::string_view sixteenBytes);
+// Why an image with this header is not a ROM image: its fixed byte is not 0x96. Nothing when
+// it is, or when the image ends before it (that is told by its size).
+std::optional<QString> notARomImage(const RomIdentity &identity);
+
+// The identity in the bytes read at 0xA0: at least the 16 of the two fields, and the fixed byte
+// when they reach it.
+RomIdentity parseIdentity(std::string_view bytesAtTitle);
 
 struct RomReadResult {
     std::optional<RomIdentity> identity;
@@ -39,8 +53,8 @@ Failure romUnreadable(const QString &path, const QString &reason);
 // ROM image: it ends before the code, or holds the title but not the whole code.
 QString romTooShort(qint64 bytesAtTitle);
 
-// Reads only the 16 bytes of the two fields, in one read: RomFile(path).readIdentity() (in
-// romfile.h), for a caller that does not scan the image.
+// Reads only the two fields and the fixed byte (0xA0 to 0xB2), in one read:
+// RomFile(path).readIdentity() (in romfile.h), for a caller that does not scan the image.
 RomReadResult readRomIdentity(const FilePath &path);
 
 } // namespace tamsel

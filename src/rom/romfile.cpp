@@ -38,13 +38,13 @@ RomReadResult RomFile::readIdentity()
 {
     if (!m_file.isOpen())
         return {std::nullopt, romUnreadable(m_path, m_file.failure()->reason)};
-    char bytes[identityLength];
-    const qint64 got = m_file.readAt(bytes, identityLength, titleOffset);
+    char bytes[headerReadLength];
+    const qint64 got = m_file.readAt(bytes, headerReadLength, titleOffset);
     if (got < 0)
         return {std::nullopt, romUnreadable(m_path, m_file.failure()->reason)};
     if (got < identityLength)
         return {std::nullopt, romUnreadable(m_path, romTooShort(got))};
-    return {parseIdentity(std::string_view(bytes, identityLength)), std::nullopt};
+    return {parseIdentity(std::string_view(bytes, std::size_t(got))), std::nullopt};
 }
 
 RomFileScan RomFile::scan()

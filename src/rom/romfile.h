@@ -21,8 +21,8 @@ struct RomFileScan {
     bool stopped = false;           // asked to stop before the end: neither scan nor failure
 };
 
-// A ROM image file, read in two steps from the one open file: first its identity, the 16 bytes
-// of title and code in one read, which the caller may show and look up while the file stays
+// A ROM image file, read in two steps from the one open file: first its identity, the title,
+// code and fixed byte in one read, which the caller may show and look up while the file stays
 // open; then its scan, the first 32 MiB (romScanLimit) read from the start a piece at a time,
 // each piece scanned while it is fresh in the cache. Only a regular file is read; it is closed
 // when this goes.

@@ -12,6 +12,7 @@ namespace tamsel {
 namespace {
 
 constexpr std::size_t identityEnd = std::size_t(titleOffset + identityLength);
+constexpr std::size_t headerEnd = std::size_t(titleOffset + headerReadLength);
 
 // The identity and the scan of an image that arrives in pieces, as the same 16 bytes and the
 // same scanner give them for a file.
@@ -19,8 +20,8 @@ class ImagePieces {
 public:
     void feed(std::string_view piece)
     {
-        if (m_head.size() < identityEnd)
-            m_head.append(piece.substr(0, identityEnd - m_head.size()));
+        if (m_head.size() < headerEnd)
+            m_head.append(piece.substr(0, headerEnd - m_head.size()));
         m_scanner.feed(piece);
     }
 

@@ -55,13 +55,31 @@ const QByteArray mgbaOwnOutside = "[gba.input.QT_K]\nkeyA=88\nkeyB=90\n\n\n"
                                   "[override.AXVE]\nsavetype=FLASH1M\nhardware=1\n"
                                   "[ports.qt]\nshowLibrary=0\n";
 
+using Column = CheckRowsModel::Column;
+
+// The column the report calls `name`, as the window shows it.
+Column columnNamed(const char *name)
+{
+    static const QMap<QString, Column> byName = {
+        {"verdict", Column::Verdict},
+        {"section", Column::Section},
+        {"mgba_applies", Column::MgbaApplies},
+        {"mgba_verdict", Column::MgbaVerdict},
+        {"mgba_suggestion", Column::MgbaFix},
+        {"suggestion", Column::Fix},
+        {"note", Column::Note},
+        {"applies", Column::Applies},
+    };
+    return byName.value(QLatin1String(name), Column::Note);
+}
+
 QString cellOf(frmCheck &check, const QString &fileName, const char *column)
 {
     const CheckRowsModel &model = check.model();
-    const int index = int(tamsel::reportColumns(model.withMgba()).indexOf(QLatin1String(column)));
+    const int index = model.columnOf(columnNamed(column));
+    const int file = model.columnOf(Column::File);
     for (int r = 0; r < model.rowCount(); ++r) {
-        if (QDir::fromNativeSeparators(model.index(r, 0).data().toString())
-                .endsWith(QLatin1Char('/') + fileName))
+        if (model.index(r, file).data().toString() == fileName)
             return index < 0 ? QStringLiteral("(no column)")
                              : model.index(r, index).data().toString();
     }
@@ -85,10 +103,18 @@ QStringList headers(frmCheck &check)
 QStringList shownNames(frmCheck &check)
 {
     QStringList names;
+    const int file = check.model().columnOf(Column::File);
     for (int r = 0; r < check.proxy().rowCount(); ++r)
-        names << QFileInfo(check.proxy().index(r, 0).data().toString()).fileName();
+        names << check.proxy().index(r, file).data().toString();
     return names;
 }
+
+const QStringList plainHeaders = {"Game",         "Code",    "File",      "Path",
+                                  "Save library", "Section", "Save file", "Emulator gives",
+                                  "Verdict",      "Fix",     "Note"};
+const QStringList mgbaHeaders = {
+    "Game",           "Code",    "File", "Path",       "Save library", "Section",  "Save file",
+    "Emulator gives", "Verdict", "Fix",  "mGBA gives", "mGBA verdict", "mGBA fix", "Note"};
 
 } // namespace
 
@@ -143,7 +169,7 @@ private slots:
         QCOMPARE(verdictOf(check, "emerald.gba"), QStringLiteral("ok"));
         // Worst first, then by any column.
         QCOMPARE(shownNames(check), (QStringList{"ruby.gba", "sapphire.gba", "emerald.gba"}));
-        check.tblRows->sortByColumn(2, Qt::AscendingOrder); // title
+        check.tblRows->sortByColumn(check.model().columnOf(Column::Game), Qt::AscendingOrder);
         QCOMPARE(shownNames(check), (QStringList{"emerald.gba", "ruby.gba", "sapphire.gba"}));
         check.chkAttention->setChecked(true);
         QCOMPARE(shownNames(check), (QStringList{"ruby.gba", "sapphire.gba"}));
@@ -216,7 +242,14 @@ private slots:
         check.cmdSelectAttention->click();
         m_f->ui.answerQuestion(true);
         check.cmdApply->click();
-        QVERIFY(!m_f->ui.questions.value(0).contains("AXVE"));
+        // Not written, and the question says so and why, for both games of the code.
+        const QString question = m_f->ui.questions.value(0);
+        QVERIFY2(!question.contains("AXVE POKEMON RUBY:")
+                     && question.contains("2 selected games are left as they are:\n")
+                     && question.contains("AXVE POKEMON RUBY (ruby.gba): ROMs that share its code "
+                                          "AXVE need different settings")
+                     && question.contains("AXVE RUBY HACK (hack.gba): ROMs that share its code"),
+                 qPrintable(question));
         QVERIFY(readFile(m_f->work.ini()).startsWith("; my own notes\n[AXVE]\nsaveType=1\n"));
     }
 
@@ -255,7 +288,9 @@ private slots:
         const QString question = m_f->ui.questions[0];
         QVERIFY2(question.startsWith("Make 1 empty 128K save file?")
                      && question.contains("ZHCK FLASHEEP: " + QDir::toNativeSeparators(hackSave))
-                     && !question.contains("ZOWN") && !question.contains("settings file"),
+                     && !question.contains("settings file")
+                     && question.contains("1 selected game is left as it is:\nZOWN SRAM_GAME "
+                                          "(own.gba): no section can give it: "),
                  qPrintable(question));
         QVERIFY(!QFile::exists(hackSave));
 
@@ -275,8 +310,11 @@ private slots:
         check.cmdSelectAttention->click();
         check.cmdApply->click();
         QCOMPARE(m_f->ui.questions.size(), 2);
-        QCOMPARE(m_f->ui.messages,
-                 QStringList{"None of the selected games has a suggestion to apply."});
+        QCOMPARE(m_f->ui.messages.size(), 1);
+        QVERIFY2(m_f->ui.messages[0].startsWith("None of the selected games has a suggestion to "
+                                                "apply:\nZOWN SRAM_GAME (own.gba): no section can "
+                                                "give it"),
+                 qPrintable(m_f->ui.messages[0]));
     }
 
     // Another program wrote the file after the check: judged again, asked again, and what is
@@ -334,8 +372,7 @@ private slots:
     void mgbasColumnsWithItsFileChosen()
     {
         frmCheck &plain = checkFolder();
-        QCOMPARE(headers(plain), tamsel::reportColumns(false));
-        QVERIFY(!headers(plain).contains("mgba_verdict"));
+        QCOMPARE(headers(plain), plainHeaders);
         QCOMPARE(shownNames(plain), (QStringList{"ruby.gba", "sapphire.gba", "emerald.gba"}));
         plain.chkAttention->setChecked(true);
         QCOMPARE(shownNames(plain), (QStringList{"ruby.gba", "sapphire.gba"}));
@@ -346,7 +383,7 @@ private slots:
         writeFile(config, mgbaOwn);
         chooseMgbaFile(config);
         frmCheck &check = open();
-        QCOMPARE(headers(check), tamsel::reportColumns(true));
+        QCOMPARE(headers(check), mgbaHeaders);
         QCOMPARE(cellOf(check, "sapphire.gba", "mgba_applies"),
                  QStringLiteral("EEPROM, clock off"));
         QCOMPARE(cellOf(check, "sapphire.gba", "mgba_verdict"),
@@ -362,9 +399,8 @@ private slots:
         QVERIFY2(check.lblStatus->text().contains("3 need attention"),
                  qPrintable(check.lblStatus->text()));
         // Sorted by mGBA's verdict alone, the games mGBA gets right come last.
-        check.tblRows->sortByColumn(
-            int(tamsel::reportColumns(true).indexOf(QStringLiteral("mgba_verdict"))),
-            Qt::DescendingOrder);
+        check.tblRows->sortByColumn(check.model().columnOf(Column::MgbaVerdict),
+                                    Qt::DescendingOrder);
         QCOMPARE(shownNames(check).first(), QStringLiteral("ruby.gba"));
     }
 
@@ -488,6 +524,13 @@ private slots:
         QCOMPARE(m_f->ui.messages, QStringList());
         QCOMPARE(check.model().rowCount(), 1);
         QCOMPARE(cellOf(check, "ruby.gba", "section"), QStringLiteral("none"));
+        // The status line says why.
+        const QString status = check.lblStatus->text();
+        QVERIFY2(status.contains("The settings file " + QDir::toNativeSeparators(m_f->work.ini())
+                                 + " does not exist: every game is judged as having no section.")
+                     && status.contains("mGBA's file " + QDir::toNativeSeparators(config)
+                                        + " does not exist"),
+                 qPrintable(status));
         QCOMPARE(cellOf(check, "ruby.gba", "mgba_suggestion"), QStringLiteral("savetype=FLASH1M"));
     }
 

@@ -2,8 +2,7 @@
 // written in one replace, the lines it says, the report after it, the exit statuses, nothing
 // written when nothing applies, and a code that ROMs with different needs share left alone.
 // The retry when the settings file changed since it was read is driven through the function.
-#include "check/checkapply.h"
-#include "check/checkrun.h"
+#include "check/checksession.h"
 #include "checkroms.h"
 #include "fixtures.h"
 #include "headlessrun.h"
@@ -108,15 +107,13 @@ class TestCheckApply : public QObject {
         return folder;
     }
 
-    // The folder's three ROMs read, their sections looked up in the LF settings file.
-    static std::vector<tamsel::CheckedRom> readThreeRoms(const QString &folder,
-                                                         const tamsel::Build &build)
+    static tamsel::CheckSetup setupOf(const QString &folder, const QString &ini)
     {
-        std::vector<std::string> paths;
-        for (const QString name : {"ruby.gba", "sapphire.gba", "emerald.gba"})
-            paths.push_back(QFile::encodeName(folder + "/" + name).toStdString());
-        return tamsel::checkFiles(paths, lfSettings.toStdString(), 2, build, QDir::homePath(),
-                                  std::nullopt);
+        tamsel::CheckSetup setup;
+        setup.folder = folder;
+        setup.settingsFile = ini;
+        setup.threads = 2;
+        return setup;
     }
 
     Run apply(const QString &folder, const QString &ini)
@@ -370,17 +367,20 @@ private slots:
     {
         const QString folder = romFolder("changed");
         const QString ini = m_dir.filePath("changed.ini");
+        writeFile(ini, lfSettings);
+        tamsel::CheckSession session(setupOf(folder, ini));
+        QVERIFY(!session.open());
+        session.read();
         const QByteArray other = "# written meanwhile\n[AXVE]\nsaveType=2\n";
         writeFile(ini, other);
-        const tamsel::Build &build = tamsel::defaultBuild();
-        std::vector<tamsel::CheckedRom> roms = readThreeRoms(folder, build);
-        const auto rows = tamsel::applySuggestions(ini, lfSettings.toStdString(), roms, build, {});
-        QVERIFY(rows);
+        const tamsel::ApplyReport report = session.apply();
+        QCOMPARE(report.outcome, tamsel::ApplyReport::Outcome::Written);
         // Sapphire's stale suggestion is not written: judged again, it has no section to fix.
         QCOMPARE(readFile(ini),
                  "# written meanwhile\n[AXVE]\nrtcEnabled=1\nflashSize=131072\nsaveType=3\n");
         QCOMPARE(readFile(tamsel::beforeApplyPath(ini)), other);
-        for (const tamsel::CheckRow &row : *rows)
+        QCOMPARE(session.rows().size(), std::size_t(3));
+        for (const tamsel::CheckRow &row : session.rows())
             QCOMPARE(row.verdict, tamsel::BuildVerdict::Ok);
     }
 
@@ -399,8 +399,9 @@ private slots:
         const QString folder = romFolder(QStringLiteral("between%1").arg(changes));
         const QString ini = m_dir.filePath(QStringLiteral("between%1.ini").arg(changes));
         writeFile(ini, lfSettings);
-        const tamsel::Build &build = tamsel::defaultBuild();
-        std::vector<tamsel::CheckedRom> roms = readThreeRoms(folder, build);
+        tamsel::CheckSession session(setupOf(folder, ini));
+        QVERIFY(!session.open());
+        session.read();
 
         QByteArray other; // what the other program wrote last
         std::vector<int> attempts;
@@ -412,26 +413,31 @@ private slots:
                 "# written meanwhile, " + QByteArray::number(attempt) + "\n[AXVE]\nsaveType=2\n";
             writeFile(ini, other);
         };
+        // The check itself says nothing on standard error: the command line does.
         StandardErrorCapture err;
-        const auto rows = tamsel::applySuggestions(ini, lfSettings.toStdString(), roms, build, {},
-                                                   {}, nullptr, otherProgram);
-        const QByteArray said = err.finish();
+        const tamsel::ApplyReport report = session.apply(std::nullopt, {}, otherProgram);
+        QCOMPARE(err.finish(), QByteArray());
         QCOMPARE(attempts, (std::vector<int>{1, 2}));
         if (changes == 1) {
-            QVERIFY(rows);
-            QCOMPARE(said, QByteArray("AXVE POKEMON RUBY: rtcEnabled=1 flashSize=131072 "
-                                      "saveType=3\n"));
+            QCOMPARE(report.outcome, tamsel::ApplyReport::Outcome::Written);
+            QCOMPARE(report.written,
+                     QStringList{"AXVE POKEMON RUBY: rtcEnabled=1 flashSize=131072 saveType=3"});
+            QCOMPARE(report.failures, QStringList());
             QCOMPARE(readFile(ini), "# written meanwhile, 1\n[AXVE]\nrtcEnabled=1\n"
                                     "flashSize=131072\nsaveType=3\n");
             QCOMPARE(readFile(beforeApplyPath(ini)), other);
         } else {
-            QVERIFY(!rows);
-            QCOMPARE(QString::fromLocal8Bit(said),
-                     QStringLiteral("tamsel: the settings file %1 changed while the suggestions "
-                                    "were applied, twice over; nothing was written.\n")
-                         .arg(QDir::toNativeSeparators(ini)));
+            QCOMPARE(report.outcome, tamsel::ApplyReport::Outcome::Refused);
+            QCOMPARE(report.written, QStringList());
+            QCOMPARE(report.failures,
+                     QStringList{QStringLiteral("the settings file %1 changed while the "
+                                                "suggestions were applied, twice over; nothing "
+                                                "was written.")
+                                     .arg(QDir::toNativeSeparators(ini))});
             QCOMPARE(readFile(ini), other);
             QVERIFY(!QFile::exists(beforeApplyPath(ini)));
+            // Nothing to undo, and the session still judges against what it read.
+            QVERIFY(!session.canUndo());
         }
     }
 

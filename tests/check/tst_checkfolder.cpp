@@ -1,6 +1,8 @@
 // tamsel --check FOLDER, run as the real program with no display: the verdict of each kind of
 // ROM, the three formats, the exit statuses, the walk through the folder, bad inputs, and that
 // nothing is written.
+#include "check/checkrows.h"
+#include "check/reportformats.h"
 #include "checkroms.h"
 #include "fixtures.h"
 #include "headlessrun.h"
@@ -12,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -320,8 +323,14 @@ private slots:
         QVERIFY(array[1].toObject().value("section").isNull());
         QCOMPARE(array[3].toObject().value("section").toInt(), 2);
 
-        // text: every column starts where its name does in the header; verdicts in words.
-        const QStringList lines = QString::fromUtf8(text.out).split('\n', Qt::SkipEmptyParts);
+        // text: every column starts where its name does in the header; verdicts in words; the
+        // columns that would make it wider than 100 below each row, indented.
+        QStringList lines;
+        for (const QString &line : QString::fromUtf8(text.out).split('\n', Qt::SkipEmptyParts)) {
+            QVERIFY2(line.size() <= 100, qPrintable(line));
+            if (!line.startsWith(' '))
+                lines << line;
+        }
         QCOMPARE(lines.size(), 5);
         const qsizetype verdictAt = lines[0].indexOf(QLatin1String("verdict"));
         const qsizetype codeAt = lines[0].indexOf(QLatin1String("code"));
@@ -331,7 +340,116 @@ private slots:
         QCOMPARE(lines[3].mid(verdictAt), QStringLiteral("ok"));
         QCOMPARE(lines[4].mid(codeAt, 4), QStringLiteral("BBBB"));
         QVERIFY(lines[2].contains(QLatin1String("A \"Q\", B")));
-        QVERIFY(lines[1].contains(QLatin1String("it ends before the game code")));
+        QVERIFY(text.out.contains("\n    note: it ends before the game code"));
+    }
+
+    // The text table fits the terminal it writes to: a wide one has the whole table, a row a
+    // line; a narrow one has what does not fit below each row, broken at blanks; every word of
+    // the note is still there, in order.
+    void theTextTableFitsTheTerminal_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<bool>("oneLineARow");
+        QTest::newRow("wide") << 400 << true;
+        QTest::newRow("100") << 100 << false;
+        QTest::newRow("narrow") << 64 << false;
+    }
+    void theTextTableFitsTheTerminal()
+    {
+        QFETCH(int, columns);
+        QFETCH(bool, oneLineARow);
+        const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+        if (script.isEmpty())
+            QSKIP("needs script(1) for a terminal of a chosen width");
+        const QString folder = freshFolder(QStringLiteral("terminal"));
+        put(folder + QStringLiteral("/a/game.gba"), image("ALPHA", "AAAA", "FLASH1M_V103"));
+        put(folder + QStringLiteral("/short.gba"), QByteArray(100, 'x'));
+        const QString ini = path(QStringLiteral("terminal.ini"));
+        fixtures::writeFile(ini, "[AAAA]\nsaveType=1\n");
+        const QString out = path(QStringLiteral("terminal.err"));
+        // The report on the terminal, what it says on standard error into a file.
+        QProcess run;
+        run.start(script, {"-qec",
+                           QStringLiteral("stty cols %1 rows 40; '%2' --check '%3' --settings '%4' "
+                                          "--emulator vbam-next 2>'%5'")
+                               .arg(columns)
+                               .arg(program(), folder, ini, out),
+                           "/dev/null"});
+        QVERIFY(run.waitForFinished(30000));
+        const QStringList lines = QString::fromUtf8(run.readAllStandardOutput())
+                                      .remove('\r')
+                                      .split('\n', Qt::SkipEmptyParts);
+        QVERIFY(lines.size() >= 3);
+        QVERIFY(lines[0].startsWith("path "));
+        qsizetype below = 0;
+        QString note;
+        bool inNote = false;
+        for (const QString &line : lines) {
+            if (line.startsWith(' '))
+                ++below;
+            // The first row's note: the file that is no ROM sorts first.
+            if (line.startsWith("    note: ") && note.isEmpty()) {
+                note = line.mid(10);
+                inNote = true;
+            } else if (inNote && line.startsWith("      ")) {
+                note += ' ' + line.trimmed();
+            } else {
+                inNote = false;
+            }
+        }
+        if (oneLineARow) {
+            QCOMPARE(lines.size(), 3);
+            QCOMPARE(below, 0);
+            QVERIFY(lines[0].contains("note"));
+        } else {
+            QVERIFY(below > 0);
+            QVERIFY(!lines[0].contains("note"));
+            QCOMPARE(note, QStringLiteral("it ends before the game code at offset 0xAC, so it is "
+                                          "not a Game Boy Advance ROM image"));
+        }
+        // What goes below fits; the table's own columns are as wide as their contents.
+        for (const QString &line : lines)
+            if (line.startsWith(' '))
+                QVERIFY2(line.size() <= columns, qPrintable(line));
+    }
+
+    // A word longer than the room left on a line (a long path in a note, on a narrow
+    // terminal) is cut into pieces that fit, each on its own line, and nothing of it is lost.
+    void aWordLongerThanALineIsCut_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("length");
+        QTest::newRow("twice the line") << 40 << 80;
+        QTest::newRow("just over") << 40 << 35;
+        QTest::newRow("many lines") << 30 << 200;
+    }
+    void aWordLongerThanALineIsCut()
+    {
+        QFETCH(int, width);
+        QFETCH(int, length);
+        QString word;
+        for (int i = 0; i < length; ++i)
+            word += QChar(u'a' + i % 26);
+        tamsel::CheckRow row;
+        row.path = QStringLiteral("/g.gba");
+        row.verdict = tamsel::BuildVerdict::Unreadable;
+        row.note = QStringLiteral("it reads ") + word + QStringLiteral(" instead");
+        const QStringList lines =
+            QString::fromUtf8(tamsel::writeReport({row}, tamsel::ReportFormat::Text, false, width))
+                .split('\n', Qt::SkipEmptyParts);
+        QString note;
+        for (const QString &line : lines) {
+            // What goes below the row fits; the table's own columns are as wide as they are.
+            if (line.startsWith(' '))
+                QVERIFY2(line.size() <= width, qPrintable(line));
+            if (line.startsWith("    note: "))
+                note = line.mid(10);
+            else if (!note.isEmpty() && line.startsWith("      "))
+                note += ' ' + line.trimmed();
+        }
+        QString joined = note;
+        joined.remove(' ');
+        QCOMPARE(joined, QStringLiteral("itreads") + word + QStringLiteral("instead"));
     }
 
     void exitStatuses_data()
@@ -540,7 +658,8 @@ private slots:
                                      config, QStringLiteral("--settings"), ini});
         QVERIFY(text.out.startsWith("path "));
         QVERIFY(text.out.left(text.out.indexOf('\n')).contains("mgba_verdict"));
-        QVERIFY(text.out.contains("section disagrees with the ROM  savetype=FLASH1M"));
+        QVERIFY(text.out.contains("section disagrees with the ROM"));
+        QVERIFY(text.out.contains("\n    mgba_suggestion: savetype=FLASH1M\n"));
         const Run json =
             runProgram(plain.mid(0, 4) + QStringList{"--format=json", "--mgba", config});
         const QJsonArray array = QJsonDocument::fromJson(json.out).array();

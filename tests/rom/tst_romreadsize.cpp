@@ -1,5 +1,5 @@
-// The ROM-identity read takes the 16 bytes of the title and code in one read and nothing
-// else of the image, counted by the kernel's per-thread I/O accounting.
+// The ROM-identity read takes the title, the code and the header's fixed byte at 0xB2 in one read
+// and nothing else of the image, counted by the kernel's per-thread I/O accounting.
 #ifdef _WIN32
 #include "notonwindows.h"
 
@@ -55,7 +55,7 @@ class TestRomReadSize : public QObject {
     Q_OBJECT
 
 private slots:
-    void readsOnlyTheSixteenBytes()
+    void readsOnlyTheHeaderFields()
     {
         if (snapshot().bytesRead < 0)
             QSKIP("no per-thread I/O accounting (/proc/thread-self/io) here");
@@ -74,9 +74,12 @@ private slots:
         QVERIFY(result.identity);
         QCOMPARE(QByteArray::fromStdString(result.identity->title), QByteArray("POKEMON RUBY"));
         QCOMPARE(QByteArray::fromStdString(result.identity->code), QByteArray("AXVE"));
-        // Less the snapshot's own read of /proc: one call, sixteen bytes.
+        QCOMPARE(result.identity->fixedByte, std::optional<unsigned char>(0x96));
+        // Less the snapshot's own read of /proc: one call, the title, the code and the header's
+        // fixed byte at 0xB2, nothing more.
         QCOMPARE(after.readCalls - before.readCalls - 1, qint64(1));
-        QCOMPARE(after.bytesRead - before.bytesRead - before.snapshotSize, qint64(16));
+        QCOMPARE(after.bytesRead - before.bytesRead - before.snapshotSize,
+                 qint64(tamsel::fixedByteOffset + 1 - tamsel::titleOffset));
     }
 };
 

@@ -30,6 +30,8 @@ QByteArray romImage(const QByteArray &title12, const QByteArray &code4, int size
     QByteArray rom(qMax(size, 176), '\xff');
     rom.replace(0xA0, 12, title12.leftJustified(12, '\0', true));
     rom.replace(0xAC, 4, code4.leftJustified(4, '\0', true));
+    if (rom.size() > 0xB2)
+        rom[0xB2] = char(0x96); // the header's fixed byte
     return rom;
 }
 

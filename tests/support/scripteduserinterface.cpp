@@ -14,6 +14,7 @@ QString ScriptedUserInterface::chooseFile(DialogKind kind, const QString &title,
 bool ScriptedUserInterface::askYesNo(const QString &text)
 {
     questions << text;
+    questionOwners << m_over;
     if (m_replies.isEmpty()) {
         unansweredDialog = true;
         return false;

@@ -3,8 +3,10 @@
 #include "userinterface.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 // Answers the program's file dialogs from a script and keeps every message it shows.
 class ScriptedUserInterface : public tamsel::UserInterface {
@@ -25,8 +27,22 @@ public:
     QString chooseFile(DialogKind kind, const QString &title, const QString &filter,
                        const QString &start = {}) override;
     QString chooseFolder(const QString &title) override;
-    void showMessage(const QString &text) override { messages << text; }
+    void showMessage(const QString &text) override
+    {
+        messages << text;
+        messageOwners << m_over;
+    }
     bool askYesNo(const QString &text) override;
+    QWidget *standOver(QWidget *window) override
+    {
+        QWidget *before = m_over;
+        m_over = window;
+        return before;
+    }
+
+    // The window each question and message stood over; null for none given.
+    QList<QWidget *> questionOwners;
+    QList<QWidget *> messageOwners;
 
     QList<Dialog> dialogs;
     QStringList messages;
@@ -36,4 +52,5 @@ public:
 private:
     QStringList m_answers;
     QList<bool> m_replies;
+    QPointer<QWidget> m_over;
 };

@@ -108,6 +108,56 @@ Reading readLayers(const QString &sourceRoot)
     return reading;
 }
 
+// Words a file or a folder's files must not hold: the folder check writes on no stream (its
+// faces say what it reports), and its window reads no file and judges nothing itself.
+struct Forbidden {
+    QString place; // "check/" for a folder, or a file
+    QStringList words;
+};
+
+const QList<Forbidden> forbidden = {
+    {"check/", {"stderr", "stdout", "printf", "puts(", "std::cout", "std::cerr", "qDebug"}},
+    {"app/frmcheck.cpp",
+     {"settingsfile/", "files/", "rom/", "check/folderwalk", "check/checkrun", "check/checkapply",
+      "readWholeFile", "walkFolder", "RomReader", "applySections", "beforeApplyPath", "<QFile>",
+      "QFile::", "QFile(", "frmmain.h"}},
+    {"app/frmcheck.h", {"settingsfile/", "files/", "rom/", "frmMain"}},
+    {"app/checkrowsmodel.cpp", {"settingsfile/", "rom/", "readWholeFile", "<QFile>", "QFile::"}},
+};
+
+QStringList forbiddenWords(const QString &sourceRoot, const QList<Forbidden> &rules)
+{
+    QStringList faults;
+    const QDir root(sourceRoot);
+    QDirIterator it(sourceRoot, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+    QStringList files;
+    while (it.hasNext())
+        files << root.relativeFilePath(it.next());
+    files.sort();
+    for (const QString &file : files) {
+        for (const Forbidden &rule : rules) {
+            if (rule.place.endsWith('/') ? !file.startsWith(rule.place) : file != rule.place)
+                continue;
+            QFile source(root.filePath(file));
+            if (!source.open(QIODevice::ReadOnly)) {
+                faults << QStringLiteral("%1: cannot be read").arg(file);
+                continue;
+            }
+            int lineNumber = 0;
+            while (!source.atEnd()) {
+                const QString line = QString::fromUtf8(source.readLine());
+                ++lineNumber;
+                if (line.trimmed().startsWith("//"))
+                    continue;
+                for (const QString &word : rule.words)
+                    if (line.contains(word))
+                        faults << QStringLiteral("%1:%2: %3").arg(file).arg(lineNumber).arg(word);
+            }
+        }
+    }
+    return faults;
+}
+
 } // namespace
 
 class TestLayers : public QObject {
@@ -120,6 +170,32 @@ private slots:
         // The tree was found and read: every folder includes something.
         QVERIFY2(reading.includes > 100, qPrintable(QString::number(reading.includes)));
         QVERIFY2(reading.faults.isEmpty(), qPrintable(reading.faults.join('\n')));
+    }
+
+    void theFolderCheckKeepsToItsPart()
+    {
+        const QString tree = QStringLiteral(TAMSEL_SOURCE_TREE);
+        for (const QString file : {"check/checksession.cpp", "app/frmcheck.cpp"})
+            QVERIFY2(QFile::exists(tree + '/' + file), qPrintable(file));
+        const QStringList faults = forbiddenWords(tree, forbidden);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+
+        // The rules catch what they are for.
+        QTemporaryDir made;
+        QVERIFY(QDir(made.path()).mkpath("check") && QDir(made.path()).mkpath("app"));
+        const QList<QPair<QString, QByteArray>> files = {
+            {"check/run.cpp", "// stderr in a comment is fine\nstd::fprintf(stderr, \"x\");\n"},
+            {"app/frmcheck.cpp", "#include \"files/wholefile.h\"\nreadWholeFile(path);\n"},
+            {"app/other.cpp", "readWholeFile(path);\n"},
+        };
+        for (const auto &[name, text] : files) {
+            QFile out(made.filePath(name));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(text);
+        }
+        QCOMPARE(forbiddenWords(made.path(), forbidden),
+                 (QStringList{"app/frmcheck.cpp:1: files/", "app/frmcheck.cpp:2: readWholeFile",
+                              "check/run.cpp:2: stderr", "check/run.cpp:2: printf"}));
     }
 
     void faultsAreNamed_data()

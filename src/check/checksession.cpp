@@ -1,0 +1,373 @@
+#include "checksession.h"
+
+#include "checkrun.h"
+#include "emulator/ownoptions.h"
+#include "emulator/settingsplaces.h"
+#include "files/errors.h"
+#include "files/filepath.h"
+#include "files/wholefile.h"
+#include "folderwalk.h"
+#include "mgbafile/mgbafile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace tamsel {
+
+namespace {
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Whether the plan writes anything for the row.
+bool planCovers(const ApplyPlan &plan, const CheckRow &row)
+{
+    if (row.verdict == BuildVerdict::CodeWithSeveralNeeds)
+        return false;
+    const auto byCode = [&row](const auto &item) { return item.gameCode == row.gameCode; };
+    if (row.suggested && std::any_of(plan.sections.begin(), plan.sections.end(), byCode))
+        return true;
+    if (row.mgba && row.mgba->suggested
+        && std::any_of(plan.overrides.begin(), plan.overrides.end(), byCode))
+        return true;
+    return row.emptySaveFileWorks
+           && std::any_of(
+               plan.saveFiles.begin(), plan.saveFiles.end(),
+               [&row](const NewSaveFile &file) { return file.path.bytes() == row.saveFileBytes; });
+}
+
+// Why the apply leaves a selected game alone.
+QString whySkipped(const CheckRow &row)
+{
+    if (row.verdict == BuildVerdict::Unreadable)
+        return row.note.isEmpty() ? QStringLiteral("it could not be read") : row.note;
+    if (row.verdict == BuildVerdict::CodeWithSeveralNeeds)
+        return QStringLiteral("ROMs that share its code %1 need different settings, and one "
+                              "section cannot suit them all")
+            .arg(row.code);
+    if (!needsAttention(row))
+        return QStringLiteral("nothing to change: the emulator already gives it what it needs");
+    if (!row.note.isEmpty())
+        return row.note;
+    return QStringLiteral("there is no suggestion to write for it");
+}
+
+} // namespace
+
+QString gameShown(const CheckRow &row)
+{
+    const QString name = QFileInfo(row.path).fileName();
+    if (row.verdict == BuildVerdict::Unreadable)
+        return name;
+    return QStringLiteral("%1 %2 (%3)").arg(row.code, row.title, name);
+}
+
+CheckSession::CheckSession(CheckSetup setup) : m_setup(std::move(setup))
+{
+}
+
+CheckSession::~CheckSession() = default;
+
+std::optional<CheckRefusal> CheckSession::open()
+{
+    using Cause = CheckRefusal::Cause;
+    const FolderWalk walk = walkFolder(encodeFileName(m_setup.folder).toStdString());
+#ifdef _WIN32
+    // The Windows walk gives its reasons in UTF-8, as it gives the paths.
+    const QString walkFailure = QString::fromStdString(walk.failure);
+#else
+    const QString walkFailure = QString::fromLocal8Bit(walk.failure.c_str());
+#endif
+    if (!walk.failure.empty())
+        return CheckRefusal{Cause::Folder, m_setup.folder, walkFailure};
+
+    // A build that reads another file is judged by that one, as it stands, where asked.
+    m_judgedFile = m_setup.settingsFile;
+    if (m_setup.judgeByFileRead) {
+        const SettingsFileRead read =
+            settingsFileRead(*m_setup.build, m_setup.settingsFile, currentPlaceEnvironment());
+        m_notRead = read.state == SettingsFileRead::State::ReadsOther;
+        m_reads = read.reads;
+        m_readsExists = read.readsExists;
+    }
+    ReadResult settings = readWholeFile(m_setup.settingsFile);
+    if (settings.failure && settings.failure->number == error::fileNotFound)
+        m_notices.push_back(
+            {CheckNotice::Cause::NoSettingsFile, m_setup.settingsFile, settings.failure->reason});
+    else if (settings.failure)
+        return CheckRefusal{Cause::SettingsFile, m_setup.settingsFile, settings.failure->reason};
+
+    if (m_notRead) {
+        m_judgedFile = m_reads;
+        settings = m_readsExists ? readWholeFile(m_reads) : ReadResult{};
+        if (settings.failure)
+            return CheckRefusal{Cause::SettingsFile, m_reads, settings.failure->reason};
+    }
+
+    if (withMgba()) {
+        ReadResult mgba = readWholeFile(m_setup.mgbaConfig);
+        if (mgba.failure && mgba.failure->number == error::fileNotFound)
+            m_notices.push_back(
+                {CheckNotice::Cause::NoMgbaFile, m_setup.mgbaConfig, mgba.failure->reason});
+        else if (mgba.failure)
+            return CheckRefusal{Cause::MgbaFile, m_setup.mgbaConfig, mgba.failure->reason};
+        m_mgba = std::move(mgba.bytes);
+    }
+    if (!settings.failure)
+        m_settings = std::make_shared<const std::string>(std::move(settings.bytes));
+
+    if (m_setup.build->readsOwnOptions.value) {
+        // In the wx build's own folder, wherever the file checked is.
+        const QString own = buildSettingsFile(*m_setup.build, currentPlaceEnvironment());
+        const OwnOptionsFound found = findOwnOptions(own.isEmpty() ? m_setup.settingsFile : own);
+        m_surroundings.ownOptions = found.options;
+        m_surroundings.ownOptionsFromFile = found.source == OwnOptionsFound::Source::File;
+        if (found.source == OwnOptionsFound::Source::Unreadable)
+            m_notices.push_back(
+                {CheckNotice::Cause::OwnOptionsUnreadable, found.path, found.reason});
+    }
+
+    FilesToCheck found = filesToCheck(walk);
+    m_paths = std::move(found.paths);
+    m_unlisted = found.unlisted.size();
+    std::move(found.unlisted.begin(), found.unlisted.end(), std::back_inserter(m_roms));
+    return std::nullopt;
+}
+
+void CheckSession::startReading(ReadingEvents events)
+{
+    if (events.read)
+        for (const CheckedRom &folder : m_roms)
+            events.read(checkRows({folder}, *m_setup.build, m_surroundings).front());
+    m_pool = std::make_unique<ReaderPool>(
+        m_paths, judgedView(m_settings), *m_setup.build, m_setup.home,
+        withMgba() ? std::optional<std::string_view>(m_mgba) : std::nullopt,
+        m_setup.threads ? m_setup.threads : usableCores());
+    ReaderPool::Events poolEvents;
+    poolEvents.started = events.started;
+    poolEvents.finished = events.finished;
+    if (events.read)
+        poolEvents.read = [read = events.read, this](const CheckedRom &rom) {
+            // Judged alone for now: whether ROMs sharing a code need different settings is
+            // known at the end.
+            read(checkRows({rom}, *m_setup.build, m_surroundings).front());
+        };
+    m_pool->start(std::move(poolEvents));
+}
+
+void CheckSession::cancel()
+{
+    if (m_pool)
+        m_pool->cancel();
+}
+
+bool CheckSession::cancelled() const
+{
+    return m_pool && m_pool->cancelled();
+}
+
+void CheckSession::finishReading()
+{
+    if (m_pool) {
+        std::vector<CheckedRom> read = m_pool->finish();
+        std::move(read.begin(), read.end(), std::back_inserter(m_roms));
+    }
+    judge();
+}
+
+void CheckSession::read(ReadingEvents events)
+{
+    startReading(std::move(events));
+    finishReading();
+}
+
+void CheckSession::judge()
+{
+    m_rows = judgeAgainst(m_roms, judgedView(m_settings), *m_setup.build, m_surroundings);
+    if (m_notRead)
+        markSettingsFileNotRead(m_rows, m_reads, m_readsExists);
+}
+
+std::optional<Failure> CheckSession::readSettings()
+{
+    ReadResult read = readWholeFile(m_judgedFile);
+    if (read.failure && read.failure->number == error::fileNotFound) {
+        m_settings.reset();
+        return std::nullopt;
+    }
+    if (read.failure)
+        return read.failure;
+    m_settings = std::make_shared<const std::string>(std::move(read.bytes));
+    return std::nullopt;
+}
+
+void CheckSession::readMgba()
+{
+    if (!withMgba())
+        return;
+    ReadResult read = readWholeFile(m_setup.mgbaConfig);
+    // Where it cannot be read, the rows keep what it said before.
+    if (read.failure && read.failure->number != error::fileNotFound)
+        return;
+    m_mgba = std::move(read.bytes);
+    for (CheckedRom &rom : m_roms)
+        lookUpOverride(rom, m_mgba);
+}
+
+std::optional<Failure> CheckSession::judgeAgain()
+{
+    if (std::optional<Failure> failure = readSettings())
+        return failure;
+    readMgba();
+    judge();
+    return std::nullopt;
+}
+
+ApplyChoice CheckSession::choice(const std::optional<std::set<QString>> &chosen,
+                                 bool judgedAgain) const
+{
+    std::vector<CheckRow> rows;
+    for (const CheckRow &row : m_rows)
+        if (!chosen || chosen->count(row.path))
+            rows.push_back(row);
+    ApplyChoice choice;
+    choice.plan = applyPlan(rows);
+    choice.judgedAgain = judgedAgain;
+    choice.keptAs = beforeApplyPath(m_setup.settingsFile);
+    for (const CheckRow &row : rows)
+        if (!planCovers(choice.plan, row))
+            choice.skipped.push_back({gameShown(row), whySkipped(row)});
+    if (!withMgba())
+        choice.plan.overrides.clear();
+    return choice;
+}
+
+ApplyReport CheckSession::apply(const std::optional<std::set<QString>> &chosen,
+                                const std::function<bool(const ApplyChoice &)> &confirm,
+                                const std::function<void(int)> &beforeWrite)
+{
+    using Outcome = ApplyReport::Outcome;
+    ApplyReport report;
+    const QString shownPath = native(m_setup.settingsFile);
+    // Rows judged by another file are no ground for writing this one.
+    if (m_notRead) {
+        report.outcome = Outcome::Refused;
+        report.failures << QStringLiteral("the emulator does not read the settings file %1 but "
+                                          "%2, so nothing is written where it does not look.")
+                               .arg(shownPath, native(m_reads));
+        return report;
+    }
+    ApplyChoice current;
+    for (int attempt = 1;; ++attempt) {
+        current = choice(chosen, attempt > 1);
+        report.skipped = current.skipped;
+        if (current.plan.empty()) {
+            report.outcome = Outcome::Nothing;
+            break;
+        }
+        if (confirm && !confirm(current)) {
+            report.outcome = Outcome::Declined;
+            return report;
+        }
+        std::vector<SectionWrite> writes;
+        writes.reserve(current.plan.sections.size());
+        for (const SuggestedSection &section : current.plan.sections)
+            writes.push_back({section.gameCode, section.settings});
+        if (beforeWrite)
+            beforeWrite(attempt);
+        ApplyResult result = writes.empty()
+                                 ? ApplyResult{ApplyResult::Outcome::Unchanged, {}, {}, {}}
+                                 : applySections({m_setup.settingsFile, m_settings}, writes);
+        if (result.outcome == ApplyResult::Outcome::Failed) {
+            report.outcome = Outcome::Refused;
+            report.failures << result.failure->message();
+            return report;
+        }
+        if (result.outcome == ApplyResult::Outcome::Changed) {
+            if (attempt == 2) {
+                report.outcome = Outcome::Refused;
+                report.failures << QStringLiteral("the settings file %1 changed while the "
+                                                  "suggestions were applied, twice over; nothing "
+                                                  "was written.")
+                                       .arg(shownPath);
+                return report;
+            }
+            if (std::optional<Failure> failure = readSettings()) {
+                report.outcome = Outcome::Refused;
+                report.failures << failure->message();
+                return report;
+            }
+            judge();
+            continue;
+        }
+        if (result.outcome == ApplyResult::Outcome::Written) {
+            report.outcome = Outcome::Written;
+            report.settingsWritten = true;
+            m_applied = std::move(result.applied);
+            for (const SuggestedSection &section : current.plan.sections)
+                report.written << section.shown;
+            // Judged again from the file as it now stands on disk.
+            if (std::optional<Failure> failure = readSettings()) {
+                report.outcome = Outcome::Refused;
+                report.failures << failure->message();
+                return report;
+            }
+        } else if (current.plan.saveFiles.empty() && current.plan.overrides.empty()) {
+            report.outcome = Outcome::Unchanged;
+        } else {
+            report.outcome = Outcome::Written;
+        }
+        break;
+    }
+    const ApplyPlan &plan = current.plan;
+    if (!plan.overrides.empty()) {
+        if (const auto failure = writeOverrides(m_setup.mgbaConfig, plan.overrides)) {
+            report.writeFailed = true;
+            report.failures << (report.settingsWritten
+                                    ? mgbaFileNotWritten(m_setup.settingsFile, *failure)
+                                    : failure->message());
+        } else {
+            for (const SuggestedOverride &game : plan.overrides)
+                report.written << game.shown;
+        }
+        readMgba();
+    }
+    if (!plan.saveFiles.empty()) {
+        const SaveFilesMade made = makeSaveFiles(plan.saveFiles);
+        for (const NewSaveFile &file : made.made)
+            report.written << file.shown;
+        for (const Failure &failure : made.failures) {
+            report.writeFailed = true;
+            report.failures << failure.message();
+        }
+        lookAgainAtSaveFiles(m_roms);
+    }
+    judge();
+    // A code shared by ROMs with other needs was left as it was: its rows say so.
+    for (CheckRow &row : m_rows)
+        if (row.verdict == BuildVerdict::CodeWithSeveralNeeds)
+            row.note += QStringLiteral("; no section was written for it");
+    return report;
+}
+
+std::optional<QString> CheckSession::undo()
+{
+    if (!m_applied)
+        return std::nullopt;
+    if (!tamsel::canUndo(*m_applied))
+        return QStringLiteral("The settings file %1 has changed since the last apply, so undoing "
+                              "it would lose those changes. Nothing was changed.")
+            .arg(native(m_setup.settingsFile));
+    if (const auto failure = undoApply(*m_applied))
+        return failure->message();
+    m_applied.reset();
+    if (std::optional<Failure> failure = judgeAgain())
+        return failure->message();
+    return std::nullopt;
+}
+
+} // namespace tamsel
