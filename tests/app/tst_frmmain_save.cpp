@@ -242,7 +242,7 @@ private slots:
         QCOMPARE(fixtures::action(w, "mnuSaveForMgba")->isChecked(),
                  build == QLatin1String("mgba"));
 #ifdef _WIN32
-        const QString mgbaConfig = mgba::usualMgbaConfigPath();
+        const QString mgbaConfig = tamsel::mgba::usualMgbaConfigPath();
 #else
         const QString mgbaConfig = QDir::home().filePath(".config/mgba/config.ini");
 #endif

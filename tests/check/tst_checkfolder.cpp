@@ -748,6 +748,11 @@ private slots:
         for (const auto &row : rows)
             codes << row.value("code");
         codes.sort();
+#ifdef _WIN32
+        QCOMPARE(codes, (QStringList{"DEEP", "PACK", "UPPR"}));
+        QCOMPARE(rows.value("a/Packed.ZIP").value("title"), QStringLiteral("PACKED"));
+        QCOMPARE(rows.value("UPPER.GBA").value("title"), QStringLiteral("UPPER"));
+#else
         QCOMPARE(codes, (QStringList{"", "", "DEEP", "PACK", "UPPR"}));
         QCOMPARE(rows.value("a/Packed.ZIP").value("title"), QStringLiteral("PACKED"));
         QCOMPARE(rows.value("UPPER.GBA").value("title"), QStringLiteral("UPPER"));
@@ -757,11 +762,15 @@ private slots:
         QCOMPARE(rows.value("dangling.gba").value("verdict"), QStringLiteral("unreadable"));
         QVERIFY2(rows.value("dangling.gba").value("note").contains("leads to no file"),
                  qPrintable(rows.value("dangling.gba").value("note")));
+#endif
     }
 
     // A ROM whose path is longer than the system opens (its folder's is not) has its row.
     void aPathTooLongToOpenHasItsRow()
     {
+#ifdef _WIN32
+        QSKIP("it makes its folders with mkdirat and openat, which Windows has not");
+#else
         const QString folder = freshFolder(QStringLiteral("long"));
         put(folder + QStringLiteral("/short.gba"), image("SHORT", "SHRT", "SRAM_V113"));
         // Folders made one inside the next, each by a name relative to the last.
@@ -801,6 +810,7 @@ private slots:
         QVERIFY(found);
         // The folder is removed by the shell, which walks it by relative names.
         QProcess::execute("rm", {"-rf", folder});
+#endif
     }
 
     // Each bad file has a row that says why, and the others are still checked; a pipe named
