@@ -141,6 +141,10 @@ private slots:
     void theOwnerGroupAndModeStay()
     {
         QFETCH(int, mode);
+#ifdef _WIN32
+        Q_UNUSED(mode);
+        QSKIP("Windows keeps no Unix owner, group or mode");
+#else
         if (::geteuid() != 0)
             QSKIP("only root may give a file to another user");
         QTemporaryDir dir;
@@ -161,6 +165,7 @@ private slots:
         QCOMPARE(st.st_gid, gid_t(4322));
         QCOMPARE(st.st_mode & 07777, mode_t(mode));
         QCOMPARE(names(dir.path()), QStringList{"vba-over.ini"});
+#endif
     }
 
     // A marked new file a killed run left beside the file goes with the next write of it; a
