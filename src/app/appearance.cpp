@@ -140,9 +140,17 @@ public:
 QFont windowFont()
 {
     QFont font;
+#ifdef Q_OS_WIN
+    // Arial Narrow comes only with Office there; these come with every Windows. Drawn a little
+    // narrower, as a narrow face is elsewhere, so that each caption fits the box the control
+    // table gives it.
+    font.setFamilies(QStringList{QStringLiteral("Tahoma"), QStringLiteral("Segoe UI")});
+    font.setStretch(88);
+#else
     font.setFamilies(
         QStringList{QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Arial Narrow"),
                     QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Sans Serif")});
+#endif
     font.setPointSizeF(7.5);
     return font;
 }

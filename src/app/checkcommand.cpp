@@ -1,6 +1,8 @@
 #include "checkcommand.h"
 
 #include "check/checksession.h"
+#include "files/console.h"
+#include "files/filepath.h"
 
 #include <QDir>
 
@@ -11,8 +13,13 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <sys/ioctl.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <sys/ioctl.h>
+#endif
 
 namespace tamsel {
 
@@ -20,12 +27,12 @@ namespace {
 
 void sayOnStandardError(const QString &line)
 {
-    std::fprintf(stderr, "tamsel: %s\n", line.toLocal8Bit().constData());
+    console::writeLine(stderr, QStringLiteral("tamsel: ") + line);
 }
 
 void sayLine(const QString &line)
 {
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    console::writeLine(stderr, line);
 }
 
 QString nativePath(const QString &path)
@@ -69,9 +76,16 @@ QString noticeText(const CheckNotice &notice)
 // The width of the terminal on `fd`: its own, or $COLUMNS, or 80.
 int terminalWidth(int fd)
 {
+#ifdef _WIN32
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (::GetConsoleScreenBufferInfo(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)), &info)
+        && info.srWindow.Right >= info.srWindow.Left)
+        return info.srWindow.Right - info.srWindow.Left + 1;
+#else
     struct winsize size {};
     if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
         return size.ws_col;
+#endif
     bool ok = false;
     const int columns = qEnvironmentVariableIntValue("COLUMNS", &ok);
     return ok && columns > 0 ? columns : 80;
@@ -115,14 +129,22 @@ public:
             std::string current = m_current;
             if (current.size() > room)
                 current = "..." + current.substr(current.size() - (room - 3));
-            std::fprintf(stderr, "\r\033[K%s%s", count.c_str(), current.c_str());
-            std::fflush(stderr);
+#ifdef _WIN32
+            // The paths are UTF-8 there, and a console is given the text.
+            const QByteArray line = QStringLiteral("\r\033[K%1%2")
+                                        .arg(QString::fromStdString(count),
+                                             decodeFileName(QByteArray::fromStdString(current)))
+                                        .toUtf8();
+#else
+            const QByteArray line = QByteArray("\r\033[K") + QByteArray::fromStdString(count)
+                                    + QByteArray::fromStdString(current);
+#endif
+            console::write(stderr, line);
             if (m_done >= m_total)
                 break;
             m_changed.wait_for(lock, std::chrono::milliseconds(100));
         }
-        std::fputs("\r\033[K", stderr);
-        std::fflush(stderr);
+        console::write(stderr, "\r\033[K");
     }
 
 private:
@@ -193,9 +215,7 @@ int runCheck(const CheckOptions &options)
     const std::vector<CheckRow> &rows = session.rows();
     const QByteArray report = writeReport(rows, options.format, session.withMgba(), reportWidth());
     errno = 0;
-    if (std::fwrite(report.constData(), 1, std::size_t(report.size()), stdout)
-            != std::size_t(report.size())
-        || std::fflush(stdout) != 0) {
+    if (!console::write(stdout, report)) {
         sayOnStandardError(QStringLiteral("cannot write the report on standard output: %1.")
                                .arg(QString::fromLocal8Bit(std::strerror(errno))));
         return checkRefused;

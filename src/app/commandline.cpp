@@ -1,11 +1,18 @@
 #include "commandline.h"
 
 #include "emulator/builds.h"
+#include "files/console.h"
 #include "version.h"
 
 #include <QCommandLineParser>
 
 #include <cstdio>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <shellapi.h>
+#endif
 
 namespace tamsel {
 
@@ -102,6 +109,21 @@ CommandLine checkCommand(const QCommandLineParser &parser, const QCommandLineOpt
 
 QStringList argumentsOf(int argc, const char *const *argv)
 {
+#ifdef _WIN32
+    // The narrow arguments are in the ANSI code page, which cannot hold every name: the wide
+    // command line can. Other arguments than the process's own (a test's) are taken as given.
+    if (argv == __argv) {
+        int count = 0;
+        if (wchar_t **wide = ::CommandLineToArgvW(::GetCommandLineW(), &count)) {
+            QStringList arguments;
+            for (int i = 0; i < count; ++i)
+                arguments << QString::fromWCharArray(wide[i]);
+            ::LocalFree(wide);
+            if (count == argc)
+                return arguments;
+        }
+    }
+#endif
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -203,11 +225,10 @@ CommandLine parseCommandLine(const QStringList &arguments)
 
 int answer(const CommandLine &command)
 {
-    const QByteArray text = command.text.toLocal8Bit();
     if (command.action == CommandLine::Action::Refuse)
-        std::fprintf(stderr, "%s\n", text.constData());
+        console::writeLine(stderr, command.text);
     else
-        std::fputs(text.constData(), stdout);
+        console::write(stdout, command.text.toUtf8());
     return command.exitCode;
 }
 

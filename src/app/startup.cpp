@@ -2,6 +2,7 @@
 
 #include "checkcommand.h"
 #include "commandline.h"
+#include "files/console.h"
 #include "userstore.h"
 #include "windowlibrary.h"
 
@@ -39,8 +40,9 @@ int openWindow(int argc, char *argv[], const CommandLine &command, const BeforeL
 {
     WindowLibrary window(WindowLibrary::defaultCandidates(argv[0]));
     if (!window.load()) {
-        std::fprintf(stderr, "tamsel: cannot open the window: %s.\n",
-                     window.errorString().toLocal8Bit().constData());
+        console::writeLine(
+            stderr,
+            QStringLiteral("tamsel: cannot open the window: %1.").arg(window.errorString()));
         return 1;
     }
     return window.run(argc, argv, command.file, beforeLoop);
@@ -50,6 +52,7 @@ int openWindow(int argc, char *argv[], const CommandLine &command, const BeforeL
 
 int runProgram(int argc, char *argv[], const BeforeLoop &beforeLoop)
 {
+    console::attachToParent();
     // Read before the window system is touched, so that these answers need no display.
     const CommandLine command = parseCommandLine(argumentsOf(argc, argv));
     if (command.action == CommandLine::Action::Check)

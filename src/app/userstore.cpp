@@ -2,6 +2,7 @@
 
 #include "emulator/builds.h"
 #include "emulator/settingsplaces.h"
+#include "files/filepath.h"
 #include "mgbafile/configlocation.h"
 #include "version.h"
 
@@ -58,10 +59,16 @@ void nameApplication()
     QCoreApplication::setApplicationVersion(QStringLiteral(TAMSEL_VERSION));
 }
 
+QString storeName()
+{
+    const QString named = qEnvironmentVariable("TAMSEL_STORE_NAME");
+    return named.isEmpty() ? QString::fromLatin1(organization) : named;
+}
+
 QSettings store()
 {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope,
-                     QString::fromLatin1(organization), QString::fromLatin1(application));
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, storeName(),
+                     QString::fromLatin1(application));
 }
 
 Placement readPlacement()
@@ -187,8 +194,9 @@ QString defaultSettingsFile(const Build &build)
         if (!own.isEmpty())
             return own;
     }
-    // Where no place of any build is known yet.
-    return QStringLiteral("C:\\vba-over.ini");
+    // Where no place of any build is known yet (on Windows, so far): the home folder, since a
+    // standard user cannot make a file in the root of C:.
+    return QDir::toNativeSeparators(QDir(homeFolder()).filePath(QStringLiteral("vba-over.ini")));
 }
 
 QString defaultSettingsFile()

@@ -18,6 +18,11 @@ inline constexpr char application[] = "Tamsel";
 // Names the running application, which is what the store is addressed by, and its version.
 void nameApplication();
 
+// The organization the store is filed under: "Tamsel", or TAMSEL_STORE_NAME when that is set,
+// so that tests that run at once each have a store of their own where the store is shared
+// (the registry on Windows: HKEY_CURRENT_USER\Software\<name>\Tamsel).
+QString storeName();
+
 // The store itself, for the few places that read or write it directly.
 QSettings store();
 

@@ -5,6 +5,12 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <iterator>
+#endif
+
 namespace tamsel {
 
 #ifndef TAMSEL_WINDOW_INSTALL_DIR
@@ -18,9 +24,16 @@ const QString libraryName = QStringLiteral("tamsel-window");
 // The program's own folder, asked before there is an application object to tell it.
 QString programFolder(const char *programName)
 {
-#ifdef Q_OS_LINUX
+#if defined(Q_OS_LINUX)
     Q_UNUSED(programName);
     return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+#elif defined(Q_OS_WIN)
+    Q_UNUSED(programName);
+    wchar_t name[32768];
+    const DWORD size = ::GetModuleFileNameW(nullptr, name, DWORD(std::size(name)));
+    if (size == 0 || size >= std::size(name))
+        return {};
+    return QFileInfo(QString::fromWCharArray(name, qsizetype(size))).absolutePath();
 #else
     // Elsewhere from the name the program was started by, or where the search path found it.
     const QString name = QFile::decodeName(programName ? programName : "");

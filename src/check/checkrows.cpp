@@ -3,6 +3,7 @@
 #include "emulator/mgbaoutcome.h"
 #include "emulator/recommendation.h"
 #include "files/bytetext.h"
+#include "files/filepath.h"
 #include "settingsfile/format.h"
 
 #include <QFile>
@@ -131,7 +132,7 @@ std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms, const Build
     std::vector<CheckRow> rows;
     rows.reserve(roms.size());
     for (const CheckedRom &checked : roms) {
-        const QString path = QFile::decodeName(checked.path.c_str());
+        const QString path = decodeFileName(checked.path.c_str());
         if (!checked.rom.scan) {
             rows.push_back(unreadableRow(path, checked.rom.failure->reason));
             continue;

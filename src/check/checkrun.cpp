@@ -2,6 +2,7 @@
 
 #include "checkapply.h"
 #include "files/fileendings.h"
+#include "files/filepath.h"
 #include "rom/header.h"
 #include "rom/romreader.h"
 #include "rom/zipitlibrary.h"
@@ -27,13 +28,18 @@ FilesToCheck filesToCheck(const FolderWalk &walk)
         }
         CheckedRom folder;
         folder.path = found.path;
+#ifdef _WIN32
+        // The Windows walk gives its reasons in UTF-8, as it gives the paths.
+        const QString problem = decodeFileName(QByteArray::fromStdString(found.problem));
+#else
         const QString problem = QString::fromLocal8Bit(found.problem.c_str());
+#endif
         folder.rom.failure =
             found.folder
                 ? Failure::of(QStringLiteral("Could not list the folder"),
-                              QFile::decodeName(found.path.c_str()),
+                              decodeFileName(found.path.c_str()),
                               QStringLiteral("the folder could not be listed: %1").arg(problem))
-                : romUnreadable(QFile::decodeName(found.path.c_str()), problem);
+                : romUnreadable(decodeFileName(found.path.c_str()), problem);
         split.unlisted.push_back(std::move(folder));
     }
     return split;
@@ -72,7 +78,7 @@ ReaderPool::~ReaderPool()
 void ReaderPool::start(Events events)
 {
     const bool needsZipit = std::any_of(m_paths.begin(), m_paths.end(), [](const std::string &p) {
-        return hasZipEnding(QFile::decodeName(p.c_str()));
+        return hasZipEnding(decodeFileName(p.c_str()));
     });
     m_zipit = std::make_unique<ZipitLibrary>();
     const bool zipitLoaded = needsZipit && m_zipit->load();
@@ -106,7 +112,7 @@ void ReaderPool::start(Events events)
                     if (const std::optional<QString> why = notARomImage(*checked.rom.identity)) {
                         checked.rom = RomRead{};
                         checked.rom.failure =
-                            romUnreadable(QFile::decodeName(checked.path.c_str()), *why);
+                            romUnreadable(decodeFileName(checked.path.c_str()), *why);
                     }
                 if (checked.rom.scan) {
                     lookUpSection(checked, m_settings, m_build);

@@ -4,6 +4,7 @@
 #include "emulator/ownoptions.h"
 #include "emulator/settingsplaces.h"
 #include "files/errors.h"
+#include "files/filepath.h"
 #include "files/wholefile.h"
 #include "folderwalk.h"
 #include "mgbafile/mgbafile.h"
@@ -74,10 +75,15 @@ CheckSession::~CheckSession() = default;
 std::optional<CheckRefusal> CheckSession::open()
 {
     using Cause = CheckRefusal::Cause;
-    const FolderWalk walk = walkFolder(QFile::encodeName(m_setup.folder).toStdString());
+    const FolderWalk walk = walkFolder(encodeFileName(m_setup.folder).toStdString());
+#ifdef _WIN32
+    // The Windows walk gives its reasons in UTF-8, as it gives the paths.
+    const QString walkFailure = QString::fromStdString(walk.failure);
+#else
+    const QString walkFailure = QString::fromLocal8Bit(walk.failure.c_str());
+#endif
     if (!walk.failure.empty())
-        return CheckRefusal{Cause::Folder, m_setup.folder,
-                            QString::fromLocal8Bit(walk.failure.c_str())};
+        return CheckRefusal{Cause::Folder, m_setup.folder, walkFailure};
 
     // A build that reads another file is judged by that one, as it stands, where asked.
     m_judgedFile = m_setup.settingsFile;

@@ -5,6 +5,7 @@
 #include "emulator/buildoutcome.h"
 #include "emulator/builds.h"
 #include "files/failure.h"
+#include "files/filepath.h"
 #include "settingsfile/apply.h"
 
 #include <QDir>
@@ -28,8 +29,8 @@ struct CheckSetup {
     QString settingsFile;
     QString mgbaConfig; // mGBA's config.ini; empty: no view of mGBA's
     const Build *build = &defaultBuild();
-    QString home = QDir::homePath(); // where a build that keeps saves there keeps them
-    unsigned threads = 0;            // 0: every core the program may use
+    QString home = homeFolder(); // where a build that keeps saves there keeps them
+    unsigned threads = 0;        // 0: every core the program may use
     // Where the build reads another settings file, judge by that one as it stands (and mark
     // every row); otherwise by the file given, which an apply writes.
     bool judgeByFileRead = false;

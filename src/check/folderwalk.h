@@ -23,7 +23,9 @@ struct FolderWalk {
 // that is not a regular file (a pipe, a device) is listed too, so that its row says what it is,
 // and so is a ROM's name that is a link out of the folder or to nothing, or whose path is too
 // long to open: every ROM the folder names gets a row.
-// Paths are in the system's file-name encoding.
+// Paths are in the system's file-name encoding (UTF-8 on Windows), joined with the native
+// separator. Files are told apart by their device and inode, or on Windows by their full path
+// with links and junctions resolved.
 FolderWalk walkFolder(const std::string &folder);
 
 } // namespace tamsel

@@ -1,5 +1,7 @@
 #include "settingsplaces.h"
 
+#include "files/filepath.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -45,7 +47,7 @@ PlaceEnvironment currentPlaceEnvironment()
 #ifdef Q_OS_WIN
     environment.platform = Platform::Windows;
 #endif
-    environment.home = QDir::homePath();
+    environment.home = homeFolder();
     environment.configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
     environment.dataHome = qEnvironmentVariable("XDG_DATA_HOME");
     return environment;

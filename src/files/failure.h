@@ -26,6 +26,12 @@ struct Failure {
 namespace reason {
 QString isFolder();
 QString doesNotExist();
+// The C library's words for an errno value ("Permission denied").
+QString ofErrno(int errnoValue);
+#ifdef _WIN32
+// Windows' own words for one of its error codes, without the closing period.
+QString ofWindowsError(unsigned long code);
+#endif
 } // namespace reason
 
 } // namespace tamsel

@@ -1,17 +1,59 @@
 #include "filepath.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace tamsel {
 
+QByteArray encodeFileName(const QString &text)
+{
+#ifdef _WIN32
+    return text.toUtf8();
+#else
+    return QFile::encodeName(text);
+#endif
+}
+
+QString decodeFileName(const QByteArray &bytes)
+{
+#ifdef _WIN32
+    return QString::fromUtf8(bytes);
+#else
+    return QFile::decodeName(bytes);
+#endif
+}
+
+QString homeFolder()
+{
+#ifdef _WIN32
+    const QString profile = qEnvironmentVariable("USERPROFILE");
+    if (!profile.isEmpty() && QFileInfo(profile).isDir())
+        return QDir::fromNativeSeparators(profile);
+#endif
+    return QDir::homePath();
+}
+
+#ifdef _WIN32
+std::wstring wideFileName(const char *utf8)
+{
+    return QString::fromUtf8(utf8).toStdWString();
+}
+
+std::wstring wideFileName(const QString &text)
+{
+    return text.toStdWString();
+}
+#endif
+
 FilePath FilePath::ofBytes(const QByteArray &bytes)
 {
-    return FilePath(bytes, QFile::decodeName(bytes));
+    return FilePath(bytes, decodeFileName(bytes));
 }
 
 QByteArray FilePath::bytes() const
 {
-    return m_bytesGiven ? m_bytes : QFile::encodeName(m_text);
+    return m_bytesGiven ? m_bytes : encodeFileName(m_text);
 }
 
 } // namespace tamsel

@@ -3,7 +3,26 @@
 #include <QByteArray>
 #include <QString>
 
+#ifdef _WIN32
+#include <string>
+#endif
+
 namespace tamsel {
+
+// The bytes a path is opened by, and back. Elsewhere the file-name encoding (QFile's); on
+// Windows UTF-8, since every file is opened there by its wide name and a byte path must hold
+// any name, not only those of the ANSI code page.
+QByteArray encodeFileName(const QString &text);
+QString decodeFileName(const QByteArray &bytes);
+// The user's home folder: on Windows USERPROFILE when it names a folder (Qt asks the logon
+// token first, which nothing can point elsewhere), as elsewhere QDir::homePath().
+QString homeFolder();
+
+#ifdef _WIN32
+// The wide name Windows opens a UTF-8 path by.
+std::wstring wideFileName(const char *utf8);
+std::wstring wideFileName(const QString &text);
+#endif
 
 // A file's path in both its forms: the bytes the system opens it by, and the text a message
 // names it by. A path given as text has the text's bytes in the file-name encoding; a path

@@ -1,5 +1,7 @@
 #include "newfile.h"
 
+#include "filepath.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -134,7 +136,7 @@ std::optional<Failure> createNewFile(const FilePath &file, std::string_view byte
 #ifdef Q_OS_UNIX
     // On the disk before it has its name, as a replaced file is.
     if (::fsync(temporary.handle()) != 0)
-        return createFailure(path, qt_error_string(errno));
+        return createFailure(path, reason::ofErrno(errno));
 #endif
     if (!temporary.setPermissions(permissions))
         return createFailure(path, temporary.errorString());
@@ -154,7 +156,7 @@ FileStatus fileStatus(const FilePath &path)
     FileStatus status;
 #ifdef Q_OS_WIN
     struct _stat64 st;
-    const int result = ::_stat64(path.bytes().constData(), &st);
+    const int result = ::_wstat64(wideFileName(path.bytes().constData()).c_str(), &st);
     const bool regular = result == 0 && (st.st_mode & _S_IFMT) == _S_IFREG;
     const bool folder = result == 0 && (st.st_mode & _S_IFMT) == _S_IFDIR;
 #else
@@ -168,7 +170,7 @@ FileStatus fileStatus(const FilePath &path)
         if (systemError == ENOENT || systemError == ENOTDIR)
             return status;
         status.state = FileStatus::State::CouldNotLook;
-        status.reason = qt_error_string(systemError);
+        status.reason = reason::ofErrno(systemError);
         return status;
     }
     if (!regular) {

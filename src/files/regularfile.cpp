@@ -21,9 +21,10 @@ namespace {
 
 #ifdef Q_OS_WIN
 using Stat = struct _stat64;
+// Names are UTF-8 here, and opened by their wide form.
 int statName(const char *encodedName, Stat *st)
 {
-    return ::_stat64(encodedName, st);
+    return ::_wstat64(wideFileName(encodedName).c_str(), st);
 }
 int statDescriptor(int fd, Stat *st)
 {
@@ -108,7 +109,7 @@ RegularFile::RegularFile(const FilePath &path) : m_path(path.text())
         return;
     }
 #ifdef Q_OS_WIN
-    open(QFile::encodeName(m_path).constData());
+    open(encodeFileName(m_path).constData());
 #else
     // The name as QFile::encodeName gives it (UTF-8 here), on the stack when it fits: the ROM
     // identity read is little more than this open.
@@ -118,7 +119,7 @@ RegularFile::RegularFile(const FilePath &path) : m_path(path.text())
         *toFileName.appendToBuffer(shortName, m_path) = '\0';
         open(shortName);
     } else {
-        open(QFile::encodeName(m_path).constData());
+        open(encodeFileName(m_path).constData());
     }
 #endif
 }
@@ -132,7 +133,15 @@ RegularFile::~RegularFile()
 void RegularFile::open(const char *encodedName)
 {
 #ifdef Q_OS_WIN
-    m_fd = ::_open(encodedName, _O_RDONLY | _O_BINARY);
+    m_fd = ::_wopen(wideFileName(encodedName).c_str(), _O_RDONLY | _O_BINARY);
+    if (m_fd < 0) {
+        // A folder cannot be opened here at all (EACCES): say what it is.
+        fail(errno);
+        Stat st;
+        if (statName(encodedName, &st) == 0 && !isRegular(st))
+            m_failure = readFailure(m_path, error::pathFileAccess, whatItIs(st));
+        return;
+    }
 #else
     // Without blocking: opening a pipe would otherwise wait for a writer.
     do {
@@ -180,10 +189,10 @@ void RegularFile::fail(int systemError)
         return;
     case EACCES:
     case EPERM:
-        m_failure = readFailure(m_path, error::permissionDenied, qt_error_string(systemError));
+        m_failure = readFailure(m_path, error::permissionDenied, reason::ofErrno(systemError));
         return;
     default:
-        m_failure = readFailure(m_path, error::pathFileAccess, qt_error_string(systemError));
+        m_failure = readFailure(m_path, error::pathFileAccess, reason::ofErrno(systemError));
         return;
     }
 }
@@ -202,28 +211,39 @@ qint64 RegularFile::read(char *into, qint64 count)
     return got;
 }
 
+#ifdef Q_OS_WIN
+// There is no positioned read on a descriptor here (ReadFile at an offset moves the file
+// pointer too), so the position is put back: a read at an offset leaves read() where it was.
 qint64 RegularFile::readAt(char *into, qint64 count, qint64 offset)
 {
-#ifdef Q_OS_WIN
-    if (::_lseeki64(m_fd, offset, SEEK_SET) < 0) {
+    const qint64 position = ::_telli64(m_fd);
+    if (position < 0 || ::_lseeki64(m_fd, offset, SEEK_SET) < 0) {
         fail(errno);
         return -1;
     }
-    return read(into, count);
+    const qint64 got = read(into, count);
+    if (got >= 0 && ::_lseeki64(m_fd, position, SEEK_SET) < 0) {
+        fail(errno);
+        return -1;
+    }
+    return got;
+}
 #else
+qint64 RegularFile::readAt(char *into, qint64 count, qint64 offset)
+{
     const qint64 got = readFully(into, count, [this, offset](char *to, qint64 n, qint64 done) {
         return qint64(::pread(m_fd, to, std::size_t(n), off_t(offset + done)));
     });
     if (got < 0)
         fail(errno);
     return got;
-#endif
 }
+#endif
 
 std::optional<QString> notARegularFile(const QString &path)
 {
     Stat st;
-    if (statName(QFile::encodeName(path).constData(), &st) != 0 || isRegular(st))
+    if (statName(encodeFileName(path).constData(), &st) != 0 || isRegular(st))
         return std::nullopt;
     return whatItIs(st);
 }

@@ -15,6 +15,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace tamsel {
 
@@ -38,7 +41,7 @@ std::optional<QString> unwritableFolder(const QFileInfo &info)
         return std::nullopt;
     const int folderError = errno;
     QString why = QStringLiteral("the folder %1 cannot be written (%2)")
-                      .arg(QDir::toNativeSeparators(folder), qt_error_string(folderError));
+                      .arg(QDir::toNativeSeparators(folder), reason::ofErrno(folderError));
 #else
     if ((info.exists() && !info.isWritable()) || QFileInfo(folder).isWritable())
         return std::nullopt;
@@ -49,6 +52,37 @@ std::optional<QString> unwritableFolder(const QFileInfo &info)
         why += QStringLiteral(", and the file is replaced through a new file beside it");
     return why;
 }
+
+#ifdef _WIN32
+// Whether another program has the file open, which stops the rename over it: then an open that
+// shares nothing is refused.
+bool heldOpenElsewhere(const QString &path)
+{
+    const HANDLE handle =
+        ::CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()),
+                      GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(handle);
+        return false;
+    }
+    return ::GetLastError() == ERROR_SHARING_VIOLATION;
+}
+#endif
+
+#ifndef Q_OS_UNIX
+// Why the new file could not be put in the old one's place.
+QString commitFailure(const QString &path, const QSaveFile &file)
+{
+#ifdef _WIN32
+    if (heldOpenElsewhere(path))
+        return QStringLiteral("another program has the file open, most likely the emulator; "
+                              "close the emulator and try again");
+#else
+    Q_UNUSED(path);
+#endif
+    return file.errorString();
+}
+#endif
 
 #ifdef Q_OS_UNIX
 
@@ -398,7 +432,7 @@ std::optional<Failure> PendingReplacement::commit()
 #else
     const std::unique_ptr<QSaveFile> file = std::move(m_file);
     if (!file->commit())
-        return writeFailure(m_path, file->errorString());
+        return writeFailure(m_path, commitFailure(m_path, *file));
     return std::nullopt;
 #endif
 }

@@ -1,6 +1,7 @@
 #include "samefile.h"
 
 #include "errors.h"
+#include "filepath.h"
 #include "readbuffer.h"
 #include "regularfile.h"
 
@@ -47,7 +48,7 @@ std::optional<FileIdentity> identityOf(const QString &path)
 {
 #ifdef Q_OS_WIN
     struct _stat64 st;
-    if (::_stat64(QFile::encodeName(path).constData(), &st) != 0)
+    if (::_wstat64(wideFileName(path).c_str(), &st) != 0)
         return std::nullopt;
 #else
     struct stat st;

@@ -9,6 +9,7 @@
 #include "emulator/settingsplaces.h"
 #include "files/errors.h"
 #include "files/fileendings.h"
+#include "files/filepath.h"
 #include "files/wholefile.h"
 #include "mgbafile/configfile.h"
 #include "mgbafile/configlocation.h"
@@ -243,13 +244,13 @@ QString OpenGame::importSection(const QString &configPath)
 
 void OpenGame::chooseBuild(const Build &build)
 {
-    m_surroundings.look(build, m_romPath, m_record.settingsPath, QDir::homePath());
+    m_surroundings.look(build, m_romPath, m_record.settingsPath, homeFolder());
     lookAgain();
 }
 
 void OpenGame::lookAgain()
 {
-    m_surroundings.look(m_surroundings.build(), m_romPath, m_record.settingsPath, QDir::homePath());
+    m_surroundings.look(m_surroundings.build(), m_romPath, m_record.settingsPath, homeFolder());
     // What the build reads instead is judged as it stands: a save does not reach it.
     m_readElsewhere.clear();
     if (m_surroundings.readsOtherFile() && m_surroundings.fileRead().readsExists) {

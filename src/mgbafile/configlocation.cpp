@@ -1,5 +1,7 @@
 #include "configlocation.h"
 
+#include "files/filepath.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -35,7 +37,7 @@ ConfigPlaces currentConfigPlaces(const QString &programFolder)
 #elif defined(Q_OS_MACOS)
     places.system = ConfigPlaces::System::MacOs;
 #endif
-    places.home = QDir::homePath();
+    places.home = homeFolder();
     places.xdgConfigHome = qEnvironmentVariable("XDG_CONFIG_HOME");
     places.appData = qEnvironmentVariable("APPDATA");
     places.programFolder = programFolder;

@@ -19,7 +19,11 @@ namespace {
 void removeByName(const QByteArray &name)
 {
     std::error_code ignored;
+#ifdef _WIN32
+    std::filesystem::remove(std::filesystem::path(wideFileName(name.constData())), ignored);
+#else
     std::filesystem::remove(std::filesystem::path(name.toStdString()), ignored);
+#endif
 }
 
 Failure archiveFailure(const QString &path, const QString &why,
@@ -71,7 +75,7 @@ FirstEntryName entryNameIn(RegularFile &archive, const QString &archivePath)
 } // namespace
 
 ExtractionFolder::ExtractionFolder()
-    : m_path(QFile::encodeName(QDir::toNativeSeparators(m_dir.path() + QLatin1Char('/'))))
+    : m_path(encodeFileName(QDir::toNativeSeparators(m_dir.path() + QLatin1Char('/'))))
 {
 }
 
@@ -117,8 +121,8 @@ ExtractedEntry extractFirstEntry(const QString &archivePath, ZipitLibrary &zipit
     }
     const std::optional<std::string> &name = first.name;
     // The entry's name goes to zipit as the archive stores it, in whatever encoding that is.
-    const QByteArray encodedArchive = QFile::encodeName(archivePath);
-    if (QFile::decodeName(encodedArchive) != archivePath)
+    const QByteArray encodedArchive = encodeFileName(archivePath);
+    if (decodeFileName(encodedArchive) != archivePath)
         return refuse(QStringLiteral("its name cannot be handed to the zipit library unchanged"));
     if (!zipit.load())
         return refuse(zipit.errorString());
@@ -132,7 +136,7 @@ ExtractedEntry extractFirstEntry(const QString &archivePath, ZipitLibrary &zipit
     QByteArray entryBuffer(name->data(), qsizetype(name->size()));
     const QByteArray file = entry.folder->take(entryBuffer);
     const int result = zipit.extractFile(archiveBuffer, entryBuffer, entry.folder->path());
-    entry.archivePath = QFile::decodeName(archiveBuffer);
+    entry.archivePath = decodeFileName(archiveBuffer);
 
     const std::string extractedName = entryBuffer.toStdString();
     entry.entryName = bytesAsText(extractedName);

@@ -13,7 +13,9 @@
 #include <string>
 #include <system_error>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +24,20 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// A path as the caller gives it: UTF-8 on Windows, which is then opened by its wide name; the
+// system's file-name bytes elsewhere.
+fs::path pathOf(const std::string &bytes)
+{
+#ifdef _WIN32
+    const int size = ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), nullptr, 0);
+    std::wstring wide(std::size_t(size), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), wide.data(), size);
+    return fs::path(wide);
+#else
+    return fs::path(bytes);
+#endif
+}
 
 bool sameName(const char *a, const char *b, bool ignoreCase)
 {
@@ -76,14 +92,23 @@ std::unique_ptr<zip_t, ArchiveCloser> openRegularArchive(const char *path, short
     result = ZIPIT_NOT_AN_ARCHIVE;
     int error = 0;
 #ifdef _WIN32
+    (void)error;
     std::error_code ec;
-    if (!fs::exists(fs::path(path), ec))
+    const fs::path name = pathOf(path);
+    if (!fs::exists(name, ec))
         return nullptr;
-    if (!fs::is_regular_file(fs::path(path), ec)) {
+    if (!fs::is_regular_file(name, ec)) {
         result = ZIPIT_NOT_A_FILE;
         return nullptr;
     }
-    std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open(path, ZIP_RDONLY, &error));
+    zip_error_t opening;
+    zip_error_init(&opening);
+    zip_source_t *source = zip_source_win32w_create(name.c_str(), 0, -1, &opening);
+    std::unique_ptr<zip_t, ArchiveCloser> archive(
+        source ? zip_open_from_source(source, ZIP_RDONLY, &opening) : nullptr);
+    if (source && !archive)
+        zip_source_free(source);
+    zip_error_fini(&opening);
 #else
     const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -205,12 +230,12 @@ extern "C" ZIPIT_API short ExtractFile(char *archivePath, char *entryName, const
     const std::string stored(entryName);
     if (!tamsel::entryNameAllowed(stored))
         return ZIPIT_UNSAFE_NAME;
-    fs::path target(folder);
+    fs::path target = pathOf(folder);
     if (junkPaths) {
         const std::size_t last = stored.find_last_of('/');
-        target /= last == std::string::npos ? stored : stored.substr(last + 1);
+        target /= pathOf(last == std::string::npos ? stored : stored.substr(last + 1));
     } else {
-        target /= stored;
+        target /= pathOf(stored);
     }
     return writeEntry(archive.get(), zip_uint64_t(index), size, target, overwrite != 0);
 }

@@ -3,11 +3,13 @@
  *   short ExtractFile(char *archivePath, char *entryName, const char *folder,
  *                     short junkPaths, short ignoreCase, short overwrite);
  *
- * archivePath  the archive, zero-terminated 8-bit text (the system's file-name encoding).
+ * archivePath  the archive, zero-terminated 8-bit text: the system's file-name encoding, and
+ *              on Windows UTF-8 (any name, not only those of the ANSI code page).
  *              It is opened only when it is a regular file (ZIPIT_NOT_A_FILE otherwise), so
  *              a FIFO or a device never blocks the call.
  * entryName    the entry's name as stored in the archive, in whatever encoding it is; the
- *              file is written under those same bytes. With ignoreCase set, the buffer
+ *              file is written under those same bytes (on Windows, under those bytes read as
+ *              UTF-8). With ignoreCase set, the buffer
  *              receives the name as the archive stores it (same length, so it always fits).
  * folder       where the file goes; the name's "/"-separated folders are made below it
  *              unless junkPaths is set, in which case only the name's last step is used.

@@ -48,8 +48,7 @@ class TestArchiveNames : public QObject {
 
     std::unique_ptr<QTemporaryDir> m_work;
     QString m_tmp;
-    QByteArray m_savedTmpdir;
-    bool m_hadTmpdir = false;
+    std::unique_ptr<fixtures::TemporaryFolderAt> m_tmpAt;
 
 private slots:
     void init()
@@ -58,9 +57,7 @@ private slots:
         QVERIFY(m_work->isValid());
         m_tmp = m_work->filePath(QStringLiteral("tmp"));
         QVERIFY(QDir().mkpath(m_tmp));
-        m_hadTmpdir = qEnvironmentVariableIsSet("TMPDIR");
-        m_savedTmpdir = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(m_tmp));
+        m_tmpAt = std::make_unique<fixtures::TemporaryFolderAt>(m_tmp);
         QCOMPARE(QDir::tempPath(), QFileInfo(m_tmp).absoluteFilePath());
         TestEnvironment::instance().clearStore();
         fixtures::writeFile(m_work->filePath(QStringLiteral("vba-over.ini")), settingsText);
@@ -68,10 +65,7 @@ private slots:
     }
     void cleanup()
     {
-        if (m_hadTmpdir)
-            qputenv("TMPDIR", m_savedTmpdir);
-        else
-            qunsetenv("TMPDIR");
+        m_tmpAt.reset();
         m_work.reset();
     }
 

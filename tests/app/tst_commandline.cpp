@@ -1,6 +1,7 @@
 // The command line: what each form of it asks for, and that the program answers help, version
 // and a wrong command line by itself, with no display to open a window on.
 #include "commandline.h"
+#include "fixtures.h"
 #include "headlessrun.h"
 #include "testenvironment.h"
 
@@ -148,6 +149,7 @@ private slots:
     // fails there: without a display it must not get as far as a window.
     void withoutADisplayTheWindowCannotOpen()
     {
+        TAMSEL_SKIP_ON_WINDOWS("Windows has no display to be without");
         const Run run = runWithoutDisplay({});
         QVERIFY2(run.exitCode != 0, run.err.constData());
         // It got as far as the window system: the window library was found and loaded.
@@ -186,15 +188,24 @@ private slots:
     {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        const QString alone = folder.filePath(QStringLiteral("tamsel"));
+        const QString alone = folder.filePath(QFileInfo(QStringLiteral(TAMSEL_PROGRAM)).fileName());
         QVERIFY(QFile::copy(QStringLiteral(TAMSEL_PROGRAM), alone));
+#ifdef _WIN32
+        // The DLLs it needs stand beside a program there: every one but the window library.
+        const QDir built = QFileInfo(QStringLiteral(TAMSEL_PROGRAM)).dir();
+        for (const QString &dll : built.entryList({QStringLiteral("*.dll")}, QDir::Files)) {
+            if (dll != QLatin1String("tamsel-window.dll"))
+                QVERIFY(QFile::copy(built.filePath(dll), folder.filePath(dll)));
+        }
+#endif
 
         const Run window = fixtures::runWithoutDisplay(alone, {});
         QCOMPARE(window.exitCode, 1);
-        QVERIFY2(window.err.startsWith("tamsel: cannot open the window: the window library could "
-                                       "not be loaded (looked for "
-                                       + QFile::encodeName(folder.path())),
-                 window.err.constData());
+        QVERIFY2(
+            window.err.startsWith("tamsel: cannot open the window: the window library could "
+                                  "not be loaded (looked for "
+                                  + QFile::encodeName(QDir::toNativeSeparators(folder.path()))),
+            window.err.constData());
         QCOMPARE(window.out, QByteArray());
 
         const QString roms = folder.filePath(QStringLiteral("roms"));

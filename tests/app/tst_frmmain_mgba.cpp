@@ -48,7 +48,13 @@ class TestMgbaFile : public QObject {
 
     QString usualConfig() const
     {
+#ifdef _WIN32
+        // The test environment's APPDATA.
+        return TestEnvironment::instance().home()
+               + QStringLiteral("/AppData/Roaming/mGBA/config.ini");
+#else
         return TestEnvironment::instance().home() + QStringLiteral("/.config/mgba/config.ini");
+#endif
     }
 
 private slots:
@@ -76,7 +82,7 @@ private slots:
         QCOMPARE(ui.questions.size(), 1);
         QVERIFY(ui.questions.first().contains(QDir::toNativeSeparators(usualConfig())));
         QVERIFY(ui.dialogs.isEmpty());
-        QCOMPARE(stored("Settings/MgbaConfig"), usualConfig());
+        QCOMPARE(stored("Settings/MgbaConfig"), QDir::toNativeSeparators(usualConfig()));
         QCOMPARE(stored("Settings/SaveForMgba"), QStringLiteral("1"));
         QVERIFY(saveToo->isEnabled());
         QVERIFY(saveToo->isChecked());
@@ -91,7 +97,7 @@ private slots:
         QCOMPARE(ui.dialogs.size(), 1);
         QCOMPARE(ui.dialogs.first().filter, QStringLiteral("mGBA's config.ini|config.ini|All "
                                                            "Files|*.*"));
-        QCOMPARE(stored("Settings/MgbaConfig"), usualConfig());
+        QCOMPARE(stored("Settings/MgbaConfig"), QDir::toNativeSeparators(usualConfig()));
 
         // A new window takes the choice from the store.
         ScriptedUserInterface next;

@@ -6,6 +6,8 @@
 #include "testenvironment.h"
 #include "windowcontrols.h"
 
+#include "mgbafile/configlocation.h"
+
 #include <QtTest>
 
 #include <QCheckBox>
@@ -213,9 +215,17 @@ private slots:
         QFETCH(QString, build);
         QFETCH(QString, file);
         TestEnvironment::instance().clearStore();
-        const QString fallback = QDir::toNativeSeparators(QDir::home().filePath(file));
+        const QString home = TestEnvironment::instance().home();
+#ifdef _WIN32
+        // No build's own place on Windows is known yet: the home folder's, never C:'s root.
+        file = QStringLiteral("vba-over.ini");
+#endif
+        const QString fallback = QDir::toNativeSeparators(QDir(home).filePath(file));
         const QString folder = QFileInfo(fallback).absolutePath();
-        QDir(folder).removeRecursively();
+        if (QDir(folder) == QDir(home))
+            QFile::remove(fallback);
+        else
+            QDir(folder).removeRecursively();
         ScriptedUserInterface ui;
         frmMain w(ui);
         if (!build.isEmpty()) {
@@ -231,15 +241,21 @@ private slots:
         // With mGBA chosen, Save for mGBA Too starts on, for mGBA's own config.ini.
         QCOMPARE(fixtures::action(w, "mnuSaveForMgba")->isChecked(),
                  build == QLatin1String("mgba"));
+#ifdef _WIN32
+        const QString mgbaConfig = tamsel::mgba::usualMgbaConfigPath();
+#else
         const QString mgbaConfig = QDir::home().filePath(".config/mgba/config.ini");
+#endif
         QFile::remove(mgbaConfig);
         w.findChild<QAction *>(QStringLiteral("mnusave"))->trigger();
         QCOMPARE(ui.messages.size(), 1);
         QCOMPARE(fixtures::record(w).settingsPath, fallback);
+#ifndef _WIN32 // Windows keeps no Unix permissions
         QCOMPARE(QFileInfo(folder).permissions()
                      & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
                         | QFileDevice::WriteOther),
                  QFileDevice::Permissions());
+#endif
         QCOMPARE(fixtures::readFile(fallback),
                  QByteArray("[AXVE]\r\nrtcEnabled=0\r\nsaveType=2\r\n"));
         QVERIFY(
@@ -476,6 +492,7 @@ private slots:
 
     void savingKeepsTheFilesPermissions()
     {
+        TAMSEL_SKIP_ON_WINDOWS("Windows keeps no Unix permissions, only a read-only flag");
         fixtures::writeFile(ini(), ruby);
         QFile::setPermissions(ini(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                          | QFileDevice::ReadGroup);

@@ -85,11 +85,10 @@ class TestOpenZip : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_work; // made afresh for each test
-    QString m_tmp; // TMPDIR during each test: the extraction must stay in here
+    QString m_tmp; // the temporary folder during each test: the extraction must stay in here
     QString m_ini;
     QString m_previous;
-    QByteArray m_savedTmpdir;
-    bool m_hadTmpdir = false;
+    std::unique_ptr<fixtures::TemporaryFolderAt> m_tmpAt;
     std::unique_ptr<WatchingUserInterface> m_ui;
     std::unique_ptr<frmMain> m_window;
 
@@ -111,7 +110,7 @@ class TestOpenZip : public QObject {
         m_ui->messages.clear();
     }
 
-    // The work folder holds only what the test put there, and TMPDIR nothing at all.
+    // The work folder holds only what the test put there, and the temporary folder nothing.
     void checkNothingLeft(const QStringList &made)
     {
         QCOMPARE(fixtures::contents(m_tmp), QStringList());
@@ -129,9 +128,7 @@ private slots:
         QVERIFY(m_work->isValid());
         m_tmp = path(QStringLiteral("tmp"));
         QVERIFY(QDir().mkpath(m_tmp));
-        m_hadTmpdir = qEnvironmentVariableIsSet("TMPDIR");
-        m_savedTmpdir = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(m_tmp));
+        m_tmpAt = std::make_unique<fixtures::TemporaryFolderAt>(m_tmp);
         QCOMPARE(QDir::tempPath(), QFileInfo(m_tmp).absoluteFilePath());
 
         m_ini = path(QStringLiteral("vba-over.ini"));
@@ -151,10 +148,7 @@ private slots:
     {
         m_window.reset();
         m_ui.reset();
-        if (m_hadTmpdir)
-            qputenv("TMPDIR", m_savedTmpdir);
-        else
-            qunsetenv("TMPDIR");
+        m_tmpAt.reset();
         m_work.reset();
     }
 

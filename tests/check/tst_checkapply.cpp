@@ -446,6 +446,7 @@ private slots:
     // file is written through the link.
     void keepsACopyWhereNoSecondLinkCanBeMade()
     {
+        TAMSEL_SKIP_ON_WINDOWS("it needs a symbolic link to a file on another file system");
         QTemporaryDir elsewhere(QStringLiteral("/dev/shm/tamsel-test-XXXXXX"));
         struct stat here {
         }, there{};

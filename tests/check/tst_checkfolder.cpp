@@ -87,7 +87,9 @@ QMap<QString, QMap<QString, QString>> rowsByPath(const QByteArray &csv, const QS
         QMap<QString, QString> row;
         for (qsizetype c = 0; c < records[0].size() && c < records[r].size(); ++c)
             row.insert(records[0][c], records[r][c]);
-        rows.insert(QDir(folder).relativeFilePath(row.value(QStringLiteral("path"))), row);
+        rows.insert(QDir(folder).relativeFilePath(
+                        QDir::fromNativeSeparators(row.value(QStringLiteral("path")))),
+                    row);
     }
     return rows;
 }
@@ -98,6 +100,14 @@ QStringList snapshot(const QString &folder)
     QStringList listing;
     for (const QString &name : fixtures::contents(folder)) {
         const QString path = QDir(folder).filePath(name);
+#ifdef _WIN32
+        const QFileInfo info(path);
+        QString line = name
+                       + QStringLiteral(" mode=%1 mtime=%2")
+                             .arg(int(info.permissions()))
+                             .arg(info.lastModified().toMSecsSinceEpoch());
+        if (info.isFile() && !info.isSymLink())
+#else
         struct stat info {};
         ::lstat(QFile::encodeName(path).constData(), &info);
         QString line = name
@@ -105,6 +115,7 @@ QStringList snapshot(const QString &folder)
                              .arg(info.st_mode)
                              .arg(qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec);
         if (S_ISREG(info.st_mode))
+#endif
             line += QLatin1Char(' ')
                     + QString::fromLatin1(
                         QCryptographicHash::hash(fixtures::readFile(path), QCryptographicHash::Sha1)
@@ -504,14 +515,16 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
         QFETCH(QString, errStart);
+        TAMSEL_SKIP_UNIX_ROW_ON_WINDOWS();
 
         const QString folder = freshFolder(QStringLiteral("status"));
         put(folder + QStringLiteral("/good/a.gba"), image("GOOD", "AXVE", "SRAM_V113"));
         put(folder + QStringLiteral("/b.gba"), image("BAD", "BPEE", "SRAM_V113"));
         QDir().mkpath(folder + QStringLiteral("/empty/sub"));
         put(folder + QStringLiteral("/empty/sub/notes.txt"), "not a ROM");
-        QCOMPARE(::mkfifo(QFile::encodeName(folder + QStringLiteral("/pipe")).constData(), 0600),
-                 0);
+#ifndef _WIN32 // Windows has no FIFO: a check there has none to pass by
+        QVERIFY(fixtures::makeFifo(folder + QStringLiteral("/pipe")));
+#endif
         const QString ini = fixtures::fileItReads();
         fixtures::writeFile(ini, "[BPEE]\nsaveType=1\n");
         for (QString &argument : arguments)
@@ -713,6 +726,7 @@ private slots:
         putZip(folder + QStringLiteral("/a/Packed.ZIP"), image("PACKED", "PACK", "SRAM_V113"));
         put(folder + QStringLiteral("/a/readme.txt"), "not a ROM");
         put(folder + QStringLiteral("/a/game.gba.bak"), image("BACKUP", "BAKU", "SRAM_V113"));
+#ifndef _WIN32 // QFile::link makes shortcut files there, which are no links to follow
         QVERIFY(QFile::link(outside, folder + QStringLiteral("/link-out")));
         QVERIFY(QFile::link(outside + QStringLiteral("/out.gba"),
                             folder + QStringLiteral("/out-link.gba")));
@@ -722,6 +736,7 @@ private slots:
         QVERIFY(QFile::link(folder, folder + QStringLiteral("/a/b/c/up")));
         QVERIFY(QFile::link(folder + QStringLiteral("/a/nowhere.gba"),
                             folder + QStringLiteral("/dangling.gba")));
+#endif
 
         const Run run = runProgram(
             {QStringLiteral("--check"), folder, QStringLiteral("--format"), QStringLiteral("csv")});
@@ -733,6 +748,11 @@ private slots:
         for (const auto &row : rows)
             codes << row.value("code");
         codes.sort();
+#ifdef _WIN32
+        QCOMPARE(codes, (QStringList{"DEEP", "PACK", "UPPR"}));
+        QCOMPARE(rows.value("a/Packed.ZIP").value("title"), QStringLiteral("PACKED"));
+        QCOMPARE(rows.value("UPPER.GBA").value("title"), QStringLiteral("UPPER"));
+#else
         QCOMPARE(codes, (QStringList{"", "", "DEEP", "PACK", "UPPR"}));
         QCOMPARE(rows.value("a/Packed.ZIP").value("title"), QStringLiteral("PACKED"));
         QCOMPARE(rows.value("UPPER.GBA").value("title"), QStringLiteral("UPPER"));
@@ -742,11 +762,15 @@ private slots:
         QCOMPARE(rows.value("dangling.gba").value("verdict"), QStringLiteral("unreadable"));
         QVERIFY2(rows.value("dangling.gba").value("note").contains("leads to no file"),
                  qPrintable(rows.value("dangling.gba").value("note")));
+#endif
     }
 
     // A ROM whose path is longer than the system opens (its folder's is not) has its row.
     void aPathTooLongToOpenHasItsRow()
     {
+#ifdef _WIN32
+        QSKIP("it makes its folders with mkdirat and openat, which Windows has not");
+#else
         const QString folder = freshFolder(QStringLiteral("long"));
         put(folder + QStringLiteral("/short.gba"), image("SHORT", "SHRT", "SRAM_V113"));
         // Folders made one inside the next, each by a name relative to the last.
@@ -786,6 +810,7 @@ private slots:
         QVERIFY(found);
         // The folder is removed by the shell, which walks it by relative names.
         QProcess::execute("rm", {"-rf", folder});
+#endif
     }
 
     // Each bad file has a row that says why, and the others are still checked; a pipe named
@@ -817,6 +842,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, reason);
+        TAMSEL_SKIP_UNIX_ROW_ON_WINDOWS();
 
         const QString folder = freshFolder(QStringLiteral("bad"));
         put(folder + QStringLiteral("/good.gba"), image("GOOD", "GOOD", "SRAM_V113"));
@@ -837,7 +863,7 @@ private slots:
         } else if (name == QLatin1String("shortentry.zip")) {
             putZip(bad, QByteArray(100, 'x'));
         } else {
-            QCOMPARE(::mkfifo(QFile::encodeName(bad).constData(), 0600), 0);
+            QVERIFY(fixtures::makeFifo(bad));
         }
 
         const Run run = runProgram(

@@ -125,6 +125,8 @@ private slots:
     // Old collections name files in other encodings than UTF-8: such a name is read by its bytes.
     void aNameInAnotherEncodingIsRead()
     {
+        TAMSEL_SKIP_ON_WINDOWS(
+            "its files are made by names of any bytes; Windows names are UTF-16");
         const QString folder = m_dir.filePath(QStringLiteral("encoding"));
         QDir().mkpath(folder);
         const QString plainRom =

@@ -3,6 +3,7 @@
 // ".zip" as an archive.
 #include "check/folderwalk.h"
 #include "files/fileendings.h"
+#include "fixtures.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,6 +18,8 @@ class TestRomEndings : public QObject {
 private slots:
     void walkAndDropTakeTheSameNames()
     {
+        TAMSEL_SKIP_ON_WINDOWS(
+            "its files are made by names of any bytes; Windows names are UTF-16");
         struct Name {
             QByteArray bytes;
             bool rom;

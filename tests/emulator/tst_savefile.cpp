@@ -153,12 +153,14 @@ private slots:
         const SaveFileLook folder = lookForSaveFile(SaveFilePlace::BesideRom, rom, dir.path());
         QCOMPARE(folder.state.presence, SaveFileState::Presence::CouldNotLook);
         QVERIFY2(folder.reason.contains(QLatin1String("folder")), qPrintable(folder.reason));
+#ifndef _WIN32 // QFile::link makes a shortcut there, not a symbolic link
         const QString loop = dir.filePath(QStringLiteral("loop.sav"));
         QVERIFY(QFile::link(loop, loop));
         const SaveFileLook looped = lookForSaveFile(
             SaveFilePlace::BesideRom, dir.filePath(QStringLiteral("loop.zip")), dir.path());
         QCOMPARE(looped.state.presence, SaveFileState::Presence::CouldNotLook);
         QVERIFY(!looped.reason.isEmpty());
+#endif
     }
 
     void mgbaSaveIsKeptAndCut_data()
@@ -236,7 +238,7 @@ private slots:
     void fullDiskLeavesTheSaveAsItWas()
     {
         QFETCH(QString, diskSize);
-        if (::geteuid() != 0)
+        if (!fixtures::runsAsRoot())
             QSKIP("mounting a small tmpfs needs root");
         QTemporaryDir dir;
         SmallDisk disk;
@@ -284,7 +286,7 @@ private slots:
 
     void empty128KSaveOnAFullDiskLeavesNoFile()
     {
-        if (::geteuid() != 0)
+        if (!fixtures::runsAsRoot())
             QSKIP("mounting a small tmpfs needs root");
         QTemporaryDir dir;
         SmallDisk disk;

@@ -95,8 +95,9 @@ private slots:
         QVERIFY(!lines().filter("For VisualBoyAdvance 1.8 (Linux) (the first line").isEmpty());
         // 1.8 keeps its save files in ~/.vba.
         QVERIFY(panel().txtEmulator->toPlainText().contains(
-            QStringLiteral("No save file yet at %1/.vba/hack.sav.")
-                .arg(QDir::toNativeSeparators(TestEnvironment::instance().home()))));
+            QStringLiteral("No save file yet at %1.")
+                .arg(QDir::toNativeSeparators(TestEnvironment::instance().home()
+                                              + QStringLiteral("/.vba/hack.sav")))));
 
         // A new window starts with the build chosen last.
         ScriptedUserInterface ui;

@@ -2,6 +2,7 @@
 // file's permissions stay, nothing else is left in the folder, and a replacement that is not
 // committed changes nothing.
 #include "files/replace.h"
+#include "fixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,6 +76,7 @@ private slots:
     }
     void theFileTheNameLeadsToIsReplaced()
     {
+        TAMSEL_SKIP_ON_WINDOWS("its cases are Unix permissions, the umask and symbolic links");
         QFETCH(QString, given);
         QFETCH(QString, written);
         QFETCH(bool, existed);
@@ -88,7 +90,7 @@ private slots:
             write(target, "[AXVE]\r\nsaveType=1\r\n", 0640);
         if (given != written)
             QVERIFY(QFile::link(written, dir.filePath(given)));
-        const mode_t before = ::umask(mode_t(umask));
+        const auto before = ::umask(mode_t(umask));
         const auto restore = qScopeGuard([before] { ::umask(before); });
 
         const QByteArray bytes = "[AXVE]\r\nsaveType=3\r\nflashSize=131072\r\n";
@@ -139,6 +141,10 @@ private slots:
     void theOwnerGroupAndModeStay()
     {
         QFETCH(int, mode);
+#ifdef _WIN32
+        Q_UNUSED(mode);
+        QSKIP("Windows keeps no Unix owner, group or mode");
+#else
         if (::geteuid() != 0)
             QSKIP("only root may give a file to another user");
         QTemporaryDir dir;
@@ -159,6 +165,7 @@ private slots:
         QCOMPARE(st.st_gid, gid_t(4322));
         QCOMPARE(st.st_mode & 07777, mode_t(mode));
         QCOMPARE(names(dir.path()), QStringList{"vba-over.ini"});
+#endif
     }
 
     // A marked new file a killed run left beside the file goes with the next write of it; a
@@ -234,7 +241,7 @@ private slots:
     // The folder would allow the rename, but the file itself may not be written.
     void aFileThatMayNotBeWrittenStays()
     {
-        if (::geteuid() == 0)
+        if (fixtures::runsAsRoot())
             QSKIP("root may write any file");
         QTemporaryDir dir;
         QVERIFY(dir.isValid());

@@ -92,9 +92,7 @@ private slots:
     void opensInTwoStepsAndRemovesTheExtractedEntryAfterTheScan()
     {
         QTemporaryDir tmp;
-        const QByteArray savedTmpdir = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
-        const auto restore = qScopeGuard([&] { qputenv("TMPDIR", savedTmpdir); });
+        const fixtures::TemporaryFolderAt temporaryFolder(tmp.path());
         const QString archive = path(QStringLiteral("game.zip"));
         QVERIFY(fixtures::writeZip(archive, {{"game.gba", flashRom("AZIP")}}));
 

@@ -415,8 +415,9 @@ private slots:
         QVERIFY(MgbaFile().lookup(folder, "ZZZE").failure);
         QVERIFY(QFileInfo(folder).isDir());
 
+#ifndef _WIN32 // Windows has no FIFO and no device files
         const QString pipe = dir.filePath("pipe");
-        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QVERIFY(fixtures::makeFifo(pipe));
         const OverrideReport fromPipe = MgbaFile().lookup(pipe, "ZZZE");
         QVERIFY(fromPipe.failure);
         QVERIFY(fromPipe.failure->message().contains("it is a pipe"));
@@ -425,6 +426,7 @@ private slots:
         const std::optional<Failure> device = MgbaFile().save("/dev/null", "ZZZE", flash);
         QVERIFY(device);
         QVERIFY(device->message().contains("it is a device"));
+#endif
 
         // 24 MiB of other sections, and a line of 1 MiB: every byte stays.
         QByteArray large;
@@ -592,6 +594,14 @@ private slots:
     void locationOfThisUser()
     {
         QTemporaryDir dir;
+#ifdef _WIN32
+        // There mGBA's folder is under APPDATA.
+        const QByteArray appData = qgetenv("APPDATA");
+        qputenv("APPDATA", QFile::encodeName(QDir::toNativeSeparators(dir.path())));
+        QCOMPARE(usualMgbaConfigPath(), QDir::toNativeSeparators(dir.filePath("mGBA/config.ini")));
+        qputenv("APPDATA", appData);
+        return;
+#endif
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
         QCOMPARE(usualMgbaConfigPath(), QDir::toNativeSeparators(dir.filePath("mgba/config.ini")));
         qunsetenv("XDG_CONFIG_HOME");

@@ -1,5 +1,10 @@
 // Faults of the disk and of other programs met by Save and Import through the real window:
 // the settings file is left as it was and one message names it.
+#ifdef _WIN32
+#include "notonwindows.h"
+
+TAMSEL_TEST_NOT_ON_WINDOWS("its faults come from file systems mounted for each case")
+#else
 #include "fixtures.h"
 #include "frmmain.h"
 #include "scripteduserinterface.h"
@@ -400,3 +405,4 @@ private slots:
 TAMSEL_TEST_MAIN(TestDiskFaults)
 
 #include "tst_diskfaults.moc"
+#endif

@@ -110,7 +110,8 @@ private:
             if (!child.waitForReadyRead(30000))
                 return false;
         }
-        return child.readLine() == "ready\n";
+        // A line ends in CR LF on Windows, where standard output is text.
+        return child.readLine().trimmed() == "ready";
     }
 
 private slots:
@@ -202,7 +203,8 @@ private slots:
             while (!child.canReadLine())
                 QVERIFY(child.waitForReadyRead(60000));
             longest = std::max(longest, timer.nsecsElapsed() / 1000);
-            QVERIFY(child.waitForFinished(60000));
+            // Its end may have been seen with its last line already (so under Wine).
+            QVERIFY(child.state() == QProcess::NotRunning || child.waitForFinished(60000));
         }
         const qint64 window = longest + longest / 3 + 1;
 
@@ -221,7 +223,7 @@ private slots:
             std::this_thread::sleep_for(delay);
             const bool done = child.state() == QProcess::NotRunning;
             child.kill();
-            QVERIFY(child.waitForFinished(30000));
+            QVERIFY(child.state() == QProcess::NotRunning || child.waitForFinished(30000));
 
             const QByteArray now = fixtures::readFile(m_ini);
             QVERIFY2(now == m_old || now == m_new,

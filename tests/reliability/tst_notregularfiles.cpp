@@ -3,6 +3,11 @@
 // path is, and nothing changes. Before the check, a settings file on /dev/zero ended the
 // program (read on without end) and a pipe as a ROM image waited for ever for a writer; the
 // test's time limit catches a command that blocks.
+#ifdef _WIN32
+#include "notonwindows.h"
+
+TAMSEL_TEST_NOT_ON_WINDOWS("its cases are FIFOs, sockets and devices, which Windows does not have")
+#else
 #include "fixtures.h"
 #include "frmmain.h"
 #include "rom/zipitlibrary.h"
@@ -287,3 +292,4 @@ private slots:
 
 TAMSEL_TEST_MAIN(TestNotRegularFiles)
 #include "tst_notregularfiles.moc"
+#endif

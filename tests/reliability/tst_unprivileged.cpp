@@ -3,6 +3,12 @@
 // real window then runs in a child process that has given up root (its groups, then its group
 // and user id, to "nobody") before it acts, and reports what it showed. Run by another user,
 // the child keeps that user's rights, which meet the same faults.
+#ifdef _WIN32
+#include "notonwindows.h"
+
+TAMSEL_TEST_NOT_ON_WINDOWS(
+    "its cases run as a user without privileges by changing the Unix user id")
+#else
 #include "fixtures.h"
 #include "frmmain.h"
 #include "scripteduserinterface.h"
@@ -227,3 +233,4 @@ int main(int argc, char *argv[])
 }
 
 #include "tst_unprivileged.moc"
+#endif

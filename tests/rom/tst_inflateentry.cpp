@@ -140,7 +140,7 @@ private slots:
         const MakeInput fifo = [](const QTemporaryDir &work, const QString &) {
             const QString path = work.filePath(QStringLiteral("fifo.zip"));
             QFile::remove(path);
-            return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 ? path : QString();
+            return fixtures::makeFifo(path) ? path : QString();
         };
         const MakeInput device = [](const QTemporaryDir &, const QString &) {
             return QStringLiteral("/dev/zero");
@@ -169,6 +169,7 @@ private slots:
         QFETCH(MakeInput, make);
         QFETCH(QByteArray, name);
         QFETCH(int, result);
+        TAMSEL_SKIP_UNIX_ROW_ON_WINDOWS();
         const QString path = make(m_work, m_archive);
         QVERIFY(!path.isEmpty());
         const Inflated got = inflate(path, name, maxEntrySize);

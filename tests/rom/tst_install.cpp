@@ -1,6 +1,7 @@
 // What an install puts in place: installs this build into a temporary prefix, then runs the
 // program's own zipit search from the installed program's folder, and checks that the desktop
 // entry, the AppStream metadata and the icons name each other and the installed program.
+#include "fixtures.h"
 #include "testenvironment.h"
 
 #include "rom/zipitlibrary.h"
@@ -71,6 +72,8 @@ class TestInstall : public QObject {
 private slots:
     void initTestCase()
     {
+        TAMSEL_SKIP_ON_WINDOWS("the install rules are run by the build machine's cmake, a Linux "
+                               "program; the Windows zip is checked by tools/windows/build");
         QVERIFY(m_prefix.isValid());
         QProcess install;
         install.setProcessChannelMode(QProcess::MergedChannels);

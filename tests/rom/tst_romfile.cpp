@@ -40,6 +40,7 @@ private slots:
     // between the two steps (as while the window looks the game up).
     void scansTheFileWhoseIdentityItRead()
     {
+        TAMSEL_SKIP_ON_WINDOWS("Windows does not rename a file over one that is open");
         const QString path = m_dir.filePath(QStringLiteral("game.gba"));
         const QString other = m_dir.filePath(QStringLiteral("other.gba"));
         fixtures::writeFile(path, romWith("AXVE", "SRAM_V113"));
@@ -78,6 +79,7 @@ private slots:
     // name it by the text given with them.
     void opensAPathByItsBytes()
     {
+        TAMSEL_SKIP_ON_WINDOWS("its file is made by a name of any bytes; Windows names are UTF-16");
         const QByteArray folder = QFile::encodeName(m_dir.path()) + '/';
         const QByteArray name = folder + "\xff\xfe.gba";
         QFile file;

@@ -1,5 +1,10 @@
 // The ROM-identity read takes the title, the code and the header's fixed byte at 0xB2 in one read
 // and nothing else of the image, counted by the kernel's per-thread I/O accounting.
+#ifdef _WIN32
+#include "notonwindows.h"
+
+TAMSEL_TEST_NOT_ON_WINDOWS("it counts the reads in Linux's /proc/thread-self/io")
+#else
 #include "fixtures.h"
 #include "rom/header.h"
 #include "testenvironment.h"
@@ -80,3 +85,4 @@ private slots:
 
 TAMSEL_TEST_MAIN(TestRomReadSize)
 #include "tst_romreadsize.moc"
+#endif

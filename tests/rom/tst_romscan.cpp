@@ -525,14 +525,15 @@ private slots:
                                  << "does not exist";
         QTest::newRow("folder") << MakeFile([](const QString &path) { return QDir().mkpath(path); })
                                 << "folder";
-        QTest::newRow("FIFO, which must not block") << MakeFile([](const QString &path) {
-            return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
-        }) << "it is a pipe, not a file";
+        QTest::newRow("FIFO, which must not block")
+            << MakeFile([](const QString &path) { return fixtures::makeFifo(path); })
+            << "it is a pipe, not a file";
     }
     void refusesWhatItCannotRead()
     {
         QFETCH(MakeFile, make);
         QFETCH(QString, reason);
+        TAMSEL_SKIP_UNIX_ROW_ON_WINDOWS();
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("game.gba"));
         QVERIFY(make(path));

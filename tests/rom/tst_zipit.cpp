@@ -3,6 +3,7 @@
 #include "fixtures.h"
 #include "testenvironment.h"
 
+#include "files/filepath.h"
 #include "rom/archive.h"
 #include "rom/header.h"
 #include "rom/zipitlibrary.h"
@@ -106,7 +107,8 @@ private slots:
         QCOMPARE(buffer, name);
         QCOMPARE(m_pathAfter, QFile::encodeName(m_archive));
         // Only the entry, nothing left beside it.
-        const QString file = QFile::decodeName(name);
+        // Written under the name's bytes as file names read them (UTF-8 on Windows).
+        const QString file = tamsel::decodeFileName(name);
         QStringList expected{file};
         if (file.contains(QLatin1Char('/')))
             expected.prepend(file.section(QLatin1Char('/'), 0, 0));
@@ -124,8 +126,14 @@ private slots:
         QCOMPARE(extract(m_archive, buffer, m_folder), short(ZIPIT_OK));
         QCOMPARE(buffer, name);
         // Qt cannot name a file whose name is not UTF-8, so look with the raw bytes.
+#ifdef _WIN32
+        // There the bytes are read as UTF-8, each invalid byte a replacement character.
+        const std::filesystem::path written = std::filesystem::path(tamsel::wideFileName(m_folder))
+                                              / tamsel::wideFileName(name.constData());
+#else
         const std::filesystem::path written =
             std::filesystem::path(QFile::encodeName(m_folder).toStdString()) / name.toStdString();
+#endif
         QVERIFY(std::filesystem::is_regular_file(written));
         QCOMPARE(std::filesystem::file_size(written),
                  std::uintmax_t(fixtures::romImage("GAME", "AGME").size()));
@@ -322,8 +330,14 @@ private slots:
     void loaderSearchesInOrder()
     {
         const QString missing = m_work.filePath(QStringLiteral("nowhere/zipit"));
+#ifdef _WIN32
+        // Qt's DLLs stand beside the program there.
+        const QString withoutExtractFile =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/Qt6Core");
+#else
         const QString withoutExtractFile =
             QLibraryInfo::path(QLibraryInfo::LibrariesPath) + QStringLiteral("/Qt6Core");
+#endif
         const QString real = QCoreApplication::applicationDirPath() + QStringLiteral("/zipit");
 
         ZipitLibrary absent({missing});

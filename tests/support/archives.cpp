@@ -1,4 +1,5 @@
 // The archives of fixtures.h: written by libzip, or laid out byte by byte.
+#include "files/filepath.h"
 #include "fixtures.h"
 
 #include <QFile>
@@ -12,7 +13,8 @@ bool writeZip(const QString &path, const QList<ZipEntry> &entries)
 {
     int error = 0;
     zip_t *archive =
-        zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        // libzip takes UTF-8 names on Windows, the file-name bytes elsewhere.
+        zip_open(tamsel::encodeFileName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive)
         return false;
     for (const ZipEntry &entry : entries) {

@@ -5,10 +5,16 @@
 #include "testenvironment.h"
 #include "windowcontrols.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QSettings>
 #include <QtTest>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using tamsel::frmMain;
 
@@ -155,6 +161,54 @@ QString fileItReads(const QString &build)
         return {};
     QDir().mkpath(folder);
     return folder + QStringLiteral("/vba-over.ini");
+}
+
+QStringList temporaryFolderVariables()
+{
+#ifdef _WIN32
+    return {QStringLiteral("TMP"), QStringLiteral("TEMP")};
+#else
+    return {QStringLiteral("TMPDIR")};
+#endif
+}
+
+TemporaryFolderAt::TemporaryFolderAt(const QString &folder)
+{
+    for (const QString &variable : temporaryFolderVariables()) {
+        const QByteArray name = variable.toLatin1();
+        m_saved.append(
+            {name, qEnvironmentVariableIsSet(name.constData()), qgetenv(name.constData())});
+        qputenv(name.constData(), QFile::encodeName(QDir::toNativeSeparators(folder)));
+    }
+}
+
+TemporaryFolderAt::~TemporaryFolderAt()
+{
+    for (const Saved &saved : m_saved) {
+        if (saved.wasSet)
+            qputenv(saved.name.constData(), saved.value);
+        else
+            qunsetenv(saved.name.constData());
+    }
+}
+
+bool makeFifo(const QString &path)
+{
+#ifdef _WIN32
+    Q_UNUSED(path);
+    return false;
+#else
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+#endif
+}
+
+bool runsAsRoot()
+{
+#ifdef _WIN32
+    return false;
+#else
+    return ::geteuid() == 0;
+#endif
 }
 
 } // namespace fixtures

@@ -100,4 +100,46 @@ private:
     QString m_ini;
 };
 
+// The environment variables the system's temporary folder is taken from: TMPDIR, and on
+// Windows TMP and TEMP.
+QStringList temporaryFolderVariables();
+
+// Points the system's temporary folder (QDir::tempPath()) at `folder` until this goes.
+class TemporaryFolderAt {
+public:
+    explicit TemporaryFolderAt(const QString &folder);
+    ~TemporaryFolderAt();
+    TemporaryFolderAt(const TemporaryFolderAt &) = delete;
+    TemporaryFolderAt &operator=(const TemporaryFolderAt &) = delete;
+
+private:
+    struct Saved {
+        QByteArray name;
+        bool wasSet;
+        QByteArray value;
+    };
+    QList<Saved> m_saved;
+};
+
+// Makes a FIFO (a named pipe) at `path`; Windows has none, so false there.
+bool makeFifo(const QString &path);
+// Whether the tests run as root; never on Windows, which has no user id 0.
+bool runsAsRoot();
+
 } // namespace fixtures
+
+// Skips the current case (or row) on Windows, saying why: it needs what only Unix has.
+#ifdef _WIN32
+#define TAMSEL_SKIP_ON_WINDOWS(why) QSKIP(why)
+#else
+#define TAMSEL_SKIP_ON_WINDOWS(why)                                                                \
+    do {                                                                                           \
+    } while (false)
+#endif
+// Skips the current row on Windows when its name says it needs a FIFO or a device.
+#define TAMSEL_SKIP_UNIX_ROW_ON_WINDOWS()                                                          \
+    do {                                                                                           \
+        const QByteArray tag(QTest::currentDataTag());                                             \
+        if (tag.contains("FIFO") || tag.contains("pipe") || tag.contains("device"))                \
+            TAMSEL_SKIP_ON_WINDOWS("Windows has no FIFO and no device files");                     \
+    } while (false)

@@ -1,5 +1,8 @@
 #include "headlessrun.h"
 
+#include "fixtures.h"
+
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -12,8 +15,10 @@ Run runWithoutDisplay(const QString &program, const QStringList &arguments, cons
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    if (!tmp.isEmpty())
-        environment.insert(QStringLiteral("TMPDIR"), tmp);
+    if (!tmp.isEmpty()) {
+        for (const QString &variable : temporaryFolderVariables())
+            environment.insert(variable, QDir::toNativeSeparators(tmp));
+    }
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
     Run run;
@@ -26,6 +31,11 @@ Run runWithoutDisplay(const QString &program, const QStringList &arguments, cons
         run.exitCode = process.exitCode();
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
+#ifdef _WIN32
+    // Standard output and error are text there: each line ends in CR LF.
+    run.out.replace("\r\n", "\n");
+    run.err.replace("\r\n", "\n");
+#endif
     return run;
 }
 

@@ -16,7 +16,7 @@ struct Run {
 
 // Runs `program` where no window can be opened: the only display it may use does not exist, so
 // a program that made its window system's application object would fail in its own way. A
-// non-empty `tmp` becomes its TMPDIR.
+// non-empty `tmp` becomes its temporary folder.
 Run runWithoutDisplay(const QString &program, const QStringList &arguments,
                       const QString &tmp = QString());
 

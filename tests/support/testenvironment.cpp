@@ -2,7 +2,26 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSettings>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace {
+
+#ifdef Q_OS_WIN
+// The store is the registry there, which every test shares: each test process files its store
+// under a name of its own, which the program takes from the environment.
+const QString storeName =
+    QStringLiteral("Tamsel-test-%1")
+        .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+#else
+const QString storeName = QStringLiteral("Tamsel");
+#endif
+
+} // namespace
 
 TestEnvironment::TestEnvironment()
 {
@@ -15,6 +34,25 @@ TestEnvironment::TestEnvironment()
     QFile::setPermissions(runtime,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+#ifdef Q_OS_WIN
+    const QString home = QDir::toNativeSeparators(m_home.path());
+    QDir(m_home.path()).mkpath(QStringLiteral("AppData/Roaming"));
+    QDir(m_home.path()).mkpath(QStringLiteral("AppData/Local/Temp"));
+    qputenv("USERPROFILE", home.toUtf8());
+    qputenv("APPDATA", (home + QStringLiteral("\\AppData\\Roaming")).toUtf8());
+    qputenv("LOCALAPPDATA", (home + QStringLiteral("\\AppData\\Local")).toUtf8());
+    qputenv("TMP", (home + QStringLiteral("\\AppData\\Local\\Temp")).toUtf8());
+    qputenv("TEMP", (home + QStringLiteral("\\AppData\\Local\\Temp")).toUtf8());
+    qputenv("TAMSEL_STORE_NAME", storeName.toUtf8());
+#endif
+}
+
+TestEnvironment::~TestEnvironment()
+{
+#ifdef Q_OS_WIN
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, reinterpret_cast<const wchar_t *>(
+                                            (QStringLiteral("Software\\") + storeName).utf16()));
+#endif
 }
 
 TestEnvironment &TestEnvironment::instance()
@@ -30,7 +68,7 @@ QString TestEnvironment::storeFile() const
 
 QSettings TestEnvironment::store()
 {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tamsel"),
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, storeName,
                      QStringLiteral("Tamsel"));
 }
 

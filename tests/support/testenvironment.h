@@ -9,6 +9,9 @@
 class TestEnvironment {
 public:
     TestEnvironment();
+    ~TestEnvironment();
+    TestEnvironment(const TestEnvironment &) = delete;
+    TestEnvironment &operator=(const TestEnvironment &) = delete;
 
     static TestEnvironment &instance();
 
