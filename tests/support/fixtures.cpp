@@ -5,9 +5,14 @@
 #include "testenvironment.h"
 #include "windowcontrols.h"
 
+#include "emulator/builds.h"
+#include "emulator/settingsplaces.h"
+#include "userstore.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QtTest>
 
@@ -147,20 +152,23 @@ namespace fixtures {
 
 QString fileItReads(const QString &build)
 {
-    // The tests' own home folder first: a place in the real one is the user's own file.
+    // The tests' own home folder first: a place in the real one is the user's own file. The
+    // place itself is the product's own table's, so each platform's places are its own.
     TestEnvironment::instance();
-    const QString home = QDir::homePath();
-    QString folder;
-    if (build == QLatin1String("vbam-2.2") || build == QLatin1String("vbam-next"))
-        folder = home + QStringLiteral("/.config/visualboyadvance-m");
-    else if (build == QLatin1String("vbam-sdl"))
-        folder = home + QStringLiteral("/.local/share/visualboyadvance-m");
-    else if (build == QLatin1String("vba-1.8"))
-        folder = home + QStringLiteral("/.vba");
-    else
+    const tamsel::Build *known = tamsel::findBuild(build.toStdString());
+    if (!known || !known->readsSettingsFile)
         return {};
-    QDir().mkpath(folder);
-    return folder + QStringLiteral("/vba-over.ini");
+    QString file = tamsel::buildSettingsFile(*known, tamsel::currentPlaceEnvironment());
+#ifdef _WIN32
+    // No place of the build is known on Windows yet: the file Tamsel offers by default.
+    if (file.isEmpty())
+        file = tamsel::defaultSettingsFile(*known);
+#endif
+    if (file.isEmpty())
+        return {};
+    file = QDir::fromNativeSeparators(file);
+    QDir().mkpath(QFileInfo(file).path());
+    return file;
 }
 
 QStringList temporaryFolderVariables()

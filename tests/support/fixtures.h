@@ -75,8 +75,9 @@ QStringList listOf(const tamsel::Lines &lines);
 // The settings file's location in the per-user store.
 void storeLocation(const QString &path);
 
-// Where a build (by its short name) reads vba-over.ini in the tests' home folder, as measured
-// with the real emulators; its folder is made. Empty for a build with no such place here.
+// Where a build (by its short name) reads vba-over.ini in the tests' home folder, as the
+// builds' table gives it for this platform; its folder is made. Empty for a build that reads
+// no such file here.
 QString fileItReads(const QString &build = QStringLiteral("vbam-2.2"));
 
 // A temporary folder with a settings file's place in it, stored as the location in use.
