@@ -162,7 +162,7 @@ QString fileItReads(const QString &build)
 #ifdef _WIN32
     // No place of the build is known on Windows yet: the file Tamsel offers by default.
     if (file.isEmpty())
-        file = tamsel::defaultSettingsFile(*known);
+        file = tamsel::userstore::defaultSettingsFile(*known);
 #endif
     if (file.isEmpty())
         return {};
