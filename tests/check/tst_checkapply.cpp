@@ -499,6 +499,10 @@ private slots:
     {
         QFETCH(bool, linked);
         QFETCH(bool, victimThere);
+#ifdef _WIN32
+        if (linked)
+            QSKIP("a link made there is a shortcut file, which no program reads through");
+#endif
         QTemporaryDir elsewhere(QStringLiteral("/dev/shm/tamsel-test-XXXXXX"));
         QVERIFY(elsewhere.isValid());
         const QString name = QStringLiteral("victim%1%2").arg(linked).arg(victimThere);

@@ -172,17 +172,20 @@ private slots:
     // name that could be the user's, or another file's new file, stays.
     void aKilledRunsNewFileGoesAndNothingElse()
     {
+#ifdef _WIN32
+        QSKIP("the replace writes through QSaveFile there, which makes no marked new file to "
+              "clear");
+#endif
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath("vba-over.ini");
         write(path, "[AXVE]\r\nsaveType=1\r\n", 0644);
         const QStringList left{"vba-over.ini.tamsel-0123abcd.new"};
-        const QStringList stay{"vba-over.ini.backup", "vba-over.ini.tamsel-0123abcd.new.txt",
-#ifndef _WIN32
-                               // Windows does not tell case apart in names: this is the name left.
+        const QStringList stay{"vba-over.ini.backup",
+                               "vba-over.ini.tamsel-0123abcd.new.txt",
                                "vba-over.ini.tamsel-0123ABCD.new",
-#endif
-                               "vba-over.ini.tamsel-123.new", "other.ini.tamsel-0123abcd.new",
+                               "vba-over.ini.tamsel-123.new",
+                               "other.ini.tamsel-0123abcd.new",
                                "vba-over.ini.XXXXXX"};
         for (const QString &name : left + stay)
             write(dir.filePath(name), "left\n", 0644);

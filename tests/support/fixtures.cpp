@@ -120,8 +120,22 @@ namespace {
 void clearPlace(const QString &ini)
 {
     const QString folder = QFileInfo(ini).absolutePath();
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
+    if (QDir(folder) != QDir(TestEnvironment::instance().home())) {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        return;
+    }
+    // The home folder itself (where no place of the build is known): what holds the tests'
+    // own folders stays, and only the file's own names go.
+    const QString name = QFileInfo(ini).fileName();
+    for (const QFileInfo &entry :
+         QDir(folder).entryInfoList({name + QLatin1Char('*'), QStringLiteral("vbam.ini")},
+                                    QDir::AllEntries | QDir::Hidden | QDir::System)) {
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.absoluteFilePath()).removeRecursively();
+        else
+            QFile::remove(entry.absoluteFilePath());
+    }
 }
 
 } // namespace
@@ -169,6 +183,12 @@ QString fileItReads(const QString &build)
     file = QDir::fromNativeSeparators(file);
     QDir().mkpath(QFileInfo(file).path());
     return file;
+}
+
+bool placeKnown(const QString &build)
+{
+    const tamsel::Build *known = tamsel::findBuild(build.toStdString());
+    return known && !tamsel::buildSettingsFile(*known, tamsel::currentPlaceEnvironment()).isEmpty();
 }
 
 QStringList temporaryFolderVariables()

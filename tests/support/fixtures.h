@@ -79,6 +79,9 @@ void storeLocation(const QString &path);
 // builds' table gives it for this platform; its folder is made. Empty for a build that reads
 // no such file here.
 QString fileItReads(const QString &build = QStringLiteral("vbam-2.2"));
+// Whether the builds' table knows where the build reads vba-over.ini on this platform; where it
+// does not, the window and the check say so, and a case about the file it reads cannot apply.
+bool placeKnown(const QString &build = QStringLiteral("vbam-2.2"));
 
 // A temporary folder with a settings file's place in it, stored as the location in use.
 class Workspace {
@@ -138,6 +141,15 @@ bool runsAsRoot();
     } while (false)
 #endif
 // Skips the current row on Windows when its name says it needs a FIFO or a device.
+// A case about the file a build reads, where the builds' table has no place of it on this
+// platform: skipped, saying so.
+#define TAMSEL_SKIP_WHERE_NO_PLACE(build)                                                          \
+    do {                                                                                           \
+        if (!fixtures::placeKnown(QStringLiteral(build)))                                          \
+            QSKIP("where " build " reads vba-over.ini on this platform is not in the builds' "     \
+                  "table yet");                                                                    \
+    } while (false)
+
 #define TAMSEL_SKIP_UNIX_ROW_ON_WINDOWS()                                                          \
     do {                                                                                           \
         const QByteArray tag(QTest::currentDataTag());                                             \
