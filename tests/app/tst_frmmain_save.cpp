@@ -266,7 +266,10 @@ private slots:
         if (QFile::exists(mgbaConfig))
             QVERIFY(fixtures::readFile(mgbaConfig).contains("[override.AXVE]\nsavetype=SRAM"));
         QFile::remove(mgbaConfig);
-        QDir(folder).removeRecursively();
+        if (QDir(folder) == QDir(home))
+            QFile::remove(fallback); // never the home folder itself, which holds the tests' own
+        else
+            QDir(folder).removeRecursively();
     }
 
     void keepsLatinBytesOfOtherLines()

@@ -71,6 +71,7 @@ private slots:
 
     void theChoiceIsKeptAndNamedFirst()
     {
+        TAMSEL_SKIP_WHERE_NO_PLACE("vbam-2.2");
         openHack();
         const QString ini = QDir::toNativeSeparators(m_t->work.ini());
         QCOMPARE(
@@ -283,6 +284,8 @@ private slots:
         QFETCH(QString, state);
         QFETCH(QString, verdict);
         QFETCH(QString, action);
+        if (state == QLatin1String("not read"))
+            TAMSEL_SKIP_WHERE_NO_PLACE(build);
         // The section a save of "Use the ROM's settings" writes for the hack.
         const QByteArray section = "[ZZZE]\r\nrtcEnabled=1\r\nflashSize=131072\r\nsaveType=3\r\n";
         const QString reads = fixtures::fileItReads(build);

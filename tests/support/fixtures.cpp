@@ -7,7 +7,6 @@
 
 #include "emulator/builds.h"
 #include "emulator/settingsplaces.h"
-#include "userstore.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -120,22 +119,8 @@ namespace {
 void clearPlace(const QString &ini)
 {
     const QString folder = QFileInfo(ini).absolutePath();
-    if (QDir(folder) != QDir(TestEnvironment::instance().home())) {
-        QDir(folder).removeRecursively();
-        QDir().mkpath(folder);
-        return;
-    }
-    // The home folder itself (where no place of the build is known): what holds the tests'
-    // own folders stays, and only the file's own names go.
-    const QString name = QFileInfo(ini).fileName();
-    for (const QFileInfo &entry :
-         QDir(folder).entryInfoList({name + QLatin1Char('*'), QStringLiteral("vbam.ini")},
-                                    QDir::AllEntries | QDir::Hidden | QDir::System)) {
-        if (entry.isDir() && !entry.isSymLink())
-            QDir(entry.absoluteFilePath()).removeRecursively();
-        else
-            QFile::remove(entry.absoluteFilePath());
-    }
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
 }
 
 } // namespace
@@ -174,9 +159,12 @@ QString fileItReads(const QString &build)
         return {};
     QString file = tamsel::buildSettingsFile(*known, tamsel::currentPlaceEnvironment());
 #ifdef _WIN32
-    // No place of the build is known on Windows yet: the file Tamsel offers by default.
+    // No place of the build is known on Windows yet: a folder of its own in the tests' home,
+    // which the tests may empty and remove as they do a build's folder.
     if (file.isEmpty())
-        file = tamsel::userstore::defaultSettingsFile(*known);
+        file = TestEnvironment::instance().home() + QStringLiteral("/place not known/")
+               + QString::fromUtf8(known->shortName.data(), qsizetype(known->shortName.size()))
+               + QStringLiteral("/vba-over.ini");
 #endif
     if (file.isEmpty())
         return {};
@@ -189,6 +177,12 @@ bool placeKnown(const QString &build)
 {
     const tamsel::Build *known = tamsel::findBuild(build.toStdString());
     return known && !tamsel::buildSettingsFile(*known, tamsel::currentPlaceEnvironment()).isEmpty();
+}
+
+QString startingFile()
+{
+    return placeKnown() ? fileItReads()
+                        : TestEnvironment::instance().home() + QStringLiteral("/vba-over.ini");
 }
 
 QStringList temporaryFolderVariables()

@@ -82,6 +82,9 @@ QString fileItReads(const QString &build = QStringLiteral("vbam-2.2"));
 // Whether the builds' table knows where the build reads vba-over.ini on this platform; where it
 // does not, the window and the check say so, and a case about the file it reads cannot apply.
 bool placeKnown(const QString &build = QStringLiteral("vbam-2.2"));
+// The settings file the window starts with when nothing is stored: the file the default build
+// reads, or where no place of it is known here, vba-over.ini in the home folder.
+QString startingFile();
 
 // A temporary folder with a settings file's place in it, stored as the location in use.
 class Workspace {
@@ -145,9 +148,11 @@ bool runsAsRoot();
 // platform: skipped, saying so.
 #define TAMSEL_SKIP_WHERE_NO_PLACE(build)                                                          \
     do {                                                                                           \
-        if (!fixtures::placeKnown(QStringLiteral(build)))                                          \
-            QSKIP("where " build " reads vba-over.ini on this platform is not in the builds' "     \
-                  "table yet");                                                                    \
+        const QString unplaced(build);                                                             \
+        if (!fixtures::placeKnown(unplaced))                                                       \
+            QSKIP(qPrintable(QStringLiteral("where %1 reads vba-over.ini on this platform is not " \
+                                            "in the builds' table yet")                            \
+                                 .arg(unplaced)));                                                 \
     } while (false)
 
 #define TAMSEL_SKIP_UNIX_ROW_ON_WINDOWS()                                                          \
