@@ -315,6 +315,8 @@ private slots:
     {
         QFETCH(QByteArray, readsBytes);
         QFETCH(QString, readsSaid);
+        TAMSEL_SKIP_ON_WINDOWS("where VBA-M SDL reads its settings file was measured on Linux "
+                               "only");
         const tamsel::Build &sdl = *tamsel::findBuild("vbam-sdl");
         chooseInTheWindow(QStringLiteral("vbam-sdl"));
         m_placed = fixtures::fileItReads(QStringLiteral("vbam-sdl"));

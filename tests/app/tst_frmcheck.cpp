@@ -329,6 +329,9 @@ private slots:
     void theFileChangedBetweenTheCheckAndTheApply()
     {
         QFETCH(QString, build);
+        if (build != "vbam-2.2")
+            TAMSEL_SKIP_ON_WINDOWS("where VBA-M SDL reads its settings file was measured on "
+                                   "Linux only");
         const QString reads = fixtures::fileItReads(build);
         const auto placed = qScopeGuard([&] {
             if (reads != m_f->work.ini())
