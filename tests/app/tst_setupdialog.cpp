@@ -90,7 +90,9 @@ private slots:
     void setupThenSaveMakesTheFile()
     {
         const QString own = fixtures::fileItReads();
-        const QString fresh = QFileInfo(own).absolutePath() + QStringLiteral("/mine.ini");
+        // Setup opens in the folder of the file the window starts with.
+        const QString fresh =
+            QFileInfo(fixtures::startingFile()).absolutePath() + QStringLiteral("/mine.ini");
         QFile::remove(fresh);
         fixtures::storeLocation(own); // no first-start message to answer
         QtUserInterface ui;

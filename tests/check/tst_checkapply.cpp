@@ -402,6 +402,8 @@ private slots:
     {
         QFETCH(int, changes);
         QFETCH(bool, byFileRead);
+        if (byFileRead)
+            TAMSEL_SKIP_WHERE_NO_PLACE("vbam-2.2");
         const QString name = QStringLiteral("between%1%2").arg(changes).arg(byFileRead);
         const QString folder = romFolder(name);
         const QString ini = m_dir.filePath(name + ".ini");

@@ -198,6 +198,7 @@ private slots:
     // settings file elsewhere is not the build's.
     void theBuildsOwnOptionsInItsOwnFolder()
     {
+        TAMSEL_SKIP_WHERE_NO_PLACE("vbam-2.2");
         const QString vbam = QFileInfo(m_t->work.ini()).dir().filePath(QStringLiteral("vbam.ini"));
         const QByteArray options = "[preferences]\nsaveType=3\nflashSize=1\nrtcEnabled=1\n";
         writeFile(vbam, options);
