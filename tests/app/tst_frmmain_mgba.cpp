@@ -291,8 +291,12 @@ private slots:
         QVERIFY(details().filter("After File > Save").isEmpty());
 
         fixtures::action(window, "mnuEmulator_vbam-next")->trigger();
-        QVERIFY2(details().first().startsWith("VBA-M after 2.2.3 reads the settings file"),
-                 qPrintable(details().first()));
+        QVERIFY2(
+            details().first().startsWith(
+                fixtures::placeKnown("vbam-next")
+                    ? "VBA-M after 2.2.3 reads the settings file"
+                    : "Where VBA-M after 2.2.3 looks for the settings file was not tried here"),
+            qPrintable(details().first()));
     }
 };
 
