@@ -149,7 +149,7 @@ std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms, const Build
         row.code = headerText(identity.code);
         row.title = headerText(identity.title);
         row.libraries = libraryNames(scan);
-        if (checked.lookup.found())
+        if (checked.lookup.hasSection())
             row.sectionLine = checked.lookup.line;
         row.gameCode = identity.code;
         row.saveFilePath = checked.saveFile.path;

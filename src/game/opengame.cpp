@@ -156,7 +156,7 @@ QString OpenGame::save(const GameSettings &shown)
     if (saved.failure)
         return saved.failure->message();
     m_record.hasSection = true;
-    m_record.sectionLine = saved.sectline;
+    m_record.sectionLine = saved.sectionLine;
     m_showsPreviousGame = false;
     return QString();
 }
@@ -234,9 +234,9 @@ QString OpenGame::importSection(const QString &configPath)
     if (imported.failure)
         return imported.failure->message();
     // The record describes the file as the import left it.
-    m_record.hasSection = imported.gameSectline.has_value();
-    if (imported.gameSectline)
-        m_record.sectionLine = *imported.gameSectline;
+    m_record.hasSection = imported.gameSectionLine.has_value();
+    if (imported.gameSectionLine)
+        m_record.sectionLine = *imported.gameSectionLine;
     return QString();
 }
 

@@ -13,7 +13,7 @@ struct ImportResult {
     enum class Outcome { Written, EmptyConfig, NotAHeader, TooManyLines };
     Outcome outcome = Outcome::Written;
     std::string bytes;     // the whole new settings file
-    int sectline = 0;      // line of the imported header
+    int sectionLine = 0;   // line of the imported header
     bool replaced = false; // copies of a section under that header were taken out
     std::string_view code; // the code the header names, in the config file's bytes
 };

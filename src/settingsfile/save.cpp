@@ -167,10 +167,10 @@ KnownLines knownLines(const SectionCopies &found)
 }
 
 // Builds the new file in `out`: the bytes outside `allCopies` (in file order), then each game's
-// section. `sectlines` gets each header's line; false when one would pass the line limit.
+// section. `sectionLines` gets each header's line; false when one would pass the line limit.
 bool build(std::string &out, std::string_view fileBytes, std::span<const SectionCopy> allCopies,
            std::span<const SectionWrite> writes, std::span<const OldCopies> old,
-           std::span<int> sectlines, std::size_t *firstBegin, const KnownLines &known)
+           std::span<int> sectionLines, std::size_t *firstBegin, const KnownLines &known)
 {
     const KeptBytes kept = keepOutside(out, fileBytes, allCopies, known, writes.size() * 64);
     ComposedSettings composed(kept.ending);
@@ -180,7 +180,7 @@ bool build(std::string &out, std::string_view fileBytes, std::span<const Section
             out.clear();
             return false;
         }
-        sectlines[i] = int(lines) + 1;
+        sectionLines[i] = int(lines) + 1;
         if (i == 0 && firstBegin)
             *firstBegin = out.size(); // where the first section starts
         lines += appendSection(out, fileBytes, writes[i], old[i], kept.ending, composed);
@@ -211,10 +211,10 @@ SaveResult saveSection(std::string_view fileBytes, std::string_view gameCode,
     const SectionWrite write{gameCode, shown};
     const OldCopies old{found.copies, found.firstShown};
     result.replaced = !found.copies.empty();
-    if (!build(result.bytes, fileBytes, found.copies, {&write, 1}, {&old, 1}, {&result.sectline, 1},
-               &result.sectionBegin, knownLines(found))) {
+    if (!build(result.bytes, fileBytes, found.copies, {&write, 1}, {&old, 1},
+               {&result.sectionLine, 1}, &result.sectionBegin, knownLines(found))) {
         result.outcome = SaveResult::Outcome::TooManyLines;
-        result.sectline = 0;
+        result.sectionLine = 0;
     }
     return result;
 }
@@ -287,17 +287,17 @@ SectionsSaveResult saveSections(std::string_view fileBytes, std::span<const Sect
         old[u].copies =
             std::span<const SectionCopy>(byGame).subspan(start[u], start[u + 1] - start[u]);
 
-    std::vector<int> sectlines(unique.size());
+    std::vector<int> sectionLines(unique.size());
     KnownLines known;
     known.file = std::pair(indexed.lines, indexed.linesInCopies);
-    if (!build(result.bytes, fileBytes, allCopies, unique, old, sectlines, nullptr, known)) {
+    if (!build(result.bytes, fileBytes, allCopies, unique, old, sectionLines, nullptr, known)) {
         result.outcome = SaveResult::Outcome::TooManyLines;
         return result;
     }
     result.sections.resize(writes.size());
     for (std::size_t i = 0; i < writes.size(); ++i) {
         const std::size_t u = place[index.first(i)];
-        result.sections[i] = {sectlines[u], !old[u].copies.empty()};
+        result.sections[i] = {sectionLines[u], !old[u].copies.empty()};
     }
     return result;
 }

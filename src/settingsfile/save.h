@@ -15,7 +15,7 @@ struct SaveResult {
     enum class Outcome { Written, TooManyLines };
     Outcome outcome = Outcome::Written;
     std::string bytes;     // the whole new file
-    int sectline = 0;      // line of the header just written
+    int sectionLine = 0;   // line of the header just written
     bool replaced = false; // copies of the game's section were taken out
 
     // Where the header just written starts in `bytes`; its section runs to their end.
@@ -63,7 +63,7 @@ struct SectionWrite {
 
 struct SectionsSaveResult {
     struct Written {
-        int sectline = 0;      // line of the header written
+        int sectionLine = 0;   // line of the header written
         bool replaced = false; // copies of the game's section were taken out
     };
     SaveResult::Outcome outcome = SaveResult::Outcome::Written;
