@@ -58,7 +58,7 @@ struct ApplyResult {
     Outcome outcome = Outcome::Failed;
     std::optional<Failure> failure;
     AppliedFile applied;
-    std::vector<SectionsSaveResult::Written> sections; // one a write
+    std::vector<SectionsSaveResult::Written> sections; // one per write
 };
 
 // Writes every game's section into the settings file in one replace, as saveSections builds

@@ -32,7 +32,7 @@ bool kept(SettingKey k, bool firstCopy, const GameSettings &shown)
     if (!shownByWindow(k))
         return true;
     if (!firstCopy)
-        return false; // a later copy's clock, size and type were never shown
+        return false; // the window never showed a later copy's clock, size and type
     return (k == SettingKey::FlashSize && shown.flashSize == FlashSize::None)
            || (k == SettingKey::SaveType && shown.saveType == SaveType::None);
 }
@@ -43,8 +43,8 @@ struct OldCopies {
     bool firstShown = false;
 };
 
-// The setting lines a save composes for each settings value, ended: the same for every game,
-// so composed once a value.
+// The setting lines, with their endings, that a save composes for each combination of
+// settings. They are the same for every game, so each combination is composed only once.
 class ComposedSettings {
 public:
     explicit ComposedSettings(std::string_view ending) : m_ending(ending) {}
@@ -127,15 +127,16 @@ struct KnownLines {
     std::size_t prefixLines = 0;
 };
 
-// The new file's lines, `joined` endings made one where copies were taken out.
+// The number of lines in the new file, where `joined` pairs of endings became one as copies
+// were taken out.
 std::size_t linesOf(std::string_view out, const KnownLines &known, std::size_t joined)
 {
     if (known.file)
         return known.file->first - known.file->second - joined;
     const std::string_view rest = out.substr(known.prefixBytes);
     std::size_t lines = known.prefixLines + countLines(rest);
-    // A lone CR that ends the bytes before the first copy and the LF after it are one ending
-    // now, and were counted on both sides.
+    // A lone CR that ends the bytes before the first copy and the LF after that copy become
+    // one ending in the new file, but each was counted on its own side.
     if (known.prefixBytes > 0 && !rest.empty() && out[known.prefixBytes - 1] == '\r'
         && rest.front() == '\n')
         --lines;
@@ -154,8 +155,8 @@ KeptBytes keepOutside(std::string &out, std::string_view fileBytes,
     return {ending, linesOf(out, known, joined)};
 }
 
-// The search of one game's copies counted the lines before the first, when it is the one the
-// window shows.
+// When the game's first copy is the one the window shows, the search for its copies has
+// already counted the lines before it.
 KnownLines knownLines(const SectionCopies &found)
 {
     KnownLines known;

@@ -33,10 +33,10 @@ SaveResult saveSection(std::string_view fileBytes, std::string_view gameCode,
 SaveResult saveSection(std::string_view fileBytes, std::string_view gameCode,
                        const GameSettings &shown, const SectionCopies &found, std::string buffer);
 
-// The section saveSection appends, built alone (in `buffer`) for a file of `fileLines` lines
-// whose game's copies are `found`, and the lines that stand before it in the file saveSection
-// builds. None where that
-// save would put the header past the line limit.
+// The section that saveSection appends, built alone (in `buffer`) for a file of `fileLines`
+// lines whose copies of the game's section are `found`, and the number of lines before it in the
+// file that saveSection builds. The panel needs only this part, so the whole file is not built.
+// None where that save would put the header past the line limit.
 struct AppendedSection {
     std::string bytes;
     std::size_t linesBefore = 0;
@@ -68,7 +68,7 @@ struct SectionsSaveResult {
     };
     SaveResult::Outcome outcome = SaveResult::Outcome::Written;
     std::string bytes;             // the whole new file
-    std::vector<Written> sections; // one a write, in their order
+    std::vector<Written> sections; // one per write, in their order
 };
 
 // The settings file after a save of each game's section at once, built in one pass: every copy

@@ -90,7 +90,8 @@ SavedSection SettingsFile::save(const QString &path, std::string_view gameCode,
 {
     SavedSection report;
     m_saved.reset();
-    // What the file is before it is read: the save replaces it only while it still is.
+    // The file's state before it is read: the save replaces the file only while it is still
+    // in that state.
     const std::optional<FileIdentity> before = identityOf(path);
     ReadResult read = readWholeFile(path, std::move(m_readSpare));
     SaveResult result;

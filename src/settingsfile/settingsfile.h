@@ -95,7 +95,7 @@ private:
         SectionValues values;
         std::size_t sectionBegin = 0; // where its header starts in the file
         int sectionLine = 0;
-        // The lines the save left in that another reading may take for a header of the game.
+        // The lines the save kept that another build's reading may take as a header of the game.
         std::vector<std::string> leftIn;
     };
     std::optional<Saved> m_saved;
