@@ -293,7 +293,8 @@ BuildSectionReading sectionAsRead(const Build &build, std::string_view fileBytes
             others.push_back(other);
         }
     }
-    // With its letter case run, the build finds every copy there is: none here, none otherwise.
+    // Where the build's letter case rule was run and it finds no copy, no other reading of the
+    // copies can find one either, so the unmeasured copy rules cannot change the answer.
     const bool copiesDecided =
         others.empty() || (build.readingRun.letterCase && reading.section.copies == 0);
     if (copiesDecided && !markMayMatter && !crMayMatter)
