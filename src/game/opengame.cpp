@@ -210,7 +210,7 @@ SaveCommand OpenGame::saveAll(const GameSettings &shown,
         else
             command.message = saveMgba(shown, asked);
     }
-    // A file that was not there may be now.
+    // The save may have made a file that was not there, so the surroundings are looked at again.
     lookAgain();
     return command;
 }
@@ -296,8 +296,8 @@ EmulatorView OpenGame::emulatorView(const GameSettings &shown) const
     } else if (record.hasSection) {
         after = m_file.afterSave(record.code, shown, m_surroundings.build().reading, m_afterSave);
         own = after.ownValues;
-        // The file as a save leaves it is the file now from that line on, the lines before
-        // it kept: a save changes nothing.
+        // A save changes nothing when the file as it stands ends with the part a save would
+        // write, after the same number of lines.
         const std::string_view now = m_file.bytes();
         const std::size_t before = now.size() - std::min(now.size(), after.bytes.size());
         savePending =

@@ -30,7 +30,7 @@ inline constexpr std::string_view noGameCode = "Game Code";
 // The open game's record: its code, the settings file in use, what the last lookup or write
 // found there, and the ROM chosen last. The open game keeps it; a window only shows it.
 struct GameRecord {
-    std::string code{noGameCode}; // one byte a character, as the window shows it
+    std::string code{noGameCode}; // one character per byte, as the window shows it
     QString settingsPath;
     bool hasSection = false; // the game's section is in the file
     int linesExamined = 0;   // how far the last lookup counted

@@ -14,7 +14,7 @@ namespace tamsel::mgba {
 struct KeptPiece {
     std::size_t begin = 0;
     std::size_t end = 0;
-    bool indented = false; // its indent goes: after another setting it would continue that
+    bool indented = false; // the indent is dropped: after another setting it would continue it
 };
 
 // The game's override in config.ini, as mGBA reads it.
