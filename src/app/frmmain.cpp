@@ -340,7 +340,8 @@ void frmMain::mnusetup_Click()
     userstore::writeLocation(path);
     m_game.useSettingsFile(path);
     showGame();
-    // A new name: the first save makes the file, and until then it is not a file that moved.
+    // A new name: the first save makes the file, and until then a missing file there does not
+    // mean that it was moved.
     m_newSettingsFile = !QFileInfo::exists(path);
     m_game.lookAgain();
     showEmulatorPanel();
@@ -601,8 +602,8 @@ void frmMain::setchk()
     showGame();
     if (lookup.settings)
         settings(*lookup.settings);
-    // The build's own file before its first save, or a new name given to Setup, is not a file
-    // that was moved.
+    // The build's own file before its first save, or a new name given to Setup, is missing
+    // because no save has made it yet, not because it was moved: nothing is said.
     if ((m_newSettingsFile || userstore::readLocation().isEmpty()) && !QFileInfo::exists(inipath)
         && lookup.message == message::text(message::settingsFileMissing))
         return;
