@@ -122,7 +122,7 @@ public:
     // What the chosen build will make of `shown` once saved, with the lines a save keeps.
     EmulatorView emulatorView(const GameSettings &shown) const;
     // What makes the chosen build give the game what its ROM needs; none where no section can.
-    // The settings shown are then no longer the previous game's.
+    // The settings shown then count as this game's, not the previous game's.
     std::optional<GameSettings> useRomSettings(const GameSettings &shown);
     // With mGBA chosen: the panel in mGBA's terms alone.
     EmulatorView mgbaView(const BuildPanelText &text, const GameSettings &shown) const;

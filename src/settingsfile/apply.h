@@ -51,7 +51,7 @@ struct AppliedFile {
 struct ApplyResult {
     enum class Outcome {
         Written,   // every section in one replace; `applied` says what changed
-        Changed,   // the file is no longer as judged: nothing was written
+        Changed,   // the file differs from the one judged: nothing was written
         Unchanged, // the sections are as the writes would make them: nothing was written
         Failed,    // nothing was written, or `failure` says what was
     };
