@@ -15,7 +15,7 @@ namespace tamsel {
 
 namespace {
 
-// Header bytes for a table: one character a byte, a control character shown as "?".
+// Header bytes for a table: one character per byte, a control character shown as "?".
 QString headerText(std::string_view bytes)
 {
     while (!bytes.empty() && (bytes.back() == '\0' || bytes.back() == ' '))

@@ -32,7 +32,7 @@ struct CheckedRom {
 // One row of the report. The columns, with their stable names, are those of reportColumns.
 struct CheckRow {
     QString path;
-    QString code;      // the header's four bytes, one character a byte
+    QString code;      // the header's four bytes, one character per byte
     QString title;     // the same, trailing zero bytes and blanks cut
     QString libraries; // the library names found, in offset order, each once
     std::optional<int> sectionLine;

@@ -152,8 +152,8 @@ void CheckSession::startReading(ReadingEvents events)
     poolEvents.finished = events.finished;
     if (events.read)
         poolEvents.read = [read = events.read, this](const CheckedRom &rom) {
-            // Judged alone for now: whether ROMs sharing a code need different settings is
-            // known at the end.
+            // Judged alone at first: whether ROMs sharing a code need different settings is
+            // known only at the end.
             read(checkRows({rom}, *m_setup.build, m_surroundings).front());
         };
     m_pool->start(std::move(poolEvents));
