@@ -103,8 +103,8 @@ SettingsFileRead settingsFileRead(const Build &build, const QString &inUse,
         read.state = SettingsFileRead::State::ReadsNone;
         return read;
     }
-    // The first fixed place that holds the file; where none does, the first place the build
-    // looks in, since its first save would go there.
+    // The first fixed place that holds the file; where none does, the first fixed place the
+    // build looks in.
     std::optional<SettingsPlace> first;
     for (const SettingsPlace &place : placesOf(build, environment)) {
         const QString folder = placeFolder(place, environment);
