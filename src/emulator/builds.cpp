@@ -33,7 +33,7 @@ constexpr SettingsPlace sdlPlaces[] = {
     {Platform::Linux, Folder::DataHome, "visualboyadvance-m"},
 };
 constexpr SettingsPlace vba18Places[] = {
-    // Not the ROM's folder: a file there is "NOT FOUND".
+    // Not the ROM's folder: with the file there, the build logs "vba-over.ini NOT FOUND".
     {Platform::Linux, Folder::Current},
     {Platform::Linux, Folder::Home, ".vba"},
     {Platform::Linux, Folder::Absolute, "/etc"},
