@@ -287,7 +287,7 @@ EmulatorView OpenGame::emulatorView(const GameSettings &shown) const
         }
     // No section: the file as it stands (a build may read a header the lookup does not). Else
     // the file a save would write, as far as it holds the game's section for the chosen build
-    // and the program's own reading, built in room kept from one call to the next.
+    // and the program's own reading, built in a buffer kept from one call to the next.
     FileAfterSave after{m_file.bytes(), 0, {}};
     std::optional<SectionValues> own;
     bool savePending = false;

@@ -66,7 +66,7 @@ struct ApplyResult {
 // read again once the new file is on the disk, right before the renames), and only when that
 // changes it. The file as it was is kept beside it first (beforeApplyPath), before the new file
 // takes its name; a file the apply makes leaves no such copy, and an older one stays.
-// The new file is built in `buffer`, whose room is used again (the `after` of an earlier apply).
+// The new file is built in `buffer`, whose capacity is reused (the `after` of an earlier apply).
 ApplyResult applySections(const JudgedFile &judged, std::span<const SectionWrite> writes,
                           std::string buffer = {});
 

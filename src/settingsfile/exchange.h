@@ -21,7 +21,7 @@ struct ImportResult {
 // The settings file with every copy of the section under the config file's first line (a
 // header, letter case and blanks aside) taken out and the config file's bytes appended. A config
 // file whose first line is not a header changes nothing. The new file is built in `buffer`, whose
-// room is used again.
+// capacity is reused.
 ImportResult importSection(std::string_view settingsBytes, std::string_view configBytes,
                            std::string buffer = {});
 

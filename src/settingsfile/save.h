@@ -26,7 +26,7 @@ struct SaveResult {
 // taken out, every other line kept byte for byte, and one section appended: the lines the
 // program composes, then the first copy's setting lines the window does not show (other keys,
 // and the lines of a setting whose options are all clear) and the later copies' other keys, each
-// line with its own ending. The new file is built in `buffer`, whose room is used again.
+// line with its own ending. The new file is built in `buffer`, whose capacity is reused.
 SaveResult saveSection(std::string_view fileBytes, std::string_view gameCode,
                        const GameSettings &shown, std::string buffer = {});
 // The same, the game's copies in `fileBytes` found already.
@@ -46,8 +46,8 @@ sectionSaveAppends(std::string_view fileBytes, std::size_t fileLines, std::strin
                    const GameSettings &shown, const SectionCopies &found, std::string buffer = {});
 
 // What a save or an import of one game writes before the section it appends: the file's bytes
-// outside every copy of the game's section, in `out` (its room used again, with `extra` bytes
-// more for the section), the ending the composed lines take, and the lines of `out`.
+// outside every copy of the game's section, in `out` (its capacity reused, and `extra` bytes
+// reserved for the section), the ending the composed lines take, and the lines of `out`.
 struct KeptBytes {
     std::string_view ending;
     std::size_t lines = 0;

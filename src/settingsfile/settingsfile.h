@@ -43,8 +43,8 @@ struct FileAfterSave {
 };
 
 // The settings file the window works on, and what the program knows of it between commands:
-// which file its record was made on, and room for reading and building the file that is used
-// again from command to command. Every command reads the file afresh and finds the game's
+// which file its record was made on, and buffers for reading and building the file that are
+// reused from command to command. Every command reads the file afresh and finds the game's
 // section in it anew; none keeps a file open.
 class SettingsFile {
 public:
