@@ -22,7 +22,8 @@ struct CheckedRom {
     std::string path; // in the system's file-name encoding
     RomRead rom;
     LookupResult lookup;
-    // The section as the build reads it, with no line limit: the lookup keeps to one.
+    // The section as the build reads it, with no line limit; `lookup` stops at the limit, as
+    // the window's lookup does.
     BuildSectionReading asRead;
     bool pastLineLimit = false;
     SaveFileLook saveFile;                    // where the build keeps it

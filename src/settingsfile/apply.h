@@ -14,8 +14,8 @@
 
 namespace tamsel {
 
-// Where the settings file is kept as it was before the last apply: beside it, its name and
-// ".before-apply".
+// Where the settings file is kept as it was before the last apply: beside it, under its own
+// name with ".before-apply" added.
 QString beforeApplyPath(const QString &settingsPath);
 
 // The settings file as a check judged it: its bytes, or none when there was no such file. An
