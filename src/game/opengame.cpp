@@ -165,8 +165,8 @@ SaveCommand OpenGame::saveAll(const GameSettings &shown,
                               const std::function<bool(const QString &question)> &ask)
 {
     SaveCommand command;
-    // mGBA's override is written too, unless it says otherwise than Save would make it and the
-    // user keeps it. A file that cannot be read stops the save before anything is written.
+    // mGBA's override is written too, unless it differs from what Save would write and the user
+    // chooses to keep it. A file that cannot be read stops the save before anything is written.
     bool alsoMgba = m_mgbaSaveToo;
     if (alsoMgba) {
         command.message = readMgba();
@@ -270,7 +270,8 @@ EmulatorView OpenGame::emulatorView(const GameSettings &shown) const
     const GameRecord &record = m_record;
     if (!m_scan)
         return EmulatorView{};
-    // What is shown was read where a ROM's title and code would stand; the file is no ROM.
+    // The captions show the bytes where a ROM's title and code would stand, but the file is no
+    // ROM image, and the panel says only that.
     if (m_identity)
         if (const std::optional<QString> why = notARomImage(*m_identity)) {
             QString line = *why;

@@ -110,7 +110,7 @@ public:
     // when the save worked.
     QString save(const GameSettings &shown);
     // File > Save: the settings file, then, with Save writing mGBA's file too, the game's
-    // override there. Where mGBA's override says otherwise than the save would make it, `ask`
+    // override there. Where mGBA's override differs from what the save would write, `ask`
     // is asked whether to write mGBA's file too; No saves the settings file only.
     SaveCommand saveAll(const GameSettings &shown,
                         const std::function<bool(const QString &question)> &ask);
