@@ -228,7 +228,8 @@ void CheckSession::readMgba()
     if (!withMgba())
         return;
     ReadResult read = readWholeFile(m_setup.mgbaConfig);
-    // Where it cannot be read, the rows keep what it said before.
+    // Where mGBA's file cannot be read, the rows keep what it said when it was last read; a
+    // file that is gone holds no override.
     if (read.failure && read.failure->number != error::fileNotFound)
         return;
     m_mgba = std::move(read.bytes);
