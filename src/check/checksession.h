@@ -45,7 +45,8 @@ struct CheckRefusal {
     QString reason;
 };
 
-// Something a check says and goes on: a file that is not there, or options taken as shipped.
+// Something a check reports without stopping: a file that is not there, or options taken as
+// shipped.
 struct CheckNotice {
     enum class Cause { NoSettingsFile, NoMgbaFile, OwnOptionsUnreadable } cause;
     QString path;
