@@ -30,7 +30,8 @@ QString join(const QString &folder, std::string_view below)
     return QDir::cleanPath(folder + QLatin1Char('/') + rest);
 }
 
-// One file by its path, whether or not it is there: symbolic links followed where it is.
+// A key that is the same for two paths of one file, whether or not the file is there; symbolic
+// links are followed where it is.
 QString sameFileKey(const QString &path)
 {
     const QFileInfo info(path);
@@ -40,6 +41,16 @@ QString sameFileKey(const QString &path)
     const QString folder = info.absoluteDir().canonicalPath();
     return folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath())
                             : folder + QLatin1Char('/') + info.fileName();
+}
+
+// Whether two paths name one file. The same path does without a look at the folders
+// (the panel asks at every change of the controls); others are followed through links.
+bool sameFile(const QString &a, const QString &b)
+{
+    if (QDir::cleanPath(QFileInfo(a).absoluteFilePath())
+        == QDir::cleanPath(QFileInfo(b).absoluteFilePath()))
+        return true;
+    return sameFileKey(a) == sameFileKey(b);
 }
 
 } // namespace
@@ -105,7 +116,8 @@ SettingsFileRead settingsFileRead(const Build &build, const QString &inUse,
         read.state = SettingsFileRead::State::ReadsNone;
         return read;
     }
-    // The first fixed place that holds the file; none there, the first it looks in.
+    // The first fixed place that holds the file; where none does, the first fixed place the
+    // build looks in.
     std::optional<SettingsPlace> first;
     for (const SettingsPlace &place : placesOf(build, environment)) {
         const QString folder = placeFolder(place, environment);
@@ -129,7 +141,7 @@ SettingsFileRead settingsFileRead(const Build &build, const QString &inUse,
         read.currentFolder = false;
         return read;
     }
-    read.state = !inUse.isEmpty() && sameFileKey(inUse) == sameFileKey(read.reads)
+    read.state = !inUse.isEmpty() && sameFile(inUse, read.reads)
                      ? SettingsFileRead::State::Reads
                      : SettingsFileRead::State::ReadsOther;
     return read;
