@@ -169,7 +169,14 @@ QString fileItReads(const QString &build)
     if (file.isEmpty())
         return {};
     file = QDir::fromNativeSeparators(file);
-    QDir().mkpath(QFileInfo(file).path());
+    // Tests empty and remove this file's folder: it must be one below the tests' own home, never
+    // the home itself or a place outside it (a real home, through a fallback, was emptied so).
+    const QString home = QDir::fromNativeSeparators(TestEnvironment::instance().home());
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!folder.startsWith(home + QLatin1Char('/')))
+        qFatal("the file %s reads is not below the tests' home folder: %s", qPrintable(build),
+               qPrintable(file));
+    QDir().mkpath(folder);
     return file;
 }
 
