@@ -94,7 +94,11 @@ std::optional<CheckRefusal> CheckSession::open()
         m_reads = read.reads;
         m_readsExists = read.readsExists;
     }
-    ReadResult settings = readWholeFile(m_setup.settingsFile);
+    ReadResult settings;
+    if (m_setup.settingsFile.isEmpty())
+        m_notices.push_back({CheckNotice::Cause::NoSettingsFileChosen, {}, {}});
+    else
+        settings = readWholeFile(m_setup.settingsFile);
     if (settings.failure && settings.failure->number == error::fileNotFound)
         m_notices.push_back(
             {CheckNotice::Cause::NoSettingsFile, m_setup.settingsFile, settings.failure->reason});
@@ -194,6 +198,10 @@ void CheckSession::judge()
 
 std::optional<Failure> CheckSession::readSettings()
 {
+    if (m_judgedFile.isEmpty()) {
+        m_settings.reset();
+        return std::nullopt;
+    }
     ReadResult read = readWholeFile(m_judgedFile);
     if (read.failure && read.failure->number == error::fileNotFound) {
         m_settings.reset();
@@ -259,6 +267,14 @@ ApplyReport CheckSession::apply(const std::optional<std::set<QString>> &chosen,
         report.failures << QStringLiteral("the emulator does not read the settings file %1 but "
                                           "%2, so nothing is written where it does not look.")
                                .arg(shownPath, native(m_reads));
+        return report;
+    }
+    if (m_setup.settingsFile.isEmpty() && !choice(chosen, false).plan.sections.empty()) {
+        report.outcome = Outcome::Refused;
+        report.failures << QStringLiteral("no settings file is chosen, and where the emulator "
+                                          "reads it is not known here, so nothing is written: "
+                                          "name it with --settings or choose it with File > "
+                                          "Setup.");
         return report;
     }
     ApplyChoice current;
