@@ -38,7 +38,8 @@ constexpr SettingsPlace vba18Places[] = {
     {Platform::Linux, Folder::Home, ".vba"},
     {Platform::Linux, Folder::Absolute, "/etc"},
 };
-// VBA-M is not run or read on Windows here: nothing says the name of its folder there.
+// VBA-M was neither run nor read on Windows here, and nothing here names its folder there: its
+// rows list no Windows place.
 
 // The Windows program reads and writes vba-over.ini in the folder of its own .exe, and nowhere
 // else: read from its source (1.8.0, src/win32: MainWnd::FileRun, GameOverrides), not run.

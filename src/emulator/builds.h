@@ -48,7 +48,7 @@ struct SettingsPlace {
         DataHome,   // $XDG_DATA_HOME (an absolute one), else ~/.local/share; then `below`
         Home,       // the home folder; then `below`
         Absolute,   // `below` as it stands
-        AppData,    // %APPDATA% (an absolute one), else AppData\Roaming in the home; then `below`
+        AppData,    // %APPDATA% as set, else AppData\Roaming in the home; then `below`
         Program,    // the folder of the emulator's own program, which Tamsel knows only if told
     } folder;
     std::string_view below = {};

@@ -18,21 +18,21 @@ struct PlaceEnvironment {
     QString dataHome;   // $XDG_DATA_HOME as set, or empty
     QString appData;    // %APPDATA% as set, or empty
     // The folder of the chosen emulator's own program, where Tamsel has been shown it; empty
-    // where not, as it always is so far.
+    // where not (Tamsel does not search for emulators' programs).
     QString programFolder;
 };
 PlaceEnvironment currentPlaceEnvironment();
 
 // The places of `build` on the environment's platform, in its order.
 std::vector<SettingsPlace> placesOf(const Build &build, const PlaceEnvironment &environment);
-// The folder of a place, as the platform writes paths; empty for the folder a build is started
+// The folder of a place, with "/" between folders; empty for the folder a build is started
 // in, for its program's folder where that is not known, and for a place that does not count
 // because the file it needs is not in it.
 QString placeFolder(const SettingsPlace &place, const PlaceEnvironment &environment);
 
 // The file the build reads (vba-over.ini; for mGBA its config.ini) at its own place: the first
-// fixed place it looks in, or the first of them that holds the file where one that is not
-// verified comes before. Empty where no place is known on this platform or for this user.
+// fixed place it looks in, where a place that is not verified counts only while the file is in
+// it. Empty where no place is known on this platform or for this user.
 struct OwnFile {
     QString path;
     Evidence evidence = Evidence::Measured;
