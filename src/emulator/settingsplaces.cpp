@@ -89,7 +89,10 @@ QString placeFolder(const SettingsPlace &place, const PlaceEnvironment &environm
         folder = join(environment.home, place.below);
         break;
     case SettingsPlace::Folder::Absolute:
-        folder = join(QString(), place.below);
+        // As it stands: joined to an empty folder it would begin with "//", a network path on
+        // Windows.
+        folder =
+            QDir::cleanPath(QString::fromUtf8(place.below.data(), qsizetype(place.below.size())));
         break;
     case SettingsPlace::Folder::AppData:
         // Windows always sets it; without it, its usual place in the home folder.

@@ -375,6 +375,15 @@ private slots:
         ui.answer(path);
         w.findChild<QAction *>(QStringLiteral("mnuFileOpen"))->trigger();
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblVerdict"))->text(), verdict);
+        // Where Tamsel knows no file the build reads (Windows), no file is in use: Setup comes
+        // before the ROM's settings and Save.
+        const tamsel::Build &chosen = *tamsel::findBuild(build.toStdString());
+        if (state == QLatin1String("no file")
+            && tamsel::defaultSettingsFile(chosen, tamsel::currentPlaceEnvironment()).isEmpty()
+            && action.startsWith(QLatin1String("Press \"Use the ROM's settings\"")))
+            action = QStringLiteral("Choose the vba-over.ini %1 reads with File > Setup; then "
+                                    "press \"Use the ROM's settings\" and choose File > Save.")
+                         .arg(QString::fromUtf8(chosen.name.data(), qsizetype(chosen.name.size())));
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblAction"))->text(),
                  QString(action).replace(QLatin1String("READS"),
                                          QDir::toNativeSeparators(fixtures::fileItReads(build))));
