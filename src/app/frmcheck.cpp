@@ -79,9 +79,20 @@ QString applyQuestion(const ApplyChoice &choice, const CheckSetup &setup)
                                                         QStringLiteral("empty 128K save file"),
                                                         QStringLiteral("empty 128K save files")));
     QString question;
+    // Said first: the write goes where the emulator does not look.
+    if (!choice.buildReads.isEmpty())
+        question =
+            QStringLiteral("%1 does not read the settings file %2: it reads %3%4. These "
+                           "suggestions are judged by %2 as it stands and written to it, "
+                           "and the emulator will not see them while it reads the other "
+                           "file.\n\n")
+                .arg(QString::fromUtf8(setup.build->name.data(),
+                                       qsizetype(setup.build->name.size())),
+                     native(setup.settingsFile), native(choice.buildReads),
+                     choice.buildReadsExists ? QString() : QStringLiteral(" (not there yet)"));
     if (choice.judgedAgain)
-        question = QStringLiteral("The settings file changed since the games were checked; they "
-                                  "were judged again from it.\n\n");
+        question += QStringLiteral("The settings file changed since the games were checked; they "
+                                   "were judged again from it.\n\n");
     question +=
         QStringLiteral("%1?\n\n%2")
             .arg(firstUpper(changes.join(QStringLiteral(" and "))), games.join(QLatin1Char('\n')));

@@ -669,6 +669,8 @@ void frmMain::mnuFileCheck_Click()
     setup.build = &m_game.build();
     setup.settingsFile = userstore::locationOrDefault(*setup.build);
     setup.mgbaConfig = userstore::mgbaConfigOrDefault(*setup.build);
+    // As tamsel --check judges: by the file the build reads, where it reads another.
+    setup.judgeByFileRead = true;
     auto *check = new frmCheck(m_ui, setup, this);
     connect(check, &frmCheck::romChosen, this, &frmMain::openRom);
     connect(check, &frmCheck::settingsFileWritten, this, &frmMain::settingsFileChanged);

@@ -105,6 +105,8 @@ std::optional<CheckRefusal> CheckSession::open()
     else if (settings.failure)
         return CheckRefusal{Cause::SettingsFile, m_setup.settingsFile, settings.failure->reason};
 
+    if (!settings.failure)
+        m_given = std::make_shared<const std::string>(std::move(settings.bytes));
     if (m_notRead) {
         m_judgedFile = m_reads;
         settings = m_readsExists ? readWholeFile(m_reads) : ReadResult{};
@@ -121,7 +123,9 @@ std::optional<CheckRefusal> CheckSession::open()
             return CheckRefusal{Cause::MgbaFile, m_setup.mgbaConfig, mgba.failure->reason};
         m_mgba = std::move(mgba.bytes);
     }
-    if (!settings.failure)
+    if (!m_notRead)
+        m_settings = m_given;
+    else if (!settings.failure)
         m_settings = std::make_shared<const std::string>(std::move(settings.bytes));
 
     if (m_setup.build->readsOwnOptions.value) {
@@ -198,18 +202,32 @@ void CheckSession::judge()
 
 std::optional<Failure> CheckSession::readSettings()
 {
-    if (m_judgedFile.isEmpty()) {
-        m_settings.reset();
+    // None where the file is not there, or none is chosen: it holds no section.
+    const auto readOne = [](const QString &path,
+                            std::shared_ptr<const std::string> &bytes) -> std::optional<Failure> {
+        if (path.isEmpty()) {
+            bytes.reset();
+            return std::nullopt;
+        }
+        ReadResult read = readWholeFile(path);
+        if (read.failure && read.failure->number == error::fileNotFound) {
+            bytes.reset();
+            return std::nullopt;
+        }
+        if (read.failure)
+            return read.failure;
+        bytes = std::make_shared<const std::string>(std::move(read.bytes));
         return std::nullopt;
-    }
-    ReadResult read = readWholeFile(m_judgedFile);
-    if (read.failure && read.failure->number == error::fileNotFound) {
-        m_settings.reset();
-        return std::nullopt;
-    }
-    if (read.failure)
-        return read.failure;
-    m_settings = std::make_shared<const std::string>(std::move(read.bytes));
+    };
+    std::shared_ptr<const std::string> given;
+    if (std::optional<Failure> failure = readOne(m_setup.settingsFile, given))
+        return failure;
+    std::shared_ptr<const std::string> judged = given;
+    if (m_notRead)
+        if (std::optional<Failure> failure = readOne(m_judgedFile, judged))
+            return failure;
+    m_given = std::move(given);
+    m_settings = std::move(judged);
     return std::nullopt;
 }
 
@@ -235,17 +253,31 @@ std::optional<Failure> CheckSession::judgeAgain()
     return std::nullopt;
 }
 
-ApplyChoice CheckSession::choice(const std::optional<std::set<QString>> &chosen,
+std::vector<CheckRow> CheckSession::rowsForApply()
+{
+    // Where the rows are judged by the file the build reads, the apply still writes the file
+    // given: what it writes is judged by that file, as the command line's apply judges it.
+    if (!m_notRead)
+        return m_rows;
+    return judgeAgainst(m_roms, judgedView(m_given), *m_setup.build, m_surroundings);
+}
+
+ApplyChoice CheckSession::choice(const std::vector<CheckRow> &judged,
+                                 const std::optional<std::set<QString>> &chosen,
                                  bool judgedAgain) const
 {
     std::vector<CheckRow> rows;
-    for (const CheckRow &row : m_rows)
+    for (const CheckRow &row : judged)
         if (!chosen || chosen->count(row.path))
             rows.push_back(row);
     ApplyChoice choice;
     choice.plan = applyPlan(rows);
     choice.judgedAgain = judgedAgain;
     choice.keptAs = beforeApplyPath(m_setup.settingsFile);
+    if (m_notRead) {
+        choice.buildReads = m_reads;
+        choice.buildReadsExists = m_readsExists;
+    }
     for (const CheckRow &row : rows)
         if (!planCovers(choice.plan, row))
             choice.skipped.push_back({gameShown(row), whySkipped(row)});
@@ -261,15 +293,8 @@ ApplyReport CheckSession::apply(const std::optional<std::set<QString>> &chosen,
     using Outcome = ApplyReport::Outcome;
     ApplyReport report;
     const QString shownPath = native(m_setup.settingsFile);
-    // Rows judged by another file are no ground for writing this one.
-    if (m_notRead) {
-        report.outcome = Outcome::Refused;
-        report.failures << QStringLiteral("the emulator does not read the settings file %1 but "
-                                          "%2, so nothing is written where it does not look.")
-                               .arg(shownPath, native(m_reads));
-        return report;
-    }
-    if (m_setup.settingsFile.isEmpty() && !choice(chosen, false).plan.sections.empty()) {
+    if (m_setup.settingsFile.isEmpty()
+        && !choice(rowsForApply(), chosen, false).plan.sections.empty()) {
         report.outcome = Outcome::Refused;
         report.failures << QStringLiteral("no settings file is chosen, and where the emulator "
                                           "reads it is not known here, so nothing is written: "
@@ -279,7 +304,7 @@ ApplyReport CheckSession::apply(const std::optional<std::set<QString>> &chosen,
     }
     ApplyChoice current;
     for (int attempt = 1;; ++attempt) {
-        current = choice(chosen, attempt > 1);
+        current = choice(rowsForApply(), chosen, attempt > 1);
         report.skipped = current.skipped;
         if (current.plan.empty()) {
             report.outcome = Outcome::Nothing;
@@ -297,7 +322,7 @@ ApplyReport CheckSession::apply(const std::optional<std::set<QString>> &chosen,
             beforeWrite(attempt);
         ApplyResult result = writes.empty()
                                  ? ApplyResult{ApplyResult::Outcome::Unchanged, {}, {}, {}}
-                                 : applySections({m_setup.settingsFile, m_settings}, writes);
+                                 : applySections({m_setup.settingsFile, m_given}, writes);
         if (result.outcome == ApplyResult::Outcome::Failed) {
             report.outcome = Outcome::Refused;
             report.failures << result.failure->message();

@@ -31,8 +31,9 @@ struct CheckSetup {
     const Build *build = &defaultBuild();
     QString home = homeFolder(); // where a build that keeps saves there keeps them
     unsigned threads = 0;        // 0: every core the program may use
-    // Where the build reads another settings file, judge by that one as it stands (and mark
-    // every row); otherwise by the file given, which an apply writes.
+    // Where the build reads another settings file, judge the rows by that one as it stands (and
+    // mark every row); otherwise by the file given. An apply writes the file given and judges
+    // what it writes by that file either way.
     bool judgeByFileRead = false;
 };
 
@@ -76,6 +77,10 @@ struct ApplyChoice {
     std::vector<SkippedGame> skipped;
     bool judgedAgain = false; // the settings file changed since the check and was judged again
     QString keptAs;           // where the settings file as it is now is kept
+    // Where the build reads another settings file than the one written: that file, and
+    // whether it is there. Empty where it reads the file written.
+    QString buildReads;
+    bool buildReadsExists = false;
 };
 
 // What an apply did.
@@ -138,10 +143,11 @@ public:
     std::optional<Failure> judgeAgain();
 
     // Writes the suggestions of the rows whose paths are `chosen` (every row when none is
-    // given). `confirm`, when given, is asked first with what will be written and what is
-    // skipped, and again after the file changed under it. `beforeWrite`, when given, is called
-    // with the attempt (1 or 2) before the file is compared and written: where another program's
-    // write may come. The rows are judged again after it.
+    // given) to the settings file given, judged by that file as it stands, even where the rows
+    // are judged by the file the build reads. `confirm`, when given, is asked first with what will
+    // be written and what is skipped, and again after the file changed under it. `beforeWrite`,
+    // when given, is called with the attempt (1 or 2) before the file is compared and written:
+    // where another program's write may come. The rows are judged again after it.
     ApplyReport apply(const std::optional<std::set<QString>> &chosen = std::nullopt,
                       const std::function<bool(const ApplyChoice &)> &confirm = {},
                       const std::function<void(int)> &beforeWrite = {});
@@ -156,14 +162,17 @@ private:
     std::optional<Failure> readSettings();
     void readMgba();
     void judge();
-    ApplyChoice choice(const std::optional<std::set<QString>> &chosen, bool judgedAgain) const;
+    std::vector<CheckRow> rowsForApply();
+    ApplyChoice choice(const std::vector<CheckRow> &judged,
+                       const std::optional<std::set<QString>> &chosen, bool judgedAgain) const;
 
     CheckSetup m_setup;
     std::vector<CheckNotice> m_notices;
     std::vector<std::string> m_paths;
     std::size_t m_unlisted = 0;
-    std::shared_ptr<const std::string> m_settings; // none: there is no such file
+    std::shared_ptr<const std::string> m_settings; // m_judgedFile's bytes; none: not there
     QString m_judgedFile;                          // the file the rows are judged by
+    std::shared_ptr<const std::string> m_given;    // the file given, which an apply writes
     bool m_notRead = false;                        // the build reads m_reads, not the file given
     QString m_reads;
     bool m_readsExists = false;

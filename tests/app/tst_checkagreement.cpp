@@ -299,28 +299,82 @@ private slots:
     }
 
     // The file in use is not the one the build reads (SDL reads its own folder, the file is in
-    // the wx build's): the command line judges by the file the build reads and says so on every
-    // row. The window still judges by the file in use, so it does not say so yet.
+    // the wx build's), which is not there yet or holds other sections: both faces judge by the
+    // file the build reads and say so on every row; an apply from each writes the file in use,
+    // judged by it, byte for byte the same, and the window's question says where the build
+    // reads; after it the window's rows are what --check says of the files as written.
+    void aFileTheBuildDoesNotRead_data()
+    {
+        QTest::addColumn<QByteArray>("readsBytes"); // the file SDL reads; empty: not there
+        QTest::addColumn<QString>("readsSaid");     // how the question names it
+        QTest::newRow("not there yet") << QByteArray() << " (not there yet)";
+        QTest::newRow("other sections")
+            << QByteArray("[AXVE]\nrtcEnabled=1\nflashSize=131072\nsaveType=3\n") << "";
+    }
     void aFileTheBuildDoesNotRead()
     {
+        QFETCH(QByteArray, readsBytes);
+        QFETCH(QString, readsSaid);
+        TAMSEL_SKIP_ON_WINDOWS("where VBA-M SDL reads its settings file was measured on Linux "
+                               "only");
+        const tamsel::Build &sdl = *tamsel::findBuild("vbam-sdl");
         chooseInTheWindow(QStringLiteral("vbam-sdl"));
         m_placed = fixtures::fileItReads(QStringLiteral("vbam-sdl"));
         QVERIFY(m_placed != m_ini);
-        makeCase(Pokemon | Eeprom | SettingsFile);
-        const fixtures::Run checked =
-            runCommandLine(*tamsel::findBuild("vbam-sdl"), Pokemon | Eeprom | SettingsFile, false);
+        const int parts = Pokemon | Eeprom | SettingsFile;
+        makeCase(parts);
+        if (!readsBytes.isEmpty())
+            writeFile(m_placed, readsBytes);
+        const QString home = TestEnvironment::instance().home();
+        const QString work = m_f->work.path(QStringLiteral("."));
+        const QMap<QString, QByteArray> workBefore = snapshot(work);
+        const QMap<QString, QByteArray> homeBefore = snapshot(home);
+
+        const fixtures::Run checked = runCommandLine(sdl, parts, false);
         QCOMPARE(checked.exitCode, 1);
         const QJsonArray rows = QJsonDocument::fromJson(checked.out).array();
         QCOMPARE(rows.size(), 5);
         for (const QJsonValue &row : rows)
             QCOMPARE(row.toObject().value("verdict").toString(),
                      QStringLiteral("settings_file_not_read"));
+        const fixtures::Run applied = runCommandLine(sdl, parts, true);
+        QVERIFY2(applied.exitCode == 0 || applied.exitCode == 1, applied.err.constData());
+        const QMap<QString, QByteArray> workByCommandLine = snapshot(work);
+        const QMap<QString, QByteArray> homeByCommandLine = snapshot(home);
+        // --apply wrote the file in use, and left the one SDL reads as it was.
+        QVERIFY(readFile(m_ini) != settings);
+        if (readsBytes.isEmpty())
+            QVERIFY(!QFileInfo::exists(m_placed));
+        else
+            QCOMPARE(readFile(m_placed), readsBytes);
+        const fixtures::Run rechecked = runCommandLine(sdl, parts, false);
+        QCOMPARE(rechecked.exitCode, 1);
+        restore(work, workBefore);
+        restore(home, homeBefore);
+        QCOMPARE(snapshot(home), homeBefore);
 
         frmCheck *check = openWindow();
         QVERIFY(check);
-        QCOMPARE(check->model().rowCount(), 5);
-        QEXPECT_FAIL("", "the window judges by the file in use, not by the file the build reads",
-                     Continue);
+        QCOMPARE(m_f->ui.messages, QStringList());
+        QCOMPARE(rowsOf(*check), checked.out);
+
+        check->tblRows->selectAll();
+        m_f->ui.answerQuestion(true);
+        check->cmdApply->click();
+        QCOMPARE(m_f->ui.questions.size(), 1);
+        const QString said = "VBA-M SDL does not read the settings file "
+                             + QDir::toNativeSeparators(m_ini) + ": it reads "
+                             + QDir::toNativeSeparators(m_placed) + readsSaid + ".";
+        QVERIFY2(m_f->ui.questions.front().startsWith(said), qPrintable(m_f->ui.questions.front()));
+        QCOMPARE(m_f->ui.messages, QStringList());
+        QCOMPARE(snapshot(work), workByCommandLine);
+        QCOMPARE(snapshot(home), homeByCommandLine);
+        QCOMPARE(rowsOf(*check), rechecked.out);
+        // Undone, the file in use is as it was and the rows are those of the first check.
+        QVERIFY(check->cmdUndo->isEnabled());
+        check->cmdUndo->click();
+        QCOMPARE(m_f->ui.messages, QStringList());
+        QCOMPARE(readFile(m_ini), settings);
         QCOMPARE(rowsOf(*check), checked.out);
     }
 

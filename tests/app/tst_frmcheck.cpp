@@ -318,9 +318,26 @@ private slots:
     }
 
     // Another program wrote the file after the check: judged again, asked again, and what is
-    // written is what the file as it now stands needs.
+    // written is what the file as it now stands needs. Where the chosen build reads another
+    // file, both questions say so first.
+    void theFileChangedBetweenTheCheckAndTheApply_data()
+    {
+        QTest::addColumn<QString>("build");
+        QTest::newRow("the build reads it") << "vbam-2.2";
+        QTest::newRow("the build reads another") << "vbam-sdl";
+    }
     void theFileChangedBetweenTheCheckAndTheApply()
     {
+        QFETCH(QString, build);
+        if (build != "vbam-2.2")
+            TAMSEL_SKIP_ON_WINDOWS("where VBA-M SDL reads its settings file was measured on "
+                                   "Linux only");
+        const QString reads = fixtures::fileItReads(build);
+        const auto placed = qScopeGuard([&] {
+            if (reads != m_f->work.ini())
+                QDir(QFileInfo(reads).absolutePath()).removeRecursively();
+        });
+        m_f->window.findChild<QAction *>("mnuEmulator_" + build)->trigger();
         frmCheck &check = checkFolder();
         check.cmdSelectAttention->click();
         const QByteArray other = "# written meanwhile\n[AXVE]\nsaveType=2\n";
@@ -329,11 +346,29 @@ private slots:
         m_f->ui.answerQuestion(true);
         check.cmdApply->click();
         QCOMPARE(m_f->ui.questions.size(), 2);
-        QVERIFY2(m_f->ui.questions[1].startsWith("The settings file changed"),
+        QString first; // what the question says before the change
+        if (reads != m_f->work.ini())
+            first = "VBA-M SDL does not read the settings file "
+                    + QDir::toNativeSeparators(m_f->work.ini()) + ": it reads "
+                    + QDir::toNativeSeparators(reads) + " (not there yet).";
+        for (const QString &question : m_f->ui.questions)
+            QVERIFY2(question.startsWith(first), qPrintable(question));
+        // The change is said second, after where the build reads.
+        const QString changed = "The settings file changed since the games were checked";
+        QVERIFY(!m_f->ui.questions[0].contains(changed));
+        QVERIFY2(first.isEmpty() ? m_f->ui.questions[1].startsWith(changed)
+                                 : m_f->ui.questions[1].contains("file.\n\n" + changed),
                  qPrintable(m_f->ui.questions[1]));
-        QCOMPARE(readFile(m_f->work.ini()),
-                 "# written meanwhile\n[AXVE]\nrtcEnabled=1\nflashSize=131072\nsaveType=3\n");
+        QCOMPARE(m_f->ui.messages, QStringList());
+        const QByteArray rubyFixed = "[AXVE]\nrtcEnabled=1\nflashSize=131072\nsaveType=3\n";
+        if (build == "vbam-2.2")
+            QCOMPARE(readFile(m_f->work.ini()), "# written meanwhile\n" + rubyFixed);
+        else
+            QVERIFY2(readFile(m_f->work.ini()).startsWith("# written meanwhile\n"),
+                     readFile(m_f->work.ini()).constData());
+        QVERIFY(readFile(m_f->work.ini()).contains(rubyFixed));
         QCOMPARE(readFile(tamsel::beforeApplyPath(m_f->work.ini())), other);
+        QVERIFY(!QFileInfo::exists(reads) || reads == m_f->work.ini());
     }
 
     // The main window showing a game the apply changed shows its new settings.

@@ -414,22 +414,40 @@ private slots:
 
     // Another program writes the file after the rows are judged and before the apply writes:
     // once, and the rows are judged again and written into its file; again on the second
-    // try, and nothing is written, the message naming the file (--apply then exits 2).
+    // try, and nothing is written, the message naming the file (--apply then exits 2). The
+    // same where the rows are judged by the file the build reads (the window's check of a file
+    // in another place): the apply writes the file given, judged by it.
     void theFileChangedBetweenTheJudgingAndTheWrite_data()
     {
         QTest::addColumn<int>("changes");
-        QTest::newRow("once") << 1;
-        QTest::newRow("twice") << 2;
+        QTest::addColumn<bool>("byFileRead");
+        QTest::newRow("once") << 1 << false;
+        QTest::newRow("twice") << 2 << false;
+        QTest::newRow("once, judged by the file read") << 1 << true;
+        QTest::newRow("twice, judged by the file read") << 2 << true;
     }
     void theFileChangedBetweenTheJudgingAndTheWrite()
     {
         QFETCH(int, changes);
-        const QString folder = romFolder(QStringLiteral("between%1").arg(changes));
-        const QString ini = m_dir.filePath(QStringLiteral("between%1.ini").arg(changes));
+        QFETCH(bool, byFileRead);
+        const QString name = QStringLiteral("between%1%2").arg(changes).arg(byFileRead);
+        const QString folder = romFolder(name);
+        const QString ini = m_dir.filePath(name + ".ini");
         writeFile(ini, lfSettings);
-        tamsel::CheckSession session(setupOf(folder, ini));
+        tamsel::CheckSetup setup = setupOf(folder, ini);
+        setup.judgeByFileRead = byFileRead;
+        tamsel::CheckSession session(setup);
         QVERIFY(!session.open());
         session.read();
+        // The build reads its own folder in the tests' home, where there is no file: judged by
+        // that, every row says so.
+        const auto expected = [&](tamsel::BuildVerdict otherwise) {
+            return byFileRead ? tamsel::BuildVerdict::SettingsFileNotRead : otherwise;
+        };
+        QCOMPARE(session.rows().size(), std::size_t(3));
+        if (byFileRead)
+            for (const tamsel::CheckRow &row : session.rows())
+                QCOMPARE(row.verdict, tamsel::BuildVerdict::SettingsFileNotRead);
 
         QByteArray other; // what the other program wrote last
         std::vector<int> attempts;
@@ -454,6 +472,8 @@ private slots:
             QCOMPARE(readFile(ini), "# written meanwhile, 1\n[AXVE]\nrtcEnabled=1\n"
                                     "flashSize=131072\nsaveType=3\n");
             QCOMPARE(readFile(beforeApplyPath(ini)), other);
+            for (const tamsel::CheckRow &row : session.rows())
+                QCOMPARE(row.verdict, expected(tamsel::BuildVerdict::Ok));
         } else {
             QCOMPARE(report.outcome, tamsel::ApplyReport::Outcome::Refused);
             QCOMPARE(report.written, QStringList());
