@@ -109,9 +109,9 @@ struct Build {
     // versions that do, in words; empty where none does.
     std::string_view losesEepromSaves = {};
     // Where it looks for the file it reads (`fileName`), in its order, for each platform: the
-    // first that is there is the one it reads. A platform with no place listed is one where
-    // nobody here has looked. mGBA reads no settings file: its places are those of its own
-    // config.ini.
+    // first that is there is the one it reads. A platform with no place listed is one where the
+    // build's places were neither measured nor read. mGBA reads no settings file: its places
+    // are those of its own config.ini.
     std::span<const SettingsPlace> settingsPlaces = {};
     bool readsSettingsFile = true;
     std::string_view fileName = "vba-over.ini";

@@ -70,7 +70,7 @@ private slots:
     void reading_data()
     {
         QTest::addColumn<QByteArray>("config");
-        QTest::addColumn<bool>("found");
+        QTest::addColumn<bool>("hasOverride");
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("bits");
         const QByteArray piece198 = ";" + QByteArray(197, 'x');
@@ -187,11 +187,11 @@ private slots:
     void reading()
     {
         QFETCH(QByteArray, config);
-        QFETCH(bool, found);
+        QFETCH(bool, hasOverride);
         QFETCH(QString, type);
         QFETCH(QString, bits);
         const OverrideValues values = lookupOverride(view(config), "ZZZE");
-        QCOMPARE(values.found, found);
+        QCOMPARE(values.hasOverride, hasOverride);
         QCOMPARE(typeText(values), type);
         QCOMPARE(hardwareText(values), bits);
     }
@@ -329,7 +329,7 @@ private slots:
         QFETCH(QByteArray, expected);
         const OverrideSaveResult saved = saveOverride(view(config), "ZZZE", shown);
         QCOMPARE(bytesOf(saved.bytes), expected);
-        QCOMPARE(saved.replaced, lookupOverride(view(config), "ZZZE").found);
+        QCOMPARE(saved.replaced, lookupOverride(view(config), "ZZZE").hasOverride);
         // A second save of the same window changes nothing.
         QCOMPARE(bytesOf(saveOverride(saved.bytes, "ZZZE", shown).bytes), expected);
     }
@@ -370,7 +370,7 @@ private slots:
             return;
         }
         const OverrideValues back = lookupOverride(saved.bytes, view(code));
-        QVERIFY(back.found);
+        QVERIFY(back.hasOverride);
         QCOMPARE(typeText(back), QString("SRAM"));
     }
 
@@ -385,7 +385,7 @@ private slots:
 
         OverrideReport none = file.lookup(path, "ZZZE");
         QVERIFY(!none.failure);
-        QVERIFY(!none.values.found);
+        QVERIFY(!none.values.hasOverride);
         QVERIFY(!file.save(path, "ZZZE", flash));
         QCOMPARE(fixtures::readFile(path),
                  QByteArray("[override.ZZZE]\nsavetype=FLASH1M\nhardware=1\n"));
@@ -551,7 +551,7 @@ private slots:
 
         QVERIFY(QFile::remove(path));
         MgbaFile file;
-        QVERIFY(!file.lookup(path, "ZZZE").values.found);
+        QVERIFY(!file.lookup(path, "ZZZE").values.hasOverride);
         fixtures::writeFile(path, mgbaOwnOutside);
         QVERIFY(!file.saveAsJustRead(path, "ZZZE", flash));
         QCOMPARE(fixtures::readFile(path),
