@@ -144,6 +144,10 @@ QString noticeSentence(const CheckNotice &notice)
         return QStringLiteral("mGBA's file %1 does not exist: every game is judged as having no "
                               "override.")
             .arg(native(notice.path));
+    case CheckNotice::Cause::NoSettingsFileChosen:
+        return QStringLiteral("No settings file is chosen, and where the emulator reads it is not "
+                              "known here: every game is judged as having no section. Choose "
+                              "it with File > Setup.");
     case CheckNotice::Cause::OwnOptionsUnreadable:
         break;
     }

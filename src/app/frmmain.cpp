@@ -11,9 +11,9 @@
 #include "userstore.h"
 
 #include "emulator/builds.h"
+#include "emulator/settingsplaces.h"
 #include "files/bytetext.h"
 #include "game/messages.h"
-#include "mgbafile/configlocation.h"
 #include "rom/zipitlibrary.h"
 
 #include <QAction>
@@ -330,11 +330,11 @@ void frmMain::mnuHelpAbout_Click()
 
 void frmMain::mnusetup_Click()
 {
-    // The dialog opens in the folder where the chosen build reads the file. It takes a name
-    // that is not there yet, and the first save makes the file.
+    // The dialog opens in the folder where the chosen build reads the file, where Tamsel knows
+    // it. It takes a name that is not there yet, and the first save makes the file.
     const QString path =
         m_ui.chooseFile(UserInterface::DialogKind::OpenOrNew, QStringLiteral("Open"), setupFilter,
-                        userstore::defaultSettingsFile(m_game.build()));
+                        userstore::setupStart(m_game.build()));
     if (path.isEmpty())
         return;
     userstore::writeLocation(path);
@@ -366,7 +366,7 @@ void frmMain::useFileItReads()
 void frmMain::mnuMgbaFile_Click()
 {
     // The usual place is offered when a file stands there and no file is chosen yet.
-    const QString usual = mgba::usualMgbaConfigPath();
+    const QString usual = usualMgbaConfigPath();
     QString path;
     if (userstore::readMgbaConfig().isEmpty() && QFileInfo(usual).isFile()
         && m_ui.askYesNo(QStringLiteral("mGBA's configuration file is at %1. Use it?").arg(usual)))

@@ -12,7 +12,6 @@
 #include "files/filepath.h"
 #include "files/wholefile.h"
 #include "mgbafile/configfile.h"
-#include "mgbafile/configlocation.h"
 #include "rom/zipitlibrary.h"
 #include "settingsfile/lines.h"
 
@@ -125,6 +124,12 @@ GameLookup OpenGame::lookup()
     // mGBA's file is read first, because the panel shows its override whatever the settings
     // file holds. Its message is shown only where the settings file gave none.
     const QString mgbaMessage = readMgba();
+    // No file chosen and none the build reads that Tamsel can know: no section, and start-up
+    // has said to choose one.
+    if (m_record.settingsPath.isEmpty()) {
+        lookup.message = mgbaMessage;
+        return lookup;
+    }
     const LookupReport report = m_file.lookup(m_record.settingsPath, m_record.code);
     if (report.failure) {
         // The counts stay as the lookup before left them: this one counted no line.
@@ -165,6 +170,10 @@ SaveCommand OpenGame::saveAll(const GameSettings &shown,
                               const std::function<bool(const QString &question)> &ask)
 {
     SaveCommand command;
+    if (m_record.settingsPath.isEmpty()) {
+        command.message = message::text(message::chooseLocation);
+        return command;
+    }
     // mGBA's override is written too, unless it differs from what Save would write and the user
     // chooses to keep it. A file that cannot be read stops the save before anything is written.
     bool alsoMgba = m_mgbaSaveToo;
@@ -197,9 +206,8 @@ SaveCommand OpenGame::saveAll(const GameSettings &shown,
     if (alsoMgba) {
         // mGBA's own folder is made by the first save, as mgba-sdl never makes it; a folder
         // chosen elsewhere that is gone is the user's to make.
-        const bool ownPlace =
-            QDir::cleanPath(QDir::fromNativeSeparators(m_mgbaConfig))
-            == QDir::cleanPath(QDir::fromNativeSeparators(mgba::usualMgbaConfigPath()));
+        const bool ownPlace = QDir::cleanPath(QDir::fromNativeSeparators(m_mgbaConfig))
+                              == QDir::cleanPath(QDir::fromNativeSeparators(usualMgbaConfigPath()));
         if (const std::optional<Failure> failure =
                 ownPlace ? makeFolderOf(m_mgbaConfig) : std::nullopt)
             command.message =

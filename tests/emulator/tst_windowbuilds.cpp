@@ -10,9 +10,13 @@
 #include "windowcontrols.h"
 #include "windowfixture.h"
 
+#include "emulator/settingsplaces.h"
+#include "game/messages.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDirIterator>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -220,6 +224,69 @@ private slots:
         QCOMPARE(readFile(vbam), options);
     }
 
+    // VisualBoyAdvance 1.8 for Windows reads the file beside its .exe, a folder Tamsel has not
+    // seen: with nothing stored the window uses no file there and says Setup is the way, Save
+    // writes nothing, and Setup opens in the home folder. On Linux, where its places are not
+    // known, the panel says so of VBA-M's file in use.
+    void whereTheBuildsFileIsNotKnown()
+    {
+        TestEnvironment::instance().clearStore();
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        w.findChild<QAction *>(QStringLiteral("mnuEmulator_vba-1.8-windows"))->trigger();
+        const tamsel::Build &build = *tamsel::findBuild("vba-1.8-windows");
+        const tamsel::PlaceEnvironment here = tamsel::currentPlaceEnvironment();
+        const QString inUse = tamsel::defaultSettingsFile(build, here);
+        const tamsel::SettingsFileRead read = tamsel::settingsFileRead(build, inUse, here);
+        writeFile(rom(), hackRom());
+        ui.answer(rom());
+        w.findChild<QAction *>(QStringLiteral("mnuFileOpen"))->trigger();
+        const QString first = w.findChild<QPlainTextEdit *>(QStringLiteral("txtEmulator"))
+                                  ->toPlainText()
+                                  .split(QLatin1Char('\n'))
+                                  .first();
+        const QString action = w.findChild<QLabel *>(QStringLiteral("lblAction"))->text();
+        if (here.platform == tamsel::Platform::Windows) {
+            QCOMPARE(int(read.state), int(tamsel::SettingsFileRead::State::BesideProgram));
+            QCOMPARE(inUse, QString());
+            QVERIFY2(first.startsWith("VisualBoyAdvance 1.8 (Windows) reads the vba-over.ini in "
+                                      "the folder of its own program (its .exe)"),
+                     qPrintable(first));
+            QVERIFY2(first.endsWith("choose that file with File > Setup; until then no file is "
+                                    "in use."),
+                     qPrintable(first));
+            QVERIFY2(action.startsWith("Choose the vba-over.ini VisualBoyAdvance 1.8 (Windows) "
+                                       "reads with File > Setup"),
+                     qPrintable(action));
+            // Save has no file to write: it says to choose one, and makes none.
+            const QStringList before = ui.messages;
+            w.findChild<QAction *>(QStringLiteral("mnusave"))->trigger();
+            QCOMPARE(
+                ui.messages.mid(before.size()),
+                QStringList{QString::fromUtf8(tamsel::message::chooseLocation.data(),
+                                              qsizetype(tamsel::message::chooseLocation.size()))});
+            QDirIterator made(TestEnvironment::instance().home(), {QStringLiteral("vba-over.ini")},
+                              QDir::Files, QDirIterator::Subdirectories);
+            QVERIFY2(!made.hasNext(), qPrintable(made.hasNext() ? made.next() : QString()));
+        } else {
+            QCOMPARE(int(read.state), int(tamsel::SettingsFileRead::State::NotKnown));
+            QVERIFY(!inUse.isEmpty());
+            QCOMPARE(first, QStringLiteral("Where VisualBoyAdvance 1.8 (Windows) looks for the "
+                                           "settings file was not tried here; what follows takes "
+                                           "%1 as the file it reads.")
+                                .arg(inUse));
+        }
+        // Setup opens where the product says: the file where one is known, else the home folder
+        // with no name in it.
+        ui.answer(QString());
+        w.findChild<QAction *>(QStringLiteral("mnusetup"))->trigger();
+        QCOMPARE(ui.dialogs.last().start, tamsel::setupStart(build, here));
+        if (inUse.isEmpty())
+            QCOMPARE(QFileInfo(ui.dialogs.last().start).fileName(), QString());
+        else
+            QCOMPARE(ui.dialogs.last().start, inUse);
+    }
+
     // The panel's first two lines for each build, whether it reads the file in use, reads
     // another, or finds no file at all, and whether the game will save as its ROM needs.
     void firstTwoLines_data()
@@ -308,6 +375,15 @@ private slots:
         ui.answer(path);
         w.findChild<QAction *>(QStringLiteral("mnuFileOpen"))->trigger();
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblVerdict"))->text(), verdict);
+        // Where Tamsel knows no file the build reads (Windows), no file is in use: Setup comes
+        // before the ROM's settings and Save.
+        const tamsel::Build &chosen = *tamsel::findBuild(build.toStdString());
+        if (state == QLatin1String("no file")
+            && tamsel::defaultSettingsFile(chosen, tamsel::currentPlaceEnvironment()).isEmpty()
+            && action.startsWith(QLatin1String("Press \"Use the ROM's settings\"")))
+            action = QStringLiteral("Choose the vba-over.ini %1 reads with File > Setup; then "
+                                    "press \"Use the ROM's settings\" and choose File > Save.")
+                         .arg(QString::fromUtf8(chosen.name.data(), qsizetype(chosen.name.size())));
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblAction"))->text(),
                  QString(action).replace(QLatin1String("READS"),
                                          QDir::toNativeSeparators(fixtures::fileItReads(build))));
