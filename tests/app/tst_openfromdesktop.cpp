@@ -18,6 +18,11 @@
 #include <QPointer>
 #include <QtTest>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 using namespace tamsel;
 
 namespace {
@@ -253,6 +258,41 @@ private slots:
         }
         QCOMPARE(ui.messages, QStringList());
         QVERIFY(!ui.unansweredDialog);
+    }
+
+    // A file manager sends the name's own bytes, percent-encoded; a name that is not valid in
+    // the file-name encoding (Latin-1 bytes) is opened by them, not by the text Qt makes.
+    void dropOfANameThatIsNotText()
+    {
+#ifdef _WIN32
+        QSKIP("every file name is text on Windows");
+#else
+        const QByteArray name = QFile::encodeName(path(QStringLiteral("r"))) + "ub\xe9.gba";
+        QFile rom;
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        const auto removeIt = qScopeGuard([&] { ::unlink(name.constData()); });
+        QVERIFY(rom.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        QVERIFY(rom.write(fixtures::romImage("POKEMON RUBY", "AXVE")) > 0);
+        rom.close();
+
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QMimeData data;
+        data.setData(QStringLiteral("text/uri-list"),
+                     "file://" + name.toPercentEncoding("/") + "\r\n");
+        const QPointF at(w.width() / 2, w.height() / 2);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w.windowHandle(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w.windowHandle(), &drop);
+        QTRY_COMPARE(fixtures::caption(w, "Label2"), caption("AXVE"));
+        QCOMPARE(ui.messages, QStringList());
+        QVERIFY(fixtures::shownSettings(w) == inSection);
+#endif
     }
 
     // A dropped file that cannot be opened says what File > Open would say of it.
