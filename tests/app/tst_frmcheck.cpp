@@ -187,6 +187,29 @@ private slots:
         QVERIFY(fixtures::record(m_f->window).hasSection);
     }
 
+    // A link to a folder outside is not followed; the window's row says so, as the command
+    // line's does, and the ROM in it is not read.
+    void aLinkToAFolderOutsideHasItsRow()
+    {
+#ifdef _WIN32
+        QSKIP("QFile::link makes shortcut files there, which are no links to follow");
+#else
+        const QString outside = m_f->work.path("elsewhere");
+        put(outside + "/far.gba", image("FAR AWAY", "FARR", "SRAM_V113"));
+        m_folder = m_f->work.path("roms");
+        put(m_folder + "/emerald.gba", image("POKEMON EMER", "BPEE", "FLASH1M_V103 SIIRTC_V001"));
+        QVERIFY(QFile::link(outside, m_folder + "/more"));
+        writeFile(m_f->work.ini(), lfSettings);
+        frmCheck &check = open();
+        QCOMPARE(shownNames(check), (QStringList{"more", "emerald.gba"}));
+        QCOMPARE(verdictOf(check, "more"), QStringLiteral("unreadable"));
+        QVERIFY2(cellOf(check, "more", "note")
+                     .contains("a folder outside the folder checked: not followed"),
+                 qPrintable(cellOf(check, "more", "note")));
+        QCOMPARE(verdictOf(check, "emerald.gba"), QStringLiteral("ok"));
+#endif
+    }
+
     void applyToTheSelectedGamesAndUndo()
     {
         frmCheck &check = checkFolder();
