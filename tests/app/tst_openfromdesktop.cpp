@@ -6,10 +6,12 @@
 #include "testenvironment.h"
 #include "windowcontrols.h"
 
+#include "commandline.h"
 #include "frmmain.h"
 #include "game/messages.h"
 #include "module1.h"
 #include "userstore.h"
+#include "window.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -141,6 +143,46 @@ private slots:
         QVERIFY(fixtures::shownSettings(*Module1::mainform) == inSection);
         QVERIFY(fixtures::record(*Module1::mainform).hasSection);
         QCOMPARE(fixtures::record(*Module1::mainform).chosenRom, path(file));
+    }
+
+    // A FILE whose name is Latin-1 bytes, as a file manager passes it: the start-up takes the
+    // argument's bytes, which the command line's text has lost, and opens the game by them.
+    void startUpOpensANameThatIsNotText_data()
+    {
+        QTest::addColumn<bool>("relative");
+        QTest::newRow("a full path") << false;
+        QTest::newRow("a path relative to where it started") << true;
+    }
+
+    void startUpOpensANameThatIsNotText()
+    {
+        QFETCH(bool, relative);
+#ifdef _WIN32
+        QSKIP("every file name is text on Windows");
+#else
+        const QByteArray name = "rub\xe9.gba";
+        const QByteArray full = QFile::encodeName(path(QString())) + '/' + name;
+        const int fd = ::open(full.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        const auto removeIt = qScopeGuard([&] { ::unlink(full.constData()); });
+        QFile rom;
+        QVERIFY(rom.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        QVERIFY(rom.write(fixtures::romImage("POKEMON RUBY", "AXVE")) > 0);
+        rom.close();
+        if (relative)
+            QVERIFY(QDir::setCurrent(path(QString())));
+
+        QByteArray file = relative ? name : full;
+        const char *argv[] = {"tamsel", file.constData()};
+        const CommandLine command = parseCommandLine(argumentsOf(2, argv));
+        QCOMPARE(command.action, CommandLine::Action::Start);
+        QVERIFY(QFile::encodeName(command.file) != file); // the text lost the byte
+        MessageBoxes boxes;
+        Module1::Main(fileArgument(2, argv, command.file));
+        QCOMPARE(boxes.texts(), QStringList());
+        QCOMPARE(fixtures::caption(*Module1::mainform, "Label2"), caption("AXVE"));
+        QVERIFY(fixtures::shownSettings(*Module1::mainform) == inSection);
+#endif
     }
 
     void startUpWithoutAFileOpensNothing()
