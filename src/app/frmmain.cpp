@@ -673,7 +673,7 @@ void frmMain::mnuFileCheck_Click()
     // As tamsel --check judges: by the file the build reads, where it reads another.
     setup.judgeByFileRead = true;
     auto *check = new frmCheck(m_ui, setup, this);
-    connect(check, &frmCheck::romChosen, this, [this](const QString &path) { openRom(path); });
+    connect(check, &frmCheck::romChosen, this, &frmMain::openRom);
     connect(check, &frmCheck::settingsFileWritten, this, &frmMain::settingsFileChanged);
     check->show();
     check->start();
