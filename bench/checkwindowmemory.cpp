@@ -2,13 +2,15 @@
 // peak once it is painted, runs File > Check Folder over a folder (its dialog answered by a
 // script) until every ROM is read and the table painted, and prints both peaks in KiB.
 //   bench_check_window_memory FOLDER SETTINGS-FILE ROMS
-// The settings store is a private one, so the caller's is left as it was.
+// The settings store is a private one, so the caller's is left as it was; the settings file is
+// copied to where the build chosen, VBA-M 2.2, reads it in that private home.
 #include "scriptedanswers.h"
 
 #include "frmcheck.h"
 #include "frmmain.h"
 #include "userstore.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QTableView>
@@ -67,14 +69,20 @@ int main(int argc, char *argv[])
     }
     ::setenv("XDG_CONFIG_HOME", store, 1);
     const int romCount = std::atoi(argv[3]);
+    const std::filesystem::path settings =
+        std::filesystem::path(store) / "visualboyadvance-m" / "vba-over.ini";
+    std::filesystem::create_directories(settings.parent_path());
+    std::filesystem::copy_file(argv[2], settings);
 
     int status = 1;
     {
         QApplication app(argc, argv);
         tamsel::userstore::nameApplication();
-        tamsel::userstore::writeLocation(QString::fromLocal8Bit(argv[2]));
+        tamsel::userstore::writeLocation(QString::fromStdString(settings.string()));
         ScriptedAnswers answers;
         tamsel::frmMain window(answers);
+        if (auto *vbam = window.findChild<QAction *>(QStringLiteral("mnuEmulator_vbam-2.2")))
+            vbam->trigger();
         Painted shown;
         window.installEventFilter(&shown);
         window.show();
@@ -92,7 +100,10 @@ int main(int argc, char *argv[])
             check->tblRows->viewport()->update();
             waitFor(table);
             check->tblRows->viewport()->removeEventFilter(&table);
-            if (check->model().rowCount() == romCount && answers.messages.isEmpty()) {
+            bool allOk = true;
+            for (const tamsel::CheckRow &row : check->model().rows())
+                allOk = allOk && row.verdict == tamsel::BuildVerdict::Ok;
+            if (check->model().rowCount() == romCount && allOk && answers.messages.isEmpty()) {
                 std::printf("%ld %ld\n", atStart, peakKib());
                 status = 0;
             }

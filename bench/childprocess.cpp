@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -13,8 +14,30 @@ extern char **environ;
 
 namespace {
 
+// The current environment with the variables of `changed` in place of its own of those names.
+std::vector<char *> environmentWith(const Environment &changed)
+{
+    std::vector<char *> all;
+    const auto nameOf = [](const char *variable) {
+        const char *equals = std::strchr(variable, '=');
+        return std::string(variable,
+                           equals ? std::size_t(equals - variable) : std::strlen(variable));
+    };
+    for (char **at = environ; *at; ++at) {
+        bool replaced = false;
+        for (const std::string &variable : changed)
+            replaced = replaced || nameOf(variable.c_str()) == nameOf(*at);
+        if (!replaced)
+            all.push_back(*at);
+    }
+    for (const std::string &variable : changed)
+        all.push_back(const_cast<char *>(variable.c_str()));
+    all.push_back(nullptr);
+    return all;
+}
+
 // Standard output goes to `outputFd`, or nowhere when it is negative; standard error nowhere.
-pid_t spawn(const std::vector<std::string> &argv, int outputFd)
+pid_t spawn(const std::vector<std::string> &argv, int outputFd, char **environment = environ)
 {
     std::vector<char *> args;
     for (const std::string &arg : argv)
@@ -29,7 +52,7 @@ pid_t spawn(const std::vector<std::string> &argv, int outputFd)
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environment);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         std::fprintf(stderr, "cannot start %s\n", args[0]);
@@ -70,7 +93,8 @@ ChildRun runChild(const std::vector<std::string> &argv)
     return run;
 }
 
-ChildRun runChildToEnd(const std::vector<std::string> &argv, const std::string &outputFile)
+ChildRun runChildToEnd(const std::vector<std::string> &argv, const std::string &outputFile,
+                       const Environment &changed)
 {
     int output = -1;
     if (!outputFile.empty()) {
@@ -80,9 +104,11 @@ ChildRun runChildToEnd(const std::vector<std::string> &argv, const std::string &
             std::exit(1);
         }
     }
+    // Made before the clock starts: the child's time is its own.
+    std::vector<char *> environment = environmentWith(changed);
     ChildRun run;
     const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = spawn(argv, output);
+    const pid_t pid = spawn(argv, output, environment.data());
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
@@ -95,7 +121,8 @@ ChildRun runChildToEnd(const std::vector<std::string> &argv, const std::string &
     return run;
 }
 
-ChildRun runMeasuredChild(const std::string &helper, const std::vector<std::string> &argv)
+ChildRun runMeasuredChild(const std::string &helper, const std::vector<std::string> &argv,
+                          const Environment &changed)
 {
     int fds[2];
     if (pipe(fds) != 0) {
@@ -104,7 +131,8 @@ ChildRun runMeasuredChild(const std::string &helper, const std::vector<std::stri
     }
     std::vector<std::string> all{helper};
     all.insert(all.end(), argv.begin(), argv.end());
-    const pid_t pid = spawn(all, fds[1]);
+    std::vector<char *> environment = environmentWith(changed);
+    const pid_t pid = spawn(all, fds[1], environment.data());
     close(fds[1]);
     char text[256] = {};
     std::size_t got = 0;

@@ -6,6 +6,8 @@
 #include "foldercheck.h"
 #include "scriptedanswers.h"
 
+#include "emulator/builds.h"
+#include "emulator/settingsplaces.h"
 #include "frmcheck.h"
 #include "frmmain.h"
 #include "mgbafile/configfile.h"
@@ -113,6 +115,14 @@ void openGame(const std::string &code)
 void restoreSettings()
 {
     benchfixtures::writeFile(setup->settings, setup->file.bytes);
+}
+
+// The folder check's settings file of 64 sections in the place of the benchmark's own, where
+// the build chosen reads it, while a Check Folder window case runs; restoreSettings() puts the
+// benchmark's back.
+void useCheckSettings(const CheckFixtures &fixtures)
+{
+    benchfixtures::writeFile(setup->settings, floors::readFile(fixtures.settings));
 }
 
 // The settings file as an earlier session left it: its bytes on the disk, not only in the
@@ -296,7 +306,7 @@ private:
 void checkWindow(benchmark::State &state)
 {
     const CheckFixtures fixtures = checkFixtures();
-    tamsel::userstore::writeLocation(q(fixtures.settings));
+    useCheckSettings(fixtures);
     std::vector<double> firstRows;
     for (auto _ : state) {
         setup->answers.nextPath = q(fixtures.plainFolder);
@@ -310,13 +320,15 @@ void checkWindow(benchmark::State &state)
         state.SetIterationTime(*paints.lastRow);
         firstRows.push_back(*paints.firstRow * 1000);
         require(check->model().rowCount() == fixtures.romCount, "the window shows every ROM");
+        for (const tamsel::CheckRow &row : check->model().rows())
+            require(row.verdict == tamsel::BuildVerdict::Ok, "the window passed every ROM");
         check->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     std::sort(firstRows.begin(), firstRows.end());
     state.counters["first_row_ms"] = firstRows.empty() ? 0 : firstRows[firstRows.size() / 2];
     state.counters["first_row_target_ms"] = 50;
-    tamsel::userstore::writeLocation(q(setup->settings));
+    restoreSettings();
     requireNoMessage();
 }
 
@@ -326,7 +338,7 @@ void checkWindow(benchmark::State &state)
 void checkWindowCancel(benchmark::State &state)
 {
     const CheckFixtures fixtures = checkFixtures();
-    tamsel::userstore::writeLocation(q(fixtures.settings));
+    useCheckSettings(fixtures);
     std::vector<double> stops;
     for (auto _ : state) {
         setup->answers.nextPath = q(setup->cancelFolder);
@@ -355,7 +367,7 @@ void checkWindowCancel(benchmark::State &state)
     std::sort(stops.begin(), stops.end());
     state.counters["stop_ms"] = stops.empty() ? 0 : stops[stops.size() / 2];
     state.counters["stop_target_ms"] = 100;
-    tamsel::userstore::writeLocation(q(setup->settings));
+    restoreSettings();
     requireNoMessage();
 }
 
@@ -600,7 +612,9 @@ void startUp(benchmark::State &state, const std::string &program)
 
 void makeFixtures(Setup &s)
 {
-    s.settings = s.root + "/vba-over.ini";
+    // Where the build chosen, VBA-M 2.2, reads it: in the folder of its own vbam.ini.
+    s.settings = std::string(std::getenv("XDG_CONFIG_HOME")) + "/visualboyadvance-m/vba-over.ini";
+    fs::create_directories(fs::path(s.settings).parent_path());
     s.rom = s.root + "/bench.gba";
     s.zip = s.root + "/bench.zip";
     s.exportConfig = s.root + "/exported.VBC";
@@ -754,6 +768,16 @@ int main(int argc, char *argv[])
     makeFixtures(s);
     tamsel::userstore::writeLocation(q(s.settings));
     s.window = std::make_unique<frmMain>(s.answers);
+    // The build a player of VBA-M 2.2 chooses, so that every case meets what theirs does.
+    auto *vbam = s.window->findChild<QAction *>(QStringLiteral("mnuEmulator_vbam-2.2"));
+    require(vbam, "the Emulator menu offers VBA-M 2.2");
+    vbam->trigger();
+    require(vbam->isChecked() && tamsel::userstore::emulatorChosen(), "VBA-M 2.2 was chosen");
+    require(tamsel::settingsFileRead(*tamsel::findBuild("vbam-2.2"), q(s.settings),
+                                     tamsel::currentPlaceEnvironment())
+                    .state
+                == tamsel::SettingsFileRead::State::Reads,
+            "VBA-M 2.2 reads the benchmark's settings file");
     recordResults(s);
 
     benchmark::AddCustomContext("settings_file",

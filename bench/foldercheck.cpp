@@ -28,6 +28,7 @@ constexpr std::size_t romSize = 4u << 20;
 struct FolderCheck {
     std::string program, plainFolder, zipFolder, settings, report, unzip, cat;
     std::vector<std::string> plainRoms, zips;
+    Environment home; // the check's own home, where the build it judges for reads the file
     int cores = 1;
 };
 FolderCheck *check = nullptr;
@@ -72,9 +73,11 @@ std::vector<std::string> checkCommand(const std::string &folder, const char *for
 void warmAndVerify(const std::string &folder)
 {
     std::vector<std::string> argv = checkCommand(folder, "csv");
-    const ChildRun run = runChildToEnd(argv, check->report);
-    require(run.exitStatus == 0, "the check passed every ROM");
+    const ChildRun run = runChildToEnd(argv, check->report, check->home);
     const std::string report = readAll(check->report);
+    require(report.find("settings_file_not_read") == std::string::npos,
+            "the build judged for reads the settings file checked");
+    require(run.exitStatus == 0, "the check passed every ROM");
     require(std::count(report.begin(), report.end(), '\n') == romCount + 1,
             "the check gave a row for every ROM");
     require(report.find(",ok,") != std::string::npos
@@ -87,14 +90,14 @@ void checkFolder(benchmark::State &state, const std::string &folder)
     warmAndVerify(folder);
     std::vector<double> peaks;
     for (auto _ : state) {
-        const ChildRun run = runChildToEnd(checkCommand(folder, "text"));
+        const ChildRun run = runChildToEnd(checkCommand(folder, "text"), {}, check->home);
         require(run.exitStatus == 0, "the check passed every ROM");
         state.SetIterationTime(run.seconds);
     }
     // The peak memory from a small helper process of its own (see measurechild.cpp).
     const ChildRun measured =
         runMeasuredChild(fs::path(check->program).parent_path().string() + "/bench_measure_child",
-                         checkCommand(folder, "text"));
+                         checkCommand(folder, "text"), check->home);
     require(measured.exitStatus == 0, "the measured check passed every ROM");
     state.counters["peak_rss_kib"] = double(measured.peakKib);
     state.counters["memory_bound_kib"] = double(64 * 1024 + 2 * check->cores * int(romSize / 1024));
@@ -132,10 +135,17 @@ void makeFixtures(FolderCheck &c, const std::string &root)
 {
     c.plainFolder = root + "/check-plain";
     c.zipFolder = root + "/check-zipped";
-    c.settings = root + "/check-vba-over.ini";
     c.report = root + "/check-report.csv";
     fs::create_directories(c.plainFolder);
     fs::create_directories(c.zipFolder);
+    // A home of the check's own, so that the settings file is where the build judged for
+    // (VBA-M 2.2, the default) reads it, as a player's is, and the benchmark's window store
+    // (which may have chosen an mGBA file meanwhile) is not read.
+    const std::string home = root + "/check-home";
+    c.settings = home + "/.config/visualboyadvance-m/vba-over.ini";
+    fs::create_directories(fs::path(c.settings).parent_path());
+    c.home = {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
+              "XDG_DATA_HOME=" + home + "/.local/share", "XDG_CACHE_HOME=" + home + "/.cache"};
 
     std::string settings;
     for (int i = 0; i < romCount; ++i) {

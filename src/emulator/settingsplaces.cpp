@@ -39,6 +39,16 @@ QString sameFileKey(const QString &path)
                             : folder + QLatin1Char('/') + info.fileName();
 }
 
+// Whether two paths name one file. The same path does without a look at the folders
+// (the panel asks at every change of the controls); others are followed through links.
+bool sameFile(const QString &a, const QString &b)
+{
+    if (QDir::cleanPath(QFileInfo(a).absoluteFilePath())
+        == QDir::cleanPath(QFileInfo(b).absoluteFilePath()))
+        return true;
+    return sameFileKey(a) == sameFileKey(b);
+}
+
 } // namespace
 
 PlaceEnvironment currentPlaceEnvironment()
@@ -126,7 +136,7 @@ SettingsFileRead settingsFileRead(const Build &build, const QString &inUse,
         read.currentFolder = false;
         return read;
     }
-    read.state = !inUse.isEmpty() && sameFileKey(inUse) == sameFileKey(read.reads)
+    read.state = !inUse.isEmpty() && sameFile(inUse, read.reads)
                      ? SettingsFileRead::State::Reads
                      : SettingsFileRead::State::ReadsOther;
     return read;

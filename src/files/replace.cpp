@@ -4,8 +4,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QSet>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -96,13 +98,18 @@ QByteArray encoded(const QString &path)
 }
 
 // Where a name leads through symbolic links (a link to a file not there yet leads to where
-// that file would be); the name itself where it is no link.
-QString followLinks(const QString &path)
+// that file would be); the name itself where it is no link. `found` gets what is at the name
+// returned (lstat), where there is something.
+QString followLinks(const QString &path, std::optional<struct stat> &found)
 {
     QString at = path;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st;
-        if (::lstat(encoded(at).constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+        found.reset();
+        if (::lstat(encoded(at).constData(), &st) != 0)
+            return at;
+        found = st;
+        if (!S_ISLNK(st.st_mode))
             return at;
         const QString to = QFile::symLinkTarget(at);
         if (to.isEmpty())
@@ -111,6 +118,21 @@ QString followLinks(const QString &path)
     }
     return at;
 }
+
+QString followLinks(const QString &path)
+{
+    std::optional<struct stat> found;
+    return followLinks(path, found);
+}
+
+#ifdef Q_OS_LINUX
+// Whether new files can be named through /proc (looked at once: it does not come and go).
+bool namesThroughProc()
+{
+    static const bool there = ::access("/proc/self/fd", X_OK) == 0;
+    return there;
+}
+#endif
 
 // Whether `name` is "<base>.tamsel-<8 hex digits>.new".
 bool isNewFileOf(const QByteArray &name, const QByteArray &base)
@@ -129,14 +151,24 @@ bool isNewFileOf(const QByteArray &name, const QByteArray &base)
 
 // Removes the new files of `target` that a killed run left beside it: only names with this
 // program's mark and the file's own name, only regular files, and only where no running
-// program holds the file (its lock is free).
+// program holds the file (its lock is free). A file's folder is looked through once a run:
+// a new file this run makes is removed by the run itself whatever happens short of a kill, so
+// only another run killed meanwhile could leave one after that, and the next run clears it.
 void removeLeftNewFilesOf(const QString &target)
 {
     const QFileInfo info(target);
+    const QString key = QDir::cleanPath(info.absoluteFilePath());
+    static QMutex clearedLock;
+    static QSet<QString> cleared;
+    {
+        const QMutexLocker locker(&clearedLock);
+        if (cleared.contains(key))
+            return;
+    }
     const QByteArray base = encoded(info.fileName());
     DIR *folder = ::opendir(encoded(info.absolutePath()).constData());
     if (!folder)
-        return;
+        return; // no folder yet, or none to be read: looked at again by the next write
     const int folderFd = ::dirfd(folder);
     while (const dirent *entry = ::readdir(folder)) {
         const QByteArray name(entry->d_name);
@@ -152,6 +184,8 @@ void removeLeftNewFilesOf(const QString &target)
         ::close(fd);
     }
     ::closedir(folder);
+    const QMutexLocker locker(&clearedLock);
+    cleared.insert(key);
 }
 
 QString newFileName(const QString &target)
@@ -169,10 +203,6 @@ QString newFileName(const QString &target)
 PendingReplacement::PendingReplacement(const QString &path, Links links)
     : m_path(path), m_target(path), m_links(links)
 {
-#ifdef Q_OS_UNIX
-    if (links == Links::WriteThrough && !path.isEmpty())
-        m_target = followLinks(path);
-#endif
 }
 
 PendingReplacement::~PendingReplacement()
@@ -196,6 +226,7 @@ void PendingReplacement::drop()
     m_fd = -1;
     m_synced = false;
     m_unnamed = false;
+    m_linked = false;
 #else
     if (m_file)
         m_file->cancelWriting();
@@ -210,11 +241,18 @@ std::optional<Failure> PendingReplacement::prepare()
         return writeFailure(path, QStringLiteral("no file name was given"));
     drop();
 #ifdef Q_OS_UNIX
-    struct stat st;
-    const bool there = ::lstat(encoded(m_target).constData(), &st) == 0;
+    // Where the name leads now, and what is there, looked at once for the checks below.
+    if (m_links == Links::WriteThrough)
+        m_target = followLinks(path, m_found);
+    else if (struct stat st; ::lstat(encoded(m_target).constData(), &st) == 0)
+        m_found = st;
+    else
+        m_found.reset();
+    const bool there = m_found.has_value();
     // A device, a pipe or a socket is not replaced by a file, nor a folder; a link is, where
     // links are replaced rather than followed.
-    if (there && !S_ISREG(st.st_mode) && !(S_ISLNK(st.st_mode) && m_links == Links::Replace)) {
+    if (there && !S_ISREG(m_found->st_mode)
+        && !(S_ISLNK(m_found->st_mode) && m_links == Links::Replace)) {
         if (const std::optional<QString> why = notARegularFile(m_target))
             return writeFailure(path, *why);
         return writeFailure(path, QStringLiteral("it is not a regular file"));
@@ -222,9 +260,11 @@ std::optional<Failure> PendingReplacement::prepare()
 #else
     if (const std::optional<QString> why = notARegularFile(path))
         return writeFailure(path, *why);
+    const bool there = false; // the folder is looked at below
 #endif
+    // A file there has its folder.
     const QFileInfo info(m_target);
-    if (!info.absoluteDir().exists())
+    if (!there && !info.absoluteDir().exists())
         return writeFailure(path, QStringLiteral("the folder %1 does not exist")
                                       .arg(QDir::toNativeSeparators(info.absolutePath())));
 #ifdef Q_OS_UNIX
@@ -253,6 +293,7 @@ bool PendingReplacement::linkFrom(const QString &original)
             == 0) {
             m_temporary = name;
             m_synced = true; // the file itself is on the disk already
+            m_linked = true;
             return true;
         }
         if (errno != EEXIST)
@@ -271,14 +312,20 @@ std::optional<Failure> PendingReplacement::write(std::string_view bytes)
     const QString &path = m_path;
     const QFileInfo info(m_target);
 #ifdef Q_OS_UNIX
-    const QString &modeFrom = m_modeFrom.isEmpty() ? m_target : m_modeFrom;
+    // The file replaced was looked at a moment ago, by prepare() (a regular file is no link).
     struct stat from;
-    const bool keepMode =
-        ::stat(encoded(modeFrom).constData(), &from) == 0 && S_ISREG(from.st_mode);
+    bool keepMode = false;
+    if (m_modeFrom.isEmpty() && m_found && S_ISREG(m_found->st_mode)) {
+        from = *m_found;
+        keepMode = true;
+    } else {
+        const QString &modeFrom = m_modeFrom.isEmpty() ? m_target : m_modeFrom;
+        keepMode = ::stat(encoded(modeFrom).constData(), &from) == 0 && S_ISREG(from.st_mode);
+    }
 #ifdef Q_OS_LINUX
     // Without a name until it is on the disk, so that a run killed before then leaves nothing.
     // (It is named through /proc, where that is there.)
-    if (::access("/proc/self/fd", X_OK) == 0)
+    if (namesThroughProc())
         m_fd = ::open(encoded(info.absolutePath()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
                       keepMode ? 0600 : 0666);
     m_unnamed = m_fd >= 0;
@@ -420,9 +467,10 @@ std::optional<Failure> PendingReplacement::commit()
         drop();
         return writeFailure(m_path, why);
     }
-    // A rename between two links to the same file does nothing: the new name goes then.
+    // A rename between two links to the same file does nothing: the new name goes then. Only
+    // a second link can be that; a file written here is a file of its own.
     struct stat left, target;
-    if (::lstat(encoded(m_temporary).constData(), &left) == 0
+    if (m_linked && ::lstat(encoded(m_temporary).constData(), &left) == 0
         && ::lstat(encoded(m_target).constData(), &target) == 0 && left.st_dev == target.st_dev
         && left.st_ino == target.st_ino)
         ::unlink(encoded(m_temporary).constData());
@@ -440,9 +488,14 @@ std::optional<Failure> PendingReplacement::commit()
 bool PendingReplacement::sameFileSystemAs(const PendingReplacement &other) const
 {
 #ifdef Q_OS_UNIX
+    // One folder is one file system.
+    const QString folder = QFileInfo(m_target).absolutePath();
+    const QString otherFolder = QFileInfo(other.m_target).absolutePath();
+    if (folder == otherFolder)
+        return true;
     struct stat mine, theirs;
-    return ::stat(encoded(QFileInfo(m_target).absolutePath()).constData(), &mine) == 0
-           && ::stat(encoded(QFileInfo(other.m_target).absolutePath()).constData(), &theirs) == 0
+    return ::stat(encoded(folder).constData(), &mine) == 0
+           && ::stat(encoded(otherFolder).constData(), &theirs) == 0
            && mine.st_dev == theirs.st_dev;
 #else
     Q_UNUSED(other);

@@ -10,6 +10,10 @@
 #include <optional>
 #include <string_view>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 class QSaveFile;
 
 namespace tamsel {
@@ -51,7 +55,8 @@ public:
     // Whether the two new files' folders are on one file system (false where that is not known).
     bool sameFileSystemAs(const PendingReplacement &other) const;
 
-    // The name the new file takes (a link at the given name followed, where it is).
+    // The name the new file takes (a link at the given name followed, where it is), once
+    // write() or linkFrom() has looked.
     const QString &target() const { return m_target; }
 
 private:
@@ -67,6 +72,8 @@ private:
     int m_fd = -1;       // held while it is written, and locked, so no other run removes it
     bool m_synced = false;
     bool m_unnamed = false; // written without a name, which it gets once it is on the disk
+    bool m_linked = false;  // a second link to a file, not a file of its own
+    std::optional<struct stat> m_found; // what was at the target when it was looked at
 #else
     std::unique_ptr<QSaveFile> m_file;
 #endif

@@ -81,6 +81,8 @@ Comparison compareWith(const QString &path, const std::string *bytes)
             || std::memcmp(piece.data(), bytes->data() + at, std::size_t(n)) != 0)
             return {false, before, std::nullopt};
         at += std::size_t(n);
+        if (n < qint64(piece.size()))
+            break; // read() gives fewer bytes than asked only at the end
     }
     // Written meanwhile: what was read may be half of one state and half of another.
     const bool steady = identityOfDescriptor(file.descriptor()) == before;

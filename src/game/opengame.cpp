@@ -299,11 +299,14 @@ EmulatorView OpenGame::emulatorView(const GameSettings &shown) const
         after = m_file.afterSave(record.code, shown, m_surroundings.build().reading, m_afterSave);
         own = after.ownValues;
         // The file as a save leaves it is the file now from that line on, the lines before
-        // it kept: a save changes nothing.
+        // it kept: a save changes nothing. Where it is the file itself from a line on (right
+        // after a save), its lines before are that line's, and are not counted again.
         const std::string_view now = m_file.bytes();
         const std::size_t before = now.size() - std::min(now.size(), after.bytes.size());
-        savePending =
-            !now.ends_with(after.bytes) || countLines(now.substr(0, before)) != after.linesBefore;
+        const bool fileItself = after.bytes.data() == now.data() + before;
+        savePending = !fileItself
+                      && (!now.ends_with(after.bytes)
+                          || countLines(now.substr(0, before)) != after.linesBefore);
     }
     const bool fileThere = m_surroundings.readsOtherFile() ? m_surroundings.fileRead().readsExists
                                                            : !record.settingsPath.isEmpty();
