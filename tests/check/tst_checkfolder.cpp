@@ -775,21 +775,32 @@ private slots:
         QTest::addColumn<QString>("target"); // "out/..." outside it, "in/..." inside it
         QTest::addColumn<QString>("note");   // a part of the link's note; empty: no row
 
-        QTest::newRow("a ROM outside") << "far.gba" << "out/far.gba"
+        QTest::newRow("a ROM outside") << "far.gba"
+                                       << "out/far.gba"
                                        << "outside the folder checked, and is not followed";
         QTest::newRow("a folder outside")
-            << "more" << "out"
+            << "more"
+            << "out"
             << "a folder outside the folder checked: not followed, so no ROM in it is checked";
         QTest::newRow("a folder outside, named as an archive")
-            << "more.zip" << "out" << "outside the folder checked, and is not followed";
+            << "more.zip"
+            << "out"
+            << "outside the folder checked, and is not followed";
         QTest::newRow("the folder above the folder checked")
-            << "parent" << ".." << "a folder outside the folder checked: not followed";
-        QTest::newRow("nothing, named as a ROM")
-            << "gone.gba" << "out/gone.gba" << "a symbolic link that leads to no file";
-        QTest::newRow("a folder inside, after it") << "the-same" << "in/sub" << QString();
-        QTest::newRow("the folder checked itself") << "self" << "in" << QString();
-        QTest::newRow("a file outside that is no ROM") << "notes" << "out/notes.txt" << QString();
-        QTest::newRow("nothing, named as no ROM") << "gone" << "out/gone" << QString();
+            << "parent"
+            << ".."
+            << "a folder outside the folder checked: not followed";
+        QTest::newRow("nothing, named as a ROM") << "gone.gba"
+                                                 << "out/gone.gba"
+                                                 << "a symbolic link that leads to no file";
+        QTest::newRow("a folder inside, after it") << "the-same"
+                                                   << "in/sub" << QString();
+        QTest::newRow("the folder checked itself") << "self"
+                                                   << "in" << QString();
+        QTest::newRow("a file outside that is no ROM") << "notes"
+                                                       << "out/notes.txt" << QString();
+        QTest::newRow("nothing, named as no ROM") << "gone"
+                                                  << "out/gone" << QString();
     }
 
     void linksHaveTheirRows()
