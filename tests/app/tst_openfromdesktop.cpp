@@ -156,10 +156,10 @@ private slots:
 
     void startUpOpensANameThatIsNotText()
     {
-        QFETCH(bool, relative);
 #ifdef _WIN32
         QSKIP("every file name is text on Windows");
 #else
+        QFETCH(bool, relative);
         const QByteArray name = "rub\xe9.gba";
         const QByteArray full = QFile::encodeName(path(QString())) + '/' + name;
         const int fd = ::open(full.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
