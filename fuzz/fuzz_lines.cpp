@@ -124,7 +124,7 @@ void checkBuildReading(std::string_view bytes, std::string_view code, std::uint8
     FUZZ_CHECK(read.values.has_value() == !cs.empty());
     if (!cs.empty()) {
         FUZZ_CHECK(read.line == cs.front().first + 1);
-        if (lookup.found())
+        if (lookup.hasSection())
             FUZZ_CHECK(*read.values == lookup.values);
     }
 

@@ -293,7 +293,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const Reading before = read(file, section);
     const OverrideValues looked = lookupOverride(file, code);
-    FUZZ_CHECK(looked.found == before.found);
+    FUZZ_CHECK(looked.hasOverride == before.found);
     FUZZ_CHECK(looked.saveType.has_value() == memory(before.savetype).has_value());
     if (looked.saveType)
         FUZZ_CHECK(savetypeName(*looked.saveType) == *memory(before.savetype));

@@ -47,7 +47,7 @@ GameSettings stateFrom(std::uint8_t b)
 // lookup gave none (or the game was not found, and the window shows what it showed before).
 GameSettings reachable(GameSettings s, const LookupResult &lookup)
 {
-    if (!lookup.found())
+    if (!lookup.hasSection())
         return s;
     if (s.flashSize == FlashSize::None)
         s.flashSize = lookup.settings.flashSize;
@@ -114,7 +114,7 @@ void checkSave(std::string_view file, std::string_view code, const GameSettings 
     FUZZ_CHECK(alone.has_value() == (result.outcome == SaveResult::Outcome::Written));
     if (alone) {
         FUZZ_CHECK(std::string_view(result.bytes).substr(result.sectionBegin) == alone->bytes);
-        FUZZ_CHECK(alone->linesBefore + 1 == std::size_t(result.sectline));
+        FUZZ_CHECK(alone->linesBefore + 1 == std::size_t(result.sectionLine));
     }
     if (countLines(kept) >= std::size_t(maxLineNumber)) {
         FUZZ_CHECK(result.outcome == SaveResult::Outcome::TooManyLines);
@@ -122,7 +122,7 @@ void checkSave(std::string_view file, std::string_view code, const GameSettings 
         return;
     }
     FUZZ_CHECK(result.outcome == SaveResult::Outcome::Written);
-    FUZZ_CHECK(result.sectline == int(countLines(kept)) + 1);
+    FUZZ_CHECK(result.sectionLine == int(countLines(kept)) + 1);
 
     // Every line outside the copies, then the game's section.
     FUZZ_CHECK(result.bytes == kept + expectedSection(ls, cs, code, shown, ending));
@@ -132,13 +132,13 @@ void checkSave(std::string_view file, std::string_view code, const GameSettings 
     if (!wellFormed)
         return; // no line can be the header of such a code
     const LookupResult back = lookupSection(result.bytes, code);
-    FUZZ_CHECK(back.found());
-    FUZZ_CHECK(back.line == result.sectline);
+    FUZZ_CHECK(back.hasSection());
+    FUZZ_CHECK(back.line == result.sectionLine);
     FUZZ_CHECK(back.settings == shown);
     const SaveResult again = saveSection(result.bytes, code, shown);
     FUZZ_CHECK(again.outcome == SaveResult::Outcome::Written);
     FUZZ_CHECK(again.bytes == result.bytes);
-    FUZZ_CHECK(again.sectline == result.sectline);
+    FUZZ_CHECK(again.sectionLine == result.sectionLine);
 }
 
 // Two games in one save: every copy of both taken out, the composed lines ending as the first
@@ -174,8 +174,8 @@ void checkSaveTwo(std::string_view file, const SectionWrite &first, const Sectio
     FUZZ_CHECK(result.outcome == SaveResult::Outcome::Written);
     FUZZ_CHECK(result.bytes == expected);
     FUZZ_CHECK(result.sections.size() == 2);
-    FUZZ_CHECK(result.sections[0].sectline == int(before) + 1);
-    FUZZ_CHECK(result.sections[1].sectline == int(between) + 1);
+    FUZZ_CHECK(result.sections[0].sectionLine == int(before) + 1);
+    FUZZ_CHECK(result.sections[1].sectionLine == int(between) + 1);
     FUZZ_CHECK(result.sections[0].replaced == !firstCopies.empty());
     FUZZ_CHECK(result.sections[1].replaced == !secondCopies.empty());
 }
@@ -215,7 +215,7 @@ void checkImport(std::string_view file, std::string_view config)
     }
     FUZZ_CHECK(result.outcome == ImportResult::Outcome::Written);
     FUZZ_CHECK(result.replaced == !cs.empty());
-    FUZZ_CHECK(result.sectline == int(countLines(kept)) + 1);
+    FUZZ_CHECK(result.sectionLine == int(countLines(kept)) + 1);
     FUZZ_CHECK(result.bytes == kept + std::string(config));
 }
 
@@ -343,7 +343,7 @@ void checkOwnLayout(std::string_view prefix, std::string_view description, std::
 
     const LookupResult lookup = lookupSection(file, code);
     const PlainLookup plain = plainLookup(lines, code);
-    FUZZ_CHECK(lookup.found() == plain.found);
+    FUZZ_CHECK(lookup.hasSection() == plain.found);
     // A section past the line limit is never found, and a plain save adds a second one.
     if (written != sections.end() && !plain.found)
         return;
@@ -359,7 +359,7 @@ void checkOwnLayout(std::string_view prefix, std::string_view description, std::
         FUZZ_CHECK(saved.outcome == SaveResult::Outcome::TooManyLines);
     } else {
         FUZZ_CHECK(saved.outcome == SaveResult::Outcome::Written);
-        FUZZ_CHECK(saved.sectline == int(kept.size()) + 1);
+        FUZZ_CHECK(saved.sectionLine == int(kept.size()) + 1);
         // The section's lines with the keys as the emulator spells them; a size never chosen
         // writes no line.
         FUZZ_CHECK(saved.bytes == joinLines(kept) + joinLines(composeSection(code, shown)));

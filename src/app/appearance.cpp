@@ -112,7 +112,8 @@ public:
                     QRectF(outline.left(), outline.bottom() - shortHeight, outline.width(),
                            shortHeight));
             // Qt blends a fill of more than about a hundred rows on worker threads, which the
-            // first such fill starts; in pieces of fewer the frame stays on this thread.
+            // first such fill starts. Drawn in pieces of fewer rows, the frame stays on this
+            // thread and no threads are started.
             constexpr int piece = 64;
             const int last = frame.bottom() - cornerRows;
             for (int top = frame.top() + cornerRows; top <= last; top += piece) {

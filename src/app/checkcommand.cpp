@@ -91,7 +91,7 @@ int terminalWidth(int fd)
     return ok && columns > 0 ? columns : 80;
 }
 
-// "done of found: the current file" on one line of standard error, rewritten as it goes.
+// "<done> of <found>: <current file>" on one line of standard error, rewritten as it goes.
 class Progress {
 public:
     explicit Progress(std::size_t total) : m_total(total), m_shown(::isatty(STDERR_FILENO) == 1) {}

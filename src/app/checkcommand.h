@@ -24,7 +24,7 @@ inline constexpr int checkRefused = 2;  // bad usage, a settings file that canno
                                         // a report that cannot be written
 
 // Checks every ROM below the folder against the settings file and writes the report on
-// standard output, what it says on standard error. Reads the ROMs on every core the program may
+// standard output and its messages on standard error. Reads the ROMs on every core the program may
 // use; writes no file, unless asked to apply the suggestions (then the report is of the rows as
 // judged after). On a terminal, standard error shows how far it is. Returns the exit status.
 int runCheck(const CheckOptions &options);

@@ -160,7 +160,8 @@ QVariant CheckRowsModel::data(const QModelIndex &index, int role) const
     const Column column = columnAt(index.column());
     switch (role) {
     case SortRole:
-        // Worst first as the report has it; an unreadable ROM has no view of mGBA's.
+        // Worst first, as the report sorts; an unreadable ROM has no mGBA verdict of its own, so
+        // it sorts by its verdict.
         if (column == Column::Verdict)
             return verdictRank(row);
         if (column == Column::MgbaVerdict)

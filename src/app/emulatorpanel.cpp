@@ -111,8 +111,8 @@ void EmulatorPanel::showView(const EmulatorView &view)
     QStringList paragraphs;
     for (const std::string &line : view.details)
         paragraphs << text(line);
-    // Laying the text out again is most of the cost of showing it; the same text stays as it
-    // stands, its selection and scrolling too.
+    // Laying the text out again is most of the cost of showing it, so the same text is left
+    // alone, which also keeps its selection and scrolling.
     const QString all = paragraphs.join(QLatin1Char('\n'));
     if (all != m_text) {
         txtEmulator->setPlainText(all);

@@ -132,7 +132,7 @@ QString refusalMessage(const CheckRefusal &refusal)
         .message();
 }
 
-// What the check said and went on, for the status line.
+// What the check reported without stopping, for the status line.
 QString noticeSentence(const CheckNotice &notice)
 {
     switch (notice.cause) {
@@ -170,7 +170,7 @@ frmCheck::frmCheck(UserInterface &ui, CheckSetup setup, QWidget *owner)
 
 frmCheck::~frmCheck()
 {
-    // The readers stop and are waited for before anything they tell goes.
+    // The readers are stopped and waited for before the widgets their events reach go.
     m_session.reset();
 }
 
@@ -267,7 +267,7 @@ void frmCheck::placeOnScreen()
 {
     QScreen *screen = this->screen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
-    // The frame counts too: the window and its frame stand on the screen, whole.
+    // The frame counts too, so that the window and its frame stand wholly on the screen.
     const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
     const QSize room = available.size() - frame;
@@ -276,7 +276,7 @@ void frmCheck::placeOnScreen()
     const QList<int> stored = userstore::readCheckPlacement();
     if (stored.size() == 4)
         wanted = QRect(stored[0], stored[1], stored[2], stored[3]);
-    // Never larger than the screen, nor smaller than the controls need, and on it.
+    // Never larger than the screen, nor smaller than the controls need, and placed on it.
     const QSize size = wanted.size().expandedTo(minimumSizeHint()).boundedTo(room);
     const QPoint last = available.bottomRight() + QPoint(1, 1) - QPoint(size.width(), size.height())
                         - QPoint(frame.width(), frame.height());

@@ -247,8 +247,8 @@ void frmMain::Form_Load()
     const QString location = userstore::readLocation();
     if (location.isEmpty())
         m_ui.showMessage(message::text(message::chooseLocation));
-    // While nothing is stored, the file the chosen build reads: File > Open looks the game up
-    // where the emulator will.
+    // While no location is stored, the file in use is the one the chosen build reads, so that
+    // File > Open looks the game up where the emulator will.
     m_game.useSettingsFile(location.isEmpty() ? userstore::defaultSettingsFile(m_game.build())
                                               : location);
     showGame();
@@ -330,8 +330,8 @@ void frmMain::mnuHelpAbout_Click()
 
 void frmMain::mnusetup_Click()
 {
-    // In the folder where the chosen build reads the file; a name not there yet is taken, and
-    // the first save makes the file.
+    // The dialog opens in the folder where the chosen build reads the file. It takes a name
+    // that is not there yet, and the first save makes the file.
     const QString path =
         m_ui.chooseFile(UserInterface::DialogKind::OpenOrNew, QStringLiteral("Open"), setupFilter,
                         userstore::defaultSettingsFile(m_game.build()));
@@ -340,7 +340,8 @@ void frmMain::mnusetup_Click()
     userstore::writeLocation(path);
     m_game.useSettingsFile(path);
     showGame();
-    // A new name: the first save makes the file, and until then it is not a file that moved.
+    // A new name: the first save makes the file, and until then a missing file there does not
+    // mean that it was moved.
     m_newSettingsFile = !QFileInfo::exists(path);
     m_game.lookAgain();
     showEmulatorPanel();
@@ -351,7 +352,7 @@ void frmMain::useFileItReads()
     const QString path = m_game.fileItReads();
     if (path.isEmpty())
         return;
-    // Stored as Setup stores a file, and the game looked up in it.
+    // Stored as Setup stores a file, and then the game is looked up in it.
     userstore::writeLocation(path);
     m_game.useSettingsFile(path);
     showGame();
@@ -602,8 +603,8 @@ void frmMain::setchk()
     showGame();
     if (lookup.settings)
         settings(*lookup.settings);
-    // The build's own file before its first save, or a new name given to Setup, is not a file
-    // that was moved.
+    // The build's own file before its first save, or a new name given to Setup, is missing
+    // because no save has made it yet, not because it was moved: nothing is said.
     if ((m_newSettingsFile || userstore::readLocation().isEmpty()) && !QFileInfo::exists(inipath)
         && lookup.message == message::text(message::settingsFileMissing))
         return;

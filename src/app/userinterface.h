@@ -41,7 +41,8 @@ public:
     // A modal question with Yes and No, captioned "Tamsel"; true for Yes.
     virtual bool askYesNo(const QString &text) = 0;
 
-    // The window the dialogs and messages stand over from now on; gives the one before.
+    // Makes `window` the one the dialogs and messages stand over, and returns the window they
+    // stood over before.
     virtual QWidget *standOver(QWidget *window) = 0;
 };
 

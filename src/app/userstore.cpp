@@ -194,8 +194,8 @@ QString defaultSettingsFile(const Build &build)
         if (!own.isEmpty())
             return own;
     }
-    // Where no place of any build is known yet (on Windows, so far): the home folder, since a
-    // standard user cannot make a file in the root of C:.
+    // Where no place of any build is known on this system: the home folder, since a standard
+    // user on Windows cannot make a file in the root of C:.
     return QDir::toNativeSeparators(QDir(homeFolder()).filePath(QStringLiteral("vba-over.ini")));
 }
 

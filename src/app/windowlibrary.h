@@ -13,9 +13,9 @@ namespace tamsel {
 // window library brings them in when the window opens.
 class WindowLibrary {
 public:
-    // Where to look, in order: the program's own folder, the installed library folder, and
-    // finally the system's search by name. `programName` is the name the program was started
-    // by (argv[0]), where the system cannot tell the program's file.
+    // Where to look, in order and by absolute paths only: the program's own folder, then the
+    // installed library folder with and without the system's multiarch folder. `programName` is the
+    // name the program was started by (argv[0]), where the system cannot tell the program's file.
     static QStringList defaultCandidates(const char *programName);
     // The same, for a program that lives in `programFolder`.
     static QStringList candidatesFor(const QString &programFolder);

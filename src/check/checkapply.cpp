@@ -103,7 +103,7 @@ void lookUpSection(CheckedRom &rom, std::string_view settings, const Build &buil
     const std::string &code = rom.rom.identity->code;
     rom.lookup = lookupSection(settings, code);
     rom.asRead = sectionAsRead(build, settings, code);
-    rom.pastLineLimit = rom.asRead.section.values && !rom.lookup.found();
+    rom.pastLineLimit = rom.asRead.section.values && !rom.lookup.hasSection();
 }
 
 std::vector<CheckRow> judgeAgainst(std::vector<CheckedRom> &roms, std::string_view settings,

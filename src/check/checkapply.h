@@ -19,7 +19,7 @@ struct SuggestedSection {
     QString shown; // "AXVE POKEMON RUBY: rtcEnabled=1 flashSize=131072 saveType=3"
 };
 
-// A section for every code whose rows have a suggestion, in the rows' order, once a code; never
+// A section for every code whose rows have a suggestion, in the rows' order, one per code; never
 // for a code that ROMs with different needs share (a section can suit only one of them).
 std::vector<SuggestedSection> suggestedSections(const std::vector<CheckRow> &rows);
 
@@ -37,7 +37,7 @@ struct SuggestedOverride {
 };
 
 // What an apply of the rows' suggestions writes: the sections in one save of the settings file,
-// then each save file (once a path), then the overrides. Nothing is written for a code that ROMs
+// then each save file (one per path), then the overrides. Nothing is written for a code that ROMs
 // with different needs share.
 struct ApplyPlan {
     std::vector<SuggestedSection> sections;

@@ -15,7 +15,7 @@ namespace tamsel {
 
 namespace {
 
-// Header bytes for a table: one character a byte, a control character shown as "?".
+// Header bytes for a table: one character per byte, a control character shown as "?".
 QString headerText(std::string_view bytes)
 {
     while (!bytes.empty() && (bytes.back() == '\0' || bytes.back() == ' '))
@@ -151,7 +151,7 @@ std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms, const Build
         row.code = headerText(identity.code);
         row.title = headerText(identity.title);
         row.libraries = libraryNames(scan);
-        if (checked.lookup.found())
+        if (checked.lookup.hasSection())
             row.sectionLine = checked.lookup.line;
         row.gameCode = identity.code;
         row.saveFilePath = checked.saveFile.path;

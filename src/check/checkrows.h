@@ -22,7 +22,8 @@ struct CheckedRom {
     std::string path; // in the system's file-name encoding
     RomRead rom;
     LookupResult lookup;
-    // The section as the build reads it, with no line limit: the lookup keeps to one.
+    // The section as the build reads it, with no line limit; `lookup` stops at the limit, as
+    // the window's lookup does.
     BuildSectionReading asRead;
     bool pastLineLimit = false;
     SaveFileLook saveFile;                    // where the build keeps it
@@ -33,7 +34,7 @@ struct CheckedRom {
 struct CheckRow {
     QString path;
     QByteArray pathBytes; // the bytes it is opened by, which the text may not hold
-    QString code;         // the header's four bytes, one character a byte
+    QString code;         // the header's four bytes, one character per byte
     QString title;        // the same, trailing zero bytes and blanks cut
     QString libraries;    // the library names found, in offset order, each once
     std::optional<int> sectionLine;

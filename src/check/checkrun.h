@@ -66,7 +66,7 @@ private:
     std::vector<CheckedRom> m_roms;
     std::unique_ptr<bool[]> m_done;
     std::unique_ptr<ZipitLibrary> m_zipit;
-    std::vector<std::unique_ptr<RomReader>> m_readers; // one a thread
+    std::vector<std::unique_ptr<RomReader>> m_readers; // one per thread
     std::vector<std::thread> m_workers;
     std::thread m_releaser; // frees the readers once the reading ends
     std::atomic<std::size_t> m_next = 0;

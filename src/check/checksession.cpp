@@ -156,8 +156,8 @@ void CheckSession::startReading(ReadingEvents events)
     poolEvents.finished = events.finished;
     if (events.read)
         poolEvents.read = [read = events.read, this](const CheckedRom &rom) {
-            // Judged alone for now: whether ROMs sharing a code need different settings is
-            // known at the end.
+            // Judged alone at first: whether ROMs sharing a code need different settings is
+            // known only at the end.
             read(checkRows({rom}, *m_setup.build, m_surroundings).front());
         };
     m_pool->start(std::move(poolEvents));
@@ -228,7 +228,8 @@ void CheckSession::readMgba()
     if (!withMgba())
         return;
     ReadResult read = readWholeFile(m_setup.mgbaConfig);
-    // Where it cannot be read, the rows keep what it said before.
+    // Where mGBA's file cannot be read, the rows keep what it said when it was last read; a
+    // file that is gone holds no override.
     if (read.failure && read.failure->number != error::fileNotFound)
         return;
     m_mgba = std::move(read.bytes);

@@ -45,7 +45,8 @@ struct CheckRefusal {
     QString reason;
 };
 
-// Something a check says and goes on: a file that is not there, or options taken as shipped.
+// Something a check reports without stopping: a file that is not there, or options taken as
+// shipped.
 struct CheckNotice {
     enum class Cause { NoSettingsFile, NoMgbaFile, OwnOptionsUnreadable } cause;
     QString path;
@@ -55,7 +56,7 @@ struct CheckNotice {
 // The reading's events, each called on the thread of the reader it comes from.
 struct ReadingEvents {
     std::function<void(const std::string &path)> started;
-    std::function<void(CheckRow row)> read; // the file's row, judged alone for now
+    std::function<void(CheckRow row)> read; // the file's row, judged before the rows are compared
     std::function<void()> finished;         // every reader is done
 };
 
@@ -88,8 +89,8 @@ struct ApplyReport {
         Refused,   // nothing was written: `failures` says why
     };
     Outcome outcome = Outcome::Nothing;
-    QStringList written;              // a line a section, override or save file written, as said
-    QStringList failures;             // a sentence a failure
+    QStringList written;              // one line per section, override or save file written
+    QStringList failures;             // one sentence per failure
     std::vector<SkippedGame> skipped; // the chosen games it left alone, as last judged
     bool settingsWritten = false;
     bool writeFailed = false; // a file after the settings file could not be written
@@ -132,8 +133,8 @@ public:
     const std::vector<CheckRow> &rows() const { return m_rows; }
     std::size_t romsRead() const { return m_roms.size(); }
 
-    // Reads the settings file and mGBA's file again and judges every row again; a failure when
-    // the settings file can no longer be read (the rows stay as they were).
+    // Reads the settings file and mGBA's file again and judges every row again. Gives a failure
+    // when the settings file cannot be read, and the rows then stay as they were.
     std::optional<Failure> judgeAgain();
 
     // Writes the suggestions of the rows whose paths are `chosen` (every row when none is

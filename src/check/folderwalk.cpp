@@ -38,7 +38,7 @@ namespace {
 
 // Windows has no file number that a plain listing gives (MinGW's st_ino is 0), so a file is
 // known by its full path with every link and junction resolved, in one letter case. Only a
-// reparse point needs resolving: anything else is where its folder is.
+// reparse point needs resolving: any other entry lies where its resolved folder says.
 using FileKey = std::wstring;
 
 std::wstring wide(const std::string &utf8)

@@ -90,7 +90,7 @@ QString wrapped(const QString &text, int width, int indent)
         }
         // A word longer than a whole line is cut where the line ends.
         while (word.size() > room() && room() > 0) {
-            // The room before the piece is added: after it there is none.
+            // The room is taken before the piece is added, since the piece fills it.
             const qsizetype piece = room();
             line += (lineHasWord ? QStringLiteral(" ") : QString()) + word.left(piece);
             word = word.mid(piece);

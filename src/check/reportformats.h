@@ -24,12 +24,12 @@ QStringList reportColumns(bool withMgba = false);
 QString reportCell(const CheckRow &row, const QString &column);
 
 // The rows in UTF-8. Text: a table for a terminal, its columns aligned, a control character
-// shown as "?". Csv: a header line of the column names, then a line a row, quoted as RFC 4180
+// shown as "?". Csv: a header line of the column names, then one line per row, quoted as RFC 4180
 // has it, lines ended by CR LF. Json: an array of objects keyed by the column names, the
 // section a line number or null. The verdict is its words in the table, its stable short
 // name in csv and json; so is mGBA's. `width`: the text table's widest line, where it is more
 // than 0; while the table is wider, the note, the suggestions, then what the emulators give, the
-// save file and the libraries move below each row, a line each ("    note: ..."), broken at
+// save file and the libraries move below each row, one line each ("    note: ..."), broken at
 // blanks to fit.
 QByteArray writeReport(const std::vector<CheckRow> &rows, ReportFormat format,
                        bool withMgba = false, int width = 0);

@@ -88,7 +88,8 @@ BuildOutcome buildOutcome(const Build &build, const RomScan &scan,
         outcome.typeFrom = BuildOutcome::TypeFrom::FirstUse;
         const SaveMemory named = romNeeds(scan).needs.saveMemory;
         outcome.saveMemory = firstUse(named, ownSize);
-        // Nothing in the ROM tells what the game first uses; flash gets the size set.
+        // Nothing in the ROM tells what the game first uses; if that is flash, it gets the size
+        // set.
         outcome.firstUseUnknown = named == SaveMemory::None;
         outcome.flashIfFirstUsed = flashOfSize(ownSize);
         outcome.realTimeClock = own.realTimeClock;
@@ -119,7 +120,8 @@ BuildOutcome buildOutcome(const Build &build, const RomScan &scan,
             outcome.clockIgnored = true;
         }
     }
-    // The options read rest on how the build reads them where they decide something.
+    // Where the options from vbam.ini decide something, the outcome rests on how the build
+    // reads that file.
     if (readsOptions && own != OwnOptions{}
         && (outcome.typeFrom == BuildOutcome::TypeFrom::OwnOptions || outcome.sizeFromOwnOptions
             || outcome.clockFromOwnOptions))
@@ -346,7 +348,7 @@ BuildVerdict judgeBuild(const BuildOutcome &outcome, const RomScan &scan,
     const bool gives = judged && givesWhatRomNeeds(outcome, needs);
     const bool anyIgnored =
         outcome.saveTypeIgnored || outcome.flashSizeIgnored || outcome.clockIgnored;
-    // The verdicts in their one order, the manual's: the first that holds is the row's.
+    // The verdicts are tried in the one order the manual gives; the first that holds is the row's.
     // (Unreadable is the caller's, before any of these.)
     const std::pair<BuildVerdict, bool> order[] = {
         {BuildVerdict::CodeWithSeveralNeeds, codeHasSeveralNeeds},

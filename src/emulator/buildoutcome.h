@@ -38,8 +38,9 @@ struct BuildOutcome {
     bool flashSizeIgnored = false;
     bool clockIgnored = false;
 
-    // A build without detection, and a ROM that names no save library: the game gets what it
-    // first uses, which nothing here tells; where that is flash, it is this size.
+    // A build without detection, and a ROM that names no save library: the game gets the
+    // memory it first uses, which cannot be told in advance; where that is flash, it is this
+    // size.
     bool firstUseUnknown = false;
     SaveMemory flashIfFirstUsed = SaveMemory::Flash64K;
 
@@ -55,7 +56,7 @@ struct BuildOutcome {
     // An mGBA save with clock bytes read as the flash it holds: the clock bytes are cut off at
     // the first save, the flash kept.
     bool clockBytesLost = false;
-    // An EEPROM game on a build some versions of which lose its every save.
+    // An EEPROM game on a build of which some versions lose every save.
     bool eepromSavesLost = false;
 
     bool operator==(const BuildOutcome &) const = default;
@@ -99,8 +100,8 @@ std::string_view buildVerdictName(BuildVerdict verdict);
 // In words, for the text table: "save file forces", "section ignored", ...
 std::string_view buildVerdictWords(BuildVerdict verdict);
 
-// The save memory in words: its name, or for a first use nothing tells, "what the game first
-// uses (Flash 128K if that is flash)".
+// The save memory in words: its name, or, where the game's first use decides and so nothing
+// can be told in advance, "what the game first uses (Flash 128K if that is flash)".
 std::string outcomeMemoryWords(const BuildOutcome &outcome);
 
 // The outcome in a few words, for a row of a table: "Flash 128K, clock on, detected",
@@ -120,8 +121,8 @@ BuildVerdict judgeBuild(const BuildOutcome &outcome, const RomScan &scan,
                         const std::optional<SectionValues> &section, bool codeHasSeveralNeeds,
                         bool pastLineLimit);
 
-// What "Use the ROM's settings" sets for a build: settings a save of which makes the build give
-// the game what its ROM needs, or none, with the note saying why and what works instead.
+// What "Use the ROM's settings" sets for a build: settings that, once saved, make the build give
+// the game what its ROM needs; or none, with a note that says why and what works instead.
 struct BuildSuggestion {
     std::optional<GameSettings> settings;
     std::string note;

@@ -33,7 +33,7 @@ constexpr SettingsPlace sdlPlaces[] = {
     {Platform::Linux, Folder::DataHome, "visualboyadvance-m"},
 };
 constexpr SettingsPlace vba18Places[] = {
-    // Not the ROM's folder: a file there is "NOT FOUND".
+    // Not the ROM's folder: with the file there, the build logs "vba-over.ini NOT FOUND".
     {Platform::Linux, Folder::Current},
     {Platform::Linux, Folder::Home, ".vba"},
     {Platform::Linux, Folder::Absolute, "/etc"},
@@ -293,7 +293,8 @@ BuildSectionReading sectionAsRead(const Build &build, std::string_view fileBytes
             others.push_back(other);
         }
     }
-    // With its letter case run, the build finds every copy there is: none here, none otherwise.
+    // Where the build's letter case rule was run and it finds no copy, no other reading of the
+    // copies can find one either, so the unmeasured copy rules cannot change the answer.
     const bool copiesDecided =
         others.empty() || (build.readingRun.letterCase && reading.section.copies == 0);
     if (copiesDecided && !markMayMatter && !crMayMatter)

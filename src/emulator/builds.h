@@ -101,7 +101,7 @@ struct Build {
     std::string_view losesEepromSaves = {};
     // Where it looks for the settings file, in its order, for each platform: the first that is
     // there is the one it reads. A build that reads none (mGBA) has none; a platform with no
-    // place listed is one where nobody here has looked.
+    // place listed is one where the build's places were not measured.
     std::span<const SettingsPlace> settingsPlaces = {};
     bool readsSettingsFile = true;
 };

@@ -37,7 +37,7 @@ MgbaPanelText mgbaPanelText(const OverrideValues &afterSave, const RomScan &scan
     else
         line += saveMemoryName(applied);
     line += outcome.realTimeClock ? " and the clock" : ", no clock";
-    if (!afterSave.found)
+    if (!afterSave.hasOverride)
         line += ": config.ini has no override for the game";
     else if (firstUse)
         line += ": its override in config.ini names no save type";
@@ -59,7 +59,7 @@ MgbaPanelText mgbaPanelText(const OverrideValues &afterSave, const RomScan &scan
     }
     line += " Where mGBA has an entry of its own for the game, that comes first.";
 
-    if (afterSave.found
+    if (afterSave.hasOverride
         && (applied != emulator.saveMemory || outcome.realTimeClock != emulator.realTimeClock)) {
         std::string mgba(saveMemoryName(applied));
         mgba += outcome.realTimeClock ? ", clock on" : ", clock off";
@@ -139,7 +139,7 @@ MgbaBlock mgbaBlock(const MgbaBlockInput &input)
     std::string nowLine = "Now: ";
     if (!input.configExists)
         nowLine += "there is no " + input.configPath + " yet, so mGBA";
-    else if (!input.now.found)
+    else if (!input.now.hasOverride)
         nowLine += input.configPath + " has no override for the game, so mGBA";
     else
         nowLine += "with its override in " + input.configPath + ", mGBA";

@@ -27,7 +27,8 @@ QString join(const QString &folder, std::string_view below)
                            + QString::fromUtf8(below.data(), qsizetype(below.size())));
 }
 
-// One file by its path, whether or not it is there: symbolic links followed where it is.
+// A key that is the same for two paths of one file, whether or not the file is there; symbolic
+// links are followed where it is.
 QString sameFileKey(const QString &path)
 {
     const QFileInfo info(path);
@@ -112,7 +113,8 @@ SettingsFileRead settingsFileRead(const Build &build, const QString &inUse,
         read.state = SettingsFileRead::State::ReadsNone;
         return read;
     }
-    // The first fixed place that holds the file; none there, the first it looks in.
+    // The first fixed place that holds the file; where none does, the first fixed place the
+    // build looks in.
     std::optional<SettingsPlace> first;
     for (const SettingsPlace &place : placesOf(build, environment)) {
         const QString folder = placeFolder(place, environment);

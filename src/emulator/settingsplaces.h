@@ -32,8 +32,8 @@ QString buildSettingsFile(const Build &build, const PlaceEnvironment &environmen
 struct SettingsFileRead {
     enum class State {
         Reads,      // the file in use is the one it reads
-        ReadsOther, // it reads `reads` (or, none being there, would read it first)
-        NotKnown,   // nobody here has looked where it reads on this platform
+        ReadsOther, // it reads `reads` (or, where no file is there yet, would read it first)
+        NotKnown,   // where it reads on this platform was not measured
         ReadsNone,  // it reads no settings file at all (mGBA)
     };
     State state = State::NotKnown;

@@ -5,7 +5,7 @@
 
 namespace tamsel {
 
-// Bytes from a file as text, one character a byte (Latin-1), so that the text turns back into
+// Bytes from a file as Latin-1 text, one character per byte, so that the text turns back into
 // the same bytes.
 QString bytesAsText(QByteArrayView bytes);
 

@@ -54,7 +54,8 @@ QString doesNotExist()
 
 QString ofErrno(int errnoValue)
 {
-    // errno's own table: Qt's error string reads the number as a Windows error code there.
+    // The C library's own table: on Windows, Qt's error string would read the number as a
+    // Windows error code.
     return QString::fromLocal8Bit(std::strerror(errnoValue));
 }
 

@@ -25,7 +25,8 @@ bool hasRomEnding(QStringView name)
 
 bool hasRomEnding(std::string_view nameBytes)
 {
-    // One character a byte: no other byte turns into an ASCII letter in lower case.
+    // Each byte becomes one Latin-1 character, and of those only "A" to "Z" turn into ASCII
+    // letters in lower case, so a name that is not valid text is judged by its bytes alone.
     const std::size_t length = std::min<std::size_t>(nameBytes.size(), 4);
     return hasRomEnding(bytesAsText(nameBytes.substr(nameBytes.size() - length)));
 }

@@ -16,8 +16,9 @@ namespace tamsel {
 // any name, not only those of the ANSI code page.
 QByteArray encodeFileName(const QString &text);
 QString decodeFileName(const QByteArray &bytes);
-// The user's home folder: on Windows USERPROFILE when it names a folder (Qt asks the logon
-// token first, which nothing can point elsewhere), as elsewhere QDir::homePath().
+// The user's home folder: on Windows USERPROFILE when it names a folder, because Qt asks the
+// logon token first and nothing can point that elsewhere, as the tests must; elsewhere
+// QDir::homePath().
 QString homeFolder();
 
 #ifdef _WIN32

@@ -106,8 +106,8 @@ std::optional<Failure> createNewFile(const FilePath &file, std::string_view byte
             createUnnamedFirst(folder, file, bytes, permissions))
         return *made;
 #endif
-    // The temporary file below is named by text: a name whose bytes the text does not give
-    // would be made under another name.
+    // The temporary file below is named by text. A name whose bytes cannot be spelled in
+    // that text would be created under a different name, so it is refused.
     if (QFile::encodeName(path) != name)
         return createFailure(path, QStringLiteral("its name is not valid in the file-name "
                                                   "encoding, and this file system cannot make "
@@ -140,8 +140,8 @@ std::optional<Failure> createNewFile(const FilePath &file, std::string_view byte
 #endif
     if (!temporary.setPermissions(permissions))
         return createFailure(path, temporary.errorString());
-    // The rename refuses a name that is taken, checked by the system as it renames where the
-    // file system can; the temporary file goes when `temporary` does, unless it was renamed.
+    // The rename refuses a name that is taken; where the file system can, the system checks
+    // this as it renames. The temporary file is removed with `temporary` unless it was renamed.
     if (!temporary.rename(info.absoluteFilePath())) {
         if (QFileInfo::exists(path))
             return createFailure(path, QStringLiteral("a file of that name is already there"));

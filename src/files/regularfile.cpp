@@ -111,8 +111,8 @@ RegularFile::RegularFile(const FilePath &path) : m_path(path.text())
 #ifdef Q_OS_WIN
     open(encodeFileName(m_path).constData());
 #else
-    // The name as QFile::encodeName gives it (UTF-8 here), on the stack when it fits: the ROM
-    // identity read is little more than this open.
+    // The name as QFile::encodeName gives it (UTF-8 here), built on the stack when it fits,
+    // since reading a ROM's identity costs little more than this open.
     QStringEncoder toFileName(QStringEncoder::Utf8);
     char shortName[1024];
     if (toFileName.requiredSpace(m_path.size()) < qsizetype(sizeof shortName)) {

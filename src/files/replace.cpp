@@ -30,8 +30,9 @@ Failure writeFailure(const QString &path, const QString &why)
     return Failure::of(QStringLiteral("Could not write"), path, why);
 }
 
-// The new file is made beside the old one, so the folder must be writable, not only the file;
-// the reason when it is not, and the file, if there, is.
+// The new file is made beside the old one, so the folder must be writable, not only the file.
+// Gives the reason when the folder cannot be written although the file, if there, can;
+// otherwise nothing, and the caller gives its own reason.
 std::optional<QString> unwritableFolder(const QFileInfo &info)
 {
     const QString folder = info.absolutePath();
@@ -427,7 +428,8 @@ std::optional<Failure> PendingReplacement::sync()
             m_path, QStringLiteral("the new bytes could not be put on the disk (%1)").arg(why));
     }
 #ifdef Q_OS_LINUX
-    // On the disk: now it gets its name beside the old file, for the rename.
+    // The bytes are on the disk, so the file gets its name beside the old one, ready for the
+    // rename.
     if (m_unnamed) {
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
         int linked = -1;

@@ -9,7 +9,7 @@ namespace tamsel {
 ReadResult readWholeFile(const QString &path, std::string buffer)
 {
     ReadResult result;
-    // The buffer's room is used again.
+    // The buffer's capacity is kept, so a file read again needs no new allocation.
     result.bytes = std::move(buffer);
     if (path.isEmpty()) {
         result.bytes.clear();

@@ -16,7 +16,7 @@ struct ReadResult {
 
 // Reads a whole file, which must be a regular one. An empty path is error 52, a missing file
 // 53, no access 70, a folder, a device, a pipe, a socket or another failure 75. The bytes go into
-// `buffer`, whose room is used again, so a caller that reads the same large file often need not
+// `buffer`, whose capacity is reused, so a caller that reads the same large file often need not
 // have memory mapped and unmapped each time.
 ReadResult readWholeFile(const QString &path, std::string buffer = {});
 

@@ -158,7 +158,7 @@ QString OpenGame::save(const GameSettings &shown)
     if (saved.failure)
         return saved.failure->message();
     m_record.hasSection = true;
-    m_record.sectionLine = saved.sectline;
+    m_record.sectionLine = saved.sectionLine;
     m_showsPreviousGame = false;
     return QString();
 }
@@ -167,8 +167,8 @@ SaveCommand OpenGame::saveAll(const GameSettings &shown,
                               const std::function<bool(const QString &question)> &ask)
 {
     SaveCommand command;
-    // mGBA's override is written too, unless it says otherwise than Save would make it and the
-    // user keeps it. A file that cannot be read stops the save before anything is written.
+    // mGBA's override is written too, unless it differs from what Save would write and the user
+    // chooses to keep it. A file that cannot be read stops the save before anything is written.
     bool alsoMgba = m_mgbaSaveToo;
     if (alsoMgba) {
         command.message = readMgba();
@@ -212,7 +212,7 @@ SaveCommand OpenGame::saveAll(const GameSettings &shown,
         else
             command.message = saveMgba(shown, asked);
     }
-    // A file that was not there may be now.
+    // The save may have made a file that was not there, so the surroundings are looked at again.
     lookAgain();
     return command;
 }
@@ -236,9 +236,9 @@ QString OpenGame::importSection(const QString &configPath)
     if (imported.failure)
         return imported.failure->message();
     // The record describes the file as the import left it.
-    m_record.hasSection = imported.gameSectline.has_value();
-    if (imported.gameSectline)
-        m_record.sectionLine = *imported.gameSectline;
+    m_record.hasSection = imported.gameSectionLine.has_value();
+    if (imported.gameSectionLine)
+        m_record.sectionLine = *imported.gameSectionLine;
     return QString();
 }
 
@@ -272,7 +272,8 @@ EmulatorView OpenGame::emulatorView(const GameSettings &shown) const
     const GameRecord &record = m_record;
     if (!m_scan)
         return EmulatorView{};
-    // What is shown was read where a ROM's title and code would stand; the file is no ROM.
+    // The captions show the bytes where a ROM's title and code would stand, but the file is no
+    // ROM image, and the panel says only that.
     if (m_identity)
         if (const std::optional<QString> why = notARomImage(*m_identity)) {
             QString line = *why;
@@ -289,7 +290,7 @@ EmulatorView OpenGame::emulatorView(const GameSettings &shown) const
         }
     // No section: the file as it stands (a build may read a header the lookup does not). Else
     // the file a save would write, as far as it holds the game's section for the chosen build
-    // and the program's own reading, built in room kept from one call to the next.
+    // and the program's own reading, built in a buffer kept from one call to the next.
     FileAfterSave after{m_file.bytes(), 0, {}};
     std::optional<SectionValues> own;
     bool savePending = false;
@@ -298,9 +299,9 @@ EmulatorView OpenGame::emulatorView(const GameSettings &shown) const
     } else if (record.hasSection) {
         after = m_file.afterSave(record.code, shown, m_surroundings.build().reading, m_afterSave);
         own = after.ownValues;
-        // The file as a save leaves it is the file now from that line on, the lines before
-        // it kept: a save changes nothing. Where it is the file itself from a line on (right
-        // after a save), its lines before are that line's, and are not counted again.
+        // A save changes nothing when the file as it stands ends with the part a save would
+        // write, after the same number of lines. Right after a save that part is the file's
+        // own bytes, so its lines are not counted again.
         const std::string_view now = m_file.bytes();
         const std::size_t before = now.size() - std::min(now.size(), after.bytes.size());
         const bool fileItself = after.bytes.data() == now.data() + before;

@@ -30,7 +30,7 @@ inline constexpr std::string_view noGameCode = "Game Code";
 // The open game's record: its code, the settings file in use, what the last lookup or write
 // found there, and the ROM chosen last. The open game keeps it; a window only shows it.
 struct GameRecord {
-    std::string code{noGameCode}; // one byte a character, as the window shows it
+    std::string code{noGameCode}; // one character per byte, as the window shows it
     QString settingsPath;
     bool hasSection = false; // the game's section is in the file
     int linesExamined = 0;   // how far the last lookup counted
@@ -111,7 +111,7 @@ public:
     // when the save worked.
     QString save(const GameSettings &shown);
     // File > Save: the settings file, then, with Save writing mGBA's file too, the game's
-    // override there. Where mGBA's override says otherwise than the save would make it, `ask`
+    // override there. Where mGBA's override differs from what the save would write, `ask`
     // is asked whether to write mGBA's file too; No saves the settings file only.
     SaveCommand saveAll(const GameSettings &shown,
                         const std::function<bool(const QString &question)> &ask);
@@ -123,7 +123,7 @@ public:
     // What the chosen build will make of `shown` once saved, with the lines a save keeps.
     EmulatorView emulatorView(const GameSettings &shown) const;
     // What makes the chosen build give the game what its ROM needs; none where no section can.
-    // The settings shown are then no longer the previous game's.
+    // The settings shown then count as this game's, not the previous game's.
     std::optional<GameSettings> useRomSettings(const GameSettings &shown);
     // With mGBA chosen: the panel in mGBA's terms alone.
     EmulatorView mgbaView(const BuildPanelText &text, const GameSettings &shown) const;

@@ -118,7 +118,7 @@ OverrideScan scanOverride(std::string_view bytes, std::string_view gameCode)
     }
     closeCopy();
 
-    scan.values.found = !scan.copies.copies.empty();
+    scan.values.hasOverride = !scan.copies.copies.empty();
     if (savetypeValue)
         scan.values.saveType = readSavetype(*savetypeValue);
     if (hardwareValue)
@@ -154,7 +154,7 @@ OverrideSaveResult saveOverride(std::string_view fileBytes, std::string_view gam
     const OverrideScan scan = scanOverride(fileBytes, gameCode);
     const OverrideChange change = overrideChange(shown, scan.values);
 
-    result.replaced = scan.values.found;
+    result.replaced = scan.values.hasOverride;
     std::string &out = result.bytes;
     out = std::move(buffer);
     out.clear();
@@ -212,7 +212,7 @@ bool saveChangesOverride(std::string_view configBytes, std::string_view gameCode
                          const GameSettings &shown)
 {
     const OverrideValues before = lookupOverride(configBytes, gameCode);
-    if (!before.found)
+    if (!before.hasOverride)
         return false;
     const OverrideSaveResult saved = saveOverride(configBytes, gameCode, shown);
     if (saved.outcome != OverrideSaveResult::Outcome::Written)

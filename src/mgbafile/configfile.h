@@ -14,7 +14,7 @@ namespace tamsel::mgba {
 struct KeptPiece {
     std::size_t begin = 0;
     std::size_t end = 0;
-    bool indented = false; // its indent goes: after another setting it would continue that
+    bool indented = false; // the indent is dropped: after another setting it would continue it
 };
 
 // The game's override in config.ini, as mGBA reads it.
@@ -55,7 +55,7 @@ bool mgbaCanName(std::string_view gameCode);
 // last: the header, the savetype and hardware lines of the change (the old line where it says
 // the same), then every other setting of the copies with what continues it, and the lines mGBA
 // cannot read. Lines written end as the file's first line does. The new file is built in `buffer`,
-// whose room is used again.
+// whose capacity is reused.
 OverrideSaveResult saveOverride(std::string_view fileBytes, std::string_view gameCode,
                                 const GameSettings &shown, std::string buffer = {});
 

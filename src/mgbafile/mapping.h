@@ -24,12 +24,12 @@ struct OverrideChange {
     bool operator==(const OverrideChange &) const = default;
 };
 
-// The override for what the window shows, over what mGBA takes from the game's override now:
-// EEPROM, SRAM and EEPROM + Sensor (with the tilt bit) as they are, Flash with Flash 128K
-// FLASH1M, with 64K or no size FLASH512; the clock bit as the box is, where a hardware line is
-// or one is needed; the tilt bit cleared where it came with EEPROM + Sensor and another type is
-// shown now, and with plain EEPROM (EEPROM and the tilt bit is EEPROM + Sensor); every other
-// bit as it was.
+// The override that a save of what the window shows writes, given what mGBA takes from the
+// game's override at present. EEPROM, SRAM and EEPROM + Sensor (with the tilt bit) are written
+// as they are; Flash is FLASH1M with Flash 128K, and FLASH512 with 64K or no size. The clock bit
+// follows the check box where there is a hardware line or one is needed. The tilt bit is cleared
+// where it came with EEPROM + Sensor and another type is shown, and with plain EEPROM, because
+// EEPROM with the tilt bit reads back as EEPROM + Sensor. Every other bit stays as it was.
 OverrideChange overrideChange(const GameSettings &shown, const OverrideValues &current);
 
 } // namespace tamsel::mgba

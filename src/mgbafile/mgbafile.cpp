@@ -194,7 +194,7 @@ OverrideValues MgbaFile::valuesAfterSave(std::string_view gameCode, const GameSe
 bool MgbaFile::saveChanges(std::string_view gameCode, const GameSettings &shown) const
 {
     const OverrideValues before = currentValues(gameCode);
-    if (!before.found)
+    if (!before.hasOverride)
         return false;
     const PreparedSave &saved = prepared(gameCode, shown);
     return saved.written

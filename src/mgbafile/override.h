@@ -33,7 +33,7 @@ std::optional<std::uint64_t> readHardware(std::string_view value);
 // What mGBA takes from a game's overrides: the keys of every copy of `[override.CODE]` in file
 // order, the last value of each counting; a value mGBA refuses counts as none.
 struct OverrideValues {
-    bool found = false; // config.ini has a copy of the game's override
+    bool hasOverride = false; // config.ini has a copy of the game's override
     std::optional<Savetype> saveType;
     std::optional<std::uint64_t> hardware;
 

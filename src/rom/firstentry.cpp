@@ -83,7 +83,8 @@ ExtractionFolder::~ExtractionFolder()
 {
     if (m_entry.isEmpty() || !m_dir.isValid())
         return;
-    // The entry, then each folder of its name, deepest first; what is left has Qt's names.
+    // The entry, then each folder of its name, deepest first, by their stored bytes. What is
+    // left after that has names Qt can spell, and goes with the temporary folder.
     removeByName(m_path + m_entry);
     for (qsizetype end = m_entry.size() - 1; end > 0; --end) {
         if (m_entry[end] == '/' || m_entry[end] == '\\')

@@ -43,7 +43,7 @@ private:
 // A ROM archive's first entry, extracted into a private folder of its own.
 struct ExtractedEntry {
     QString archivePath; // the archive as the zipit library handed it back
-    QString entryName;   // the entry's stored name, one character a byte
+    QString entryName;   // the entry's stored name, one character per byte
     QByteArray file;     // the extracted ROM image in the file-name encoding, when no failure
     std::optional<Failure> failure;
     std::unique_ptr<ExtractionFolder> folder;

@@ -12,9 +12,9 @@ namespace tamsel {
 
 namespace {
 
-// What an aligned position must have after it before it and the three after it can be judged in
-// the middle of the image: the longest name from the last of them, and the up to three bytes of
-// a last word the image may not complete.
+// How many bytes must follow an aligned position before it and the three positions after it
+// can be judged as in the middle of the image: room for the longest name starting at the last
+// of them, and for up to three bytes of a last word that the image may not complete.
 constexpr std::size_t lookahead = 3 + maxNameLength + 3;
 
 // In the order they are tried: "FLASH1M_" and "FLASH512_" before any other "FLASH".

@@ -17,11 +17,11 @@ struct ExtractSwitches {
     bool overwrite = true;   // replace a file of that name that is already there
 };
 
-// The zipit library, loaded by name the first time an archive is opened.
+// The zipit library, loaded the first time an archive is opened.
 class ZipitLibrary {
 public:
-    // Where to look, in order: the program's own folder, the installed library folder, and
-    // finally the system's search by name.
+    // Where to look, in order and by absolute paths only: the program's own folder, then the
+    // installed library folder with and without the system's multiarch folder.
     static QStringList defaultCandidates();
     // The same, for a program that lives in `programFolder`.
     static QStringList candidatesFor(const QString &programFolder);

@@ -8,7 +8,7 @@ namespace tamsel {
 enum class SaveFilePlace {
     BesideRom,    // the ROM's (or the archive's) folder: <base>.sav
     EmulatorHome, // .vba in the user's home folder: ~/.vba/<base>.sav
-    NotKnown,     // nobody here has looked
+    NotKnown,     // not measured for this build
 };
 
 // What one look at the place found.

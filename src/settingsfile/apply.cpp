@@ -39,8 +39,8 @@ ApplyResult applySections(const JudgedFile &judged, std::span<const SectionWrite
             result.outcome = ApplyResult::Outcome::Changed;
         return now.failure || !now.same;
     };
-    // What a killed apply left beside the two files goes, whether or not this one writes (the
-    // writes clear it themselves).
+    // New files that a killed apply left beside the two files are removed, whether or not this
+    // apply writes (a write clears them itself).
     const auto removeLeft = [&] {
         removeLeftNewFiles(path, PendingReplacement::Links::WriteThrough);
         removeLeftNewFiles(beforeApplyPath(path), PendingReplacement::Links::Replace);

@@ -14,8 +14,8 @@
 
 namespace tamsel {
 
-// Where the settings file is kept as it was before the last apply: beside it, its name and
-// ".before-apply".
+// Where the settings file is kept as it was before the last apply: beside it, under its own
+// name with ".before-apply" added.
 QString beforeApplyPath(const QString &settingsPath);
 
 // The settings file as a check judged it: its bytes, or none when there was no such file. An
@@ -51,14 +51,14 @@ struct AppliedFile {
 struct ApplyResult {
     enum class Outcome {
         Written,   // every section in one replace; `applied` says what changed
-        Changed,   // the file is no longer as judged: nothing was written
+        Changed,   // the file differs from the one judged: nothing was written
         Unchanged, // the sections are as the writes would make them: nothing was written
         Failed,    // nothing was written, or `failure` says what was
     };
     Outcome outcome = Outcome::Failed;
     std::optional<Failure> failure;
     AppliedFile applied;
-    std::vector<SectionsSaveResult::Written> sections; // one a write
+    std::vector<SectionsSaveResult::Written> sections; // one per write
 };
 
 // Writes every game's section into the settings file in one replace, as saveSections builds
@@ -66,7 +66,7 @@ struct ApplyResult {
 // read again once the new file is on the disk, right before the renames), and only when that
 // changes it. The file as it was is kept beside it first (beforeApplyPath), before the new file
 // takes its name; a file the apply makes leaves no such copy, and an older one stays.
-// The new file is built in `buffer`, whose room is used again (the `after` of an earlier apply).
+// The new file is built in `buffer`, whose capacity is reused (the `after` of an earlier apply).
 ApplyResult applySections(const JudgedFile &judged, std::span<const SectionWrite> writes,
                           std::string buffer = {});
 

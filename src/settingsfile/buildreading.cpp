@@ -95,8 +95,8 @@ std::optional<SettingLine> settingOf(std::string_view line, const ReadingRules &
     while (i < line.size() && line[i] != '\t' && line[i] != '=')
         ++i;
     setting.value = trimBlanks(line.substr(valueBegin, i - valueBegin));
-    // Nothing but blanks there is no value: the line is passed over ("flashSize  = 131072"
-    // after "flashSize=131072" leaves 131072).
+    // Where only blanks follow there is no value, and the line is passed over ("flashSize  =
+    // 131072" after "flashSize=131072" leaves 131072).
     if (setting.value.empty())
         return std::nullopt;
     return setting;

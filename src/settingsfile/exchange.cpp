@@ -42,7 +42,7 @@ ImportResult importSection(std::string_view settingsBytes, std::string_view conf
         result.bytes.clear();
         return result;
     }
-    result.sectline = int(kept.lines) + 1;
+    result.sectionLine = int(kept.lines) + 1;
     result.code = *code;
     result.bytes += configBytes;
     return result;

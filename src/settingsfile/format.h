@@ -8,8 +8,8 @@
 
 namespace tamsel {
 
-// The keys as the emulator spells them. Its current release takes them in any letter case,
-// its old SDL release only so.
+// The keys as the emulator spells them. Its current release takes them in any letter case; its
+// old SDL release takes only this spelling.
 namespace key {
 inline constexpr std::string_view rtcEnabled = "rtcEnabled";
 inline constexpr std::string_view flashSize = "flashSize";

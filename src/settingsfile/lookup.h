@@ -20,7 +20,7 @@ struct LookupResult {
     GameSettings settings; // what the window shows for the first copy
     SectionValues values;  // what the emulator takes from it
 
-    bool found() const { return outcome == Outcome::Found; }
+    bool hasSection() const { return outcome == Outcome::Found; }
 };
 
 // The game's section as the window shows it: the first copy whose header stands within the

@@ -32,7 +32,7 @@ bool kept(SettingKey k, bool firstCopy, const GameSettings &shown)
     if (!shownByWindow(k))
         return true;
     if (!firstCopy)
-        return false; // a later copy's clock, size and type were never shown
+        return false; // the window never showed a later copy's clock, size and type
     return (k == SettingKey::FlashSize && shown.flashSize == FlashSize::None)
            || (k == SettingKey::SaveType && shown.saveType == SaveType::None);
 }
@@ -43,8 +43,8 @@ struct OldCopies {
     bool firstShown = false;
 };
 
-// The setting lines a save composes for each settings value, ended: the same for every game,
-// so composed once a value.
+// The setting lines, with their endings, that a save composes for each combination of
+// settings. They are the same for every game, so each combination is composed only once.
 class ComposedSettings {
 public:
     explicit ComposedSettings(std::string_view ending) : m_ending(ending) {}
@@ -127,15 +127,16 @@ struct KnownLines {
     std::size_t prefixLines = 0;
 };
 
-// The new file's lines, `joined` endings made one where copies were taken out.
+// The number of lines in the new file, where `joined` pairs of endings became one as copies
+// were taken out.
 std::size_t linesOf(std::string_view out, const KnownLines &known, std::size_t joined)
 {
     if (known.file)
         return known.file->first - known.file->second - joined;
     const std::string_view rest = out.substr(known.prefixBytes);
     std::size_t lines = known.prefixLines + countLines(rest);
-    // A lone CR that ends the bytes before the first copy and the LF after it are one ending
-    // now, and were counted on both sides.
+    // A lone CR that ends the bytes before the first copy and the LF after that copy become
+    // one ending in the new file, but each was counted on its own side.
     if (known.prefixBytes > 0 && !rest.empty() && out[known.prefixBytes - 1] == '\r'
         && rest.front() == '\n')
         --lines;
@@ -154,8 +155,8 @@ KeptBytes keepOutside(std::string &out, std::string_view fileBytes,
     return {ending, linesOf(out, known, joined)};
 }
 
-// The search of one game's copies counted the lines before the first, when it is the one the
-// window shows.
+// When the game's first copy is the one the window shows, the search for its copies has
+// already counted the lines before it.
 KnownLines knownLines(const SectionCopies &found)
 {
     KnownLines known;
@@ -167,10 +168,10 @@ KnownLines knownLines(const SectionCopies &found)
 }
 
 // Builds the new file in `out`: the bytes outside `allCopies` (in file order), then each game's
-// section. `sectlines` gets each header's line; false when one would pass the line limit.
+// section. `sectionLines` gets each header's line; false when one would pass the line limit.
 bool build(std::string &out, std::string_view fileBytes, std::span<const SectionCopy> allCopies,
            std::span<const SectionWrite> writes, std::span<const OldCopies> old,
-           std::span<int> sectlines, std::size_t *firstBegin, const KnownLines &known)
+           std::span<int> sectionLines, std::size_t *firstBegin, const KnownLines &known)
 {
     const KeptBytes kept = keepOutside(out, fileBytes, allCopies, known, writes.size() * 64);
     ComposedSettings composed(kept.ending);
@@ -180,7 +181,7 @@ bool build(std::string &out, std::string_view fileBytes, std::span<const Section
             out.clear();
             return false;
         }
-        sectlines[i] = int(lines) + 1;
+        sectionLines[i] = int(lines) + 1;
         if (i == 0 && firstBegin)
             *firstBegin = out.size(); // where the first section starts
         lines += appendSection(out, fileBytes, writes[i], old[i], kept.ending, composed);
@@ -211,10 +212,10 @@ SaveResult saveSection(std::string_view fileBytes, std::string_view gameCode,
     const SectionWrite write{gameCode, shown};
     const OldCopies old{found.copies, found.firstShown};
     result.replaced = !found.copies.empty();
-    if (!build(result.bytes, fileBytes, found.copies, {&write, 1}, {&old, 1}, {&result.sectline, 1},
-               &result.sectionBegin, knownLines(found))) {
+    if (!build(result.bytes, fileBytes, found.copies, {&write, 1}, {&old, 1},
+               {&result.sectionLine, 1}, &result.sectionBegin, knownLines(found))) {
         result.outcome = SaveResult::Outcome::TooManyLines;
-        result.sectline = 0;
+        result.sectionLine = 0;
     }
     return result;
 }
@@ -287,17 +288,17 @@ SectionsSaveResult saveSections(std::string_view fileBytes, std::span<const Sect
         old[u].copies =
             std::span<const SectionCopy>(byGame).subspan(start[u], start[u + 1] - start[u]);
 
-    std::vector<int> sectlines(unique.size());
+    std::vector<int> sectionLines(unique.size());
     KnownLines known;
     known.file = std::pair(indexed.lines, indexed.linesInCopies);
-    if (!build(result.bytes, fileBytes, allCopies, unique, old, sectlines, nullptr, known)) {
+    if (!build(result.bytes, fileBytes, allCopies, unique, old, sectionLines, nullptr, known)) {
         result.outcome = SaveResult::Outcome::TooManyLines;
         return result;
     }
     result.sections.resize(writes.size());
     for (std::size_t i = 0; i < writes.size(); ++i) {
         const std::size_t u = place[index.first(i)];
-        result.sections[i] = {sectlines[u], !old[u].copies.empty()};
+        result.sections[i] = {sectionLines[u], !old[u].copies.empty()};
     }
     return result;
 }

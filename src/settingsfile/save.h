@@ -15,7 +15,7 @@ struct SaveResult {
     enum class Outcome { Written, TooManyLines };
     Outcome outcome = Outcome::Written;
     std::string bytes;     // the whole new file
-    int sectline = 0;      // line of the header just written
+    int sectionLine = 0;   // line of the header just written
     bool replaced = false; // copies of the game's section were taken out
 
     // Where the header just written starts in `bytes`; its section runs to their end.
@@ -26,17 +26,17 @@ struct SaveResult {
 // taken out, every other line kept byte for byte, and one section appended: the lines the
 // program composes, then the first copy's setting lines the window does not show (other keys,
 // and the lines of a setting whose options are all clear) and the later copies' other keys, each
-// line with its own ending. The new file is built in `buffer`, whose room is used again.
+// line with its own ending. The new file is built in `buffer`, whose capacity is reused.
 SaveResult saveSection(std::string_view fileBytes, std::string_view gameCode,
                        const GameSettings &shown, std::string buffer = {});
 // The same, the game's copies in `fileBytes` found already.
 SaveResult saveSection(std::string_view fileBytes, std::string_view gameCode,
                        const GameSettings &shown, const SectionCopies &found, std::string buffer);
 
-// The section saveSection appends, built alone (in `buffer`) for a file of `fileLines` lines
-// whose game's copies are `found`, and the lines that stand before it in the file saveSection
-// builds. None where that
-// save would put the header past the line limit.
+// The section that saveSection appends, built alone (in `buffer`) for a file of `fileLines`
+// lines whose copies of the game's section are `found`, and the number of lines before it in the
+// file that saveSection builds. The panel needs only this part, so the whole file is not built.
+// None where that save would put the header past the line limit.
 struct AppendedSection {
     std::string bytes;
     std::size_t linesBefore = 0;
@@ -46,8 +46,8 @@ sectionSaveAppends(std::string_view fileBytes, std::size_t fileLines, std::strin
                    const GameSettings &shown, const SectionCopies &found, std::string buffer = {});
 
 // What a save or an import of one game writes before the section it appends: the file's bytes
-// outside every copy of the game's section, in `out` (its room used again, with `extra` bytes
-// more for the section), the ending the composed lines take, and the lines of `out`.
+// outside every copy of the game's section, in `out` (its capacity reused, and `extra` bytes
+// reserved for the section), the ending the composed lines take, and the lines of `out`.
 struct KeptBytes {
     std::string_view ending;
     std::size_t lines = 0;
@@ -63,12 +63,12 @@ struct SectionWrite {
 
 struct SectionsSaveResult {
     struct Written {
-        int sectline = 0;      // line of the header written
+        int sectionLine = 0;   // line of the header written
         bool replaced = false; // copies of the game's section were taken out
     };
     SaveResult::Outcome outcome = SaveResult::Outcome::Written;
     std::string bytes;             // the whole new file
-    std::vector<Written> sections; // one a write, in their order
+    std::vector<Written> sections; // one per write, in their order
 };
 
 // The settings file after a save of each game's section at once, built in one pass: every copy

@@ -10,13 +10,13 @@
 namespace tamsel {
 
 // Save and Import take every copy of a section out the same way: `out` gets every byte of
-// `bytes` outside the copies (in file order, none overlapping), in order, with an unended last
-// line ended. Returns the ending that the lines
-// the program composes take: that of the first line of the kept bytes, CR LF when there is none
-// or it has no ending. A file read with LF endings only (mGBA's) takes LF or CR LF from its first
-// line, and LF, as mGBA writes its own, when there is none.
+// `bytes` outside the copies (given in file order, none overlapping), with an ending added to a
+// last line that has none. Returns the line ending for the lines the program composes: that of
+// the first kept line, or CR LF when nothing is kept or that line has no ending. A file read with
+// LF endings only (mGBA's) takes LF or CR LF from its first line, and LF, as mGBA writes its own
+// file, when there is none.
 // `joinedEndings`, when given, gets the number of places where a lone CR before a copy and an LF
-// after it now make one CR LF: a line fewer each.
+// after it become one CR LF once the copy is gone; each such place makes the file a line shorter.
 std::string_view appendOutsideCopies(std::string &out, std::string_view bytes,
                                      std::span<const SectionCopy> copies,
                                      LineBreaks breaks = LineBreaks::CrOrLf,

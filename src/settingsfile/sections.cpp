@@ -168,7 +168,7 @@ SectionCopies copiesOf(std::string_view bytes, std::string_view code,
                        std::span<const HeaderCandidate> candidates)
 {
     SectionCopies found;
-    // A candidate starts a section: none stands within a copy before it.
+    // Every candidate starts a section, so no candidate lies inside the copy before it.
     for (const HeaderCandidate &candidate : candidates) {
         if (!isHeaderOf(lineAfterMark(bytes, candidate.begin, candidate.end), code))
             continue;
@@ -285,7 +285,7 @@ CodeIndex::CodeIndex(std::span<const std::string_view> codes)
 std::optional<std::size_t> CodeIndex::findShort(std::uint64_t word, std::uint32_t size) const
 {
     const std::size_t mask = m_slots.size() - 1;
-    // The word says it all: no byte of the codes is read again.
+    // The word holds the whole code, so no byte of the codes is read again.
     for (std::size_t at = hashOf(word, size) >> m_shift; m_slots[at].entry != 0;
          at = (at + 1) & mask) {
         if (m_slots[at].word == word && m_slots[at].sizeOrHash == size)

@@ -73,7 +73,8 @@ SectionCopies copiesOf(std::string_view bytes, std::string_view code,
 // starts a section starts; the end of the bytes when none does.
 std::size_t nextSectionStart(std::string_view bytes, std::size_t from);
 
-// Game codes, letter case aside, looked up once a header while the file is searched.
+// A set of game codes, letter case aside, so that each header found while the file is searched
+// is looked up once rather than compared with every code.
 class CodeIndex {
 public:
     explicit CodeIndex(std::span<const std::string_view> codes);

@@ -18,14 +18,15 @@ constexpr std::uint64_t lowerCaseWord(std::uint64_t x)
 {
     constexpr std::uint64_t ones = 0x0101010101010101u;
     const std::uint64_t low = x & (ones * 0x7f);
-    // A byte's top bit is set where it is at least "A", and where it is past "Z".
+    // The additions set a byte's top bit in `fromA` where the byte is at least "A", and in
+    // `pastZ` where it is past "Z"; a byte with its own top bit set is no letter.
     const std::uint64_t fromA = low + ones * (0x80 - 'A');
     const std::uint64_t pastZ = low + ones * (0x80 - 'Z' - 1);
     const std::uint64_t upper = fromA & ~pastZ & ~x & (ones * 0x80);
     return x | (upper >> 2);
 }
 
-// Equal when letter case (of the ASCII letters) aside.
+// Equal when the case of ASCII letters is ignored.
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 
 // A line of nothing but blanks, or one whose first character other than a blank is "#" or ";".

@@ -77,8 +77,8 @@ LookupReport SettingsFile::lookup(const QString &path, std::string_view gameCode
         report.failure = read.failure;
     } else {
         m_current.swap(read.bytes);
-        m_found.reset();
-        report.result = lookupSection(m_current, gameCode, found(gameCode).copies);
+        m_game.reset();
+        report.result = lookupSection(m_current, gameCode, gameInFile(gameCode).copies);
         remember(path);
     }
     m_readSpare = std::move(read.bytes);
@@ -90,7 +90,8 @@ SavedSection SettingsFile::save(const QString &path, std::string_view gameCode,
 {
     SavedSection report;
     m_saved.reset();
-    // What the file is before it is read: the save replaces it only while it still is.
+    // The file's state before it is read: the save replaces the file only while it is still
+    // in that state.
     const std::optional<FileIdentity> before = identityOf(path);
     ReadResult read = readWholeFile(path, std::move(m_readSpare));
     SaveResult result;
@@ -120,7 +121,7 @@ SavedSection SettingsFile::save(const QString &path, std::string_view gameCode,
         report.failure = Failure::of(saveFailed, path, writtenMeanwhile());
         return report;
     }
-    report.sectline = result.sectline;
+    report.sectionLine = result.sectionLine;
     remember(path);
     // The section written is the last in the file, the only copy: read on its own, it gives
     // what a lookup of the whole file would.
@@ -132,10 +133,14 @@ SavedSection SettingsFile::save(const QString &path, std::string_view gameCode,
         if (!isHeaderOf(lineAfterMark(read.bytes, candidate.begin, candidate.end), gameCode))
             leftIn.emplace_back(line);
     }
-    m_saved = Saved{std::string(gameCode), shown,           lookupSection(written, gameCode).values,
-                    result.sectionBegin,   result.sectline, std::move(leftIn)};
+    m_saved = Saved{std::string(gameCode),
+                    shown,
+                    lookupSection(written, gameCode).values,
+                    result.sectionBegin,
+                    result.sectionLine,
+                    std::move(leftIn)};
     m_current.swap(result.bytes);
-    m_found.reset();
+    m_game.reset();
     return report;
 }
 
@@ -208,15 +213,15 @@ ImportedSection SettingsFile::importSection(const QString &path, const QString &
     // The game's own section imported: every other copy of it was taken out, so the imported
     // header is its first. Another game's leaves the game's copies where they were.
     if (equalsIgnoringCase(result.code, gameCode)) {
-        report.gameSectline = result.sectline;
+        report.gameSectionLine = result.sectionLine;
     } else {
         const LookupResult lookup = lookupSection(result.bytes, gameCode);
-        if (lookup.found())
-            report.gameSectline = lookup.line;
+        if (lookup.hasSection())
+            report.gameSectionLine = lookup.line;
     }
     remember(path);
     m_current.swap(result.bytes);
-    m_found.reset();
+    m_game.reset();
     return report;
 }
 
@@ -230,28 +235,28 @@ SectionValues SettingsFile::valuesAfterSave(std::string_view gameCode,
     return lookupSection(after.bytes, gameCode).values;
 }
 
-const SettingsFile::Found &SettingsFile::found(std::string_view gameCode) const
+const SettingsFile::GameInFile &SettingsFile::gameInFile(std::string_view gameCode) const
 {
-    if (!m_found || m_found->gameCode != gameCode) {
-        Found found{std::string(gameCode), findHeaderCandidates(m_current, gameCode), {}, {}};
-        found.copies = copiesOf(m_current, gameCode, found.candidates);
-        m_found = std::move(found);
+    if (!m_game || m_game->gameCode != gameCode) {
+        GameInFile game{std::string(gameCode), findHeaderCandidates(m_current, gameCode), {}, {}};
+        game.copies = copiesOf(m_current, gameCode, game.candidates);
+        m_game = std::move(game);
     }
-    return *m_found;
+    return *m_game;
 }
 
-std::size_t SettingsFile::lines(const Found &found) const
+std::size_t SettingsFile::lines(const GameInFile &game) const
 {
-    if (!found.lines) {
+    if (!game.lines) {
         // The lines before the first copy are known when it is within the line limit.
-        const SectionCopies &copies = found.copies;
-        found.lines =
+        const SectionCopies &copies = game.copies;
+        game.lines =
             copies.firstShown
                 ? std::size_t(copies.firstLine - 1)
                       + countLines(std::string_view(m_current).substr(copies.copies.front().begin))
                 : countLines(m_current);
     }
-    return *found.lines;
+    return *game.lines;
 }
 
 FileAfterSave SettingsFile::afterSave(std::string_view gameCode, const GameSettings &shown,
@@ -263,7 +268,7 @@ FileAfterSave SettingsFile::afterSave(std::string_view gameCode, const GameSetti
         const bool savedNow = m_saved && m_saved->gameCode == gameCode && m_saved->shown == shown;
         if (savedNow)
             return FileAfterSave{m_current, 0, m_saved->values};
-        const Found &file = found(gameCode);
+        const GameInFile &file = gameInFile(gameCode);
         buffer = saveSection(m_current, gameCode, shown, file.copies, std::move(buffer)).bytes;
         return FileAfterSave{buffer, 0, lookupSection(buffer, gameCode).values};
     }
@@ -275,8 +280,8 @@ FileAfterSave SettingsFile::afterSave(std::string_view gameCode, const GameSetti
         // A save of the same settings changes nothing, and the section it wrote is the first
         // header of the game either reading takes.
         return FileAfterSave{std::string_view(m_current).substr(m_saved->sectionBegin),
-                             std::size_t(m_saved->sectline - 1), m_saved->values};
-    const Found &file = found(gameCode);
+                             std::size_t(m_saved->sectionLine - 1), m_saved->values};
+    const GameInFile &file = gameInFile(gameCode);
     const std::vector<HeaderCandidate> &candidates = file.candidates;
     const auto lineOf = [&](const HeaderCandidate &candidate) {
         return std::string_view(m_current).substr(candidate.begin, candidate.end - candidate.begin);

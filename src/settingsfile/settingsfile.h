@@ -23,14 +23,14 @@ struct LookupReport {
 
 struct SavedSection {
     std::optional<Failure> failure; // empty when the section was written
-    int sectline = 0;               // the line of the header written
+    int sectionLine = 0;            // the line of the header written
 };
 
 struct ImportedSection {
     std::optional<Failure> failure; // empty when the section was written
     // The line of the first header of the looked-up game in the file as written; none when
     // it has no section there.
-    std::optional<int> gameSectline;
+    std::optional<int> gameSectionLine;
 };
 
 // The settings file as a save would leave it, from the first line on that could head the game's
@@ -43,8 +43,8 @@ struct FileAfterSave {
 };
 
 // The settings file the window works on, and what the program knows of it between commands:
-// which file its record was made on, and room for reading and building the file that is used
-// again from command to command. Every command reads the file afresh and finds the game's
+// which file its record was made on, and buffers for reading and building the file that are
+// reused from command to command. Every command reads the file afresh and finds the game's
 // section in it anew; none keeps a file open.
 class SettingsFile {
 public:
@@ -94,8 +94,8 @@ private:
         GameSettings shown;
         SectionValues values;
         std::size_t sectionBegin = 0; // where its header starts in the file
-        int sectline = 0;
-        // The lines the save left in that another reading may take for a header of the game.
+        int sectionLine = 0;
+        // The lines the save kept that another build's reading may take as a header of the game.
         std::vector<std::string> leftIn;
     };
     std::optional<Saved> m_saved;
@@ -103,15 +103,15 @@ private:
     // What the file as it stands holds of one game: the lines that may head its section, its
     // copies among them and, once asked for, the file's lines. Found by the command that read or
     // wrote the file, or at the first question about that game after it.
-    struct Found {
+    struct GameInFile {
         std::string gameCode;
         std::vector<HeaderCandidate> candidates;
         SectionCopies copies;
         mutable std::optional<std::size_t> lines;
     };
-    const Found &found(std::string_view gameCode) const;
-    std::size_t lines(const Found &found) const;
-    mutable std::optional<Found> m_found; // of m_current
+    const GameInFile &gameInFile(std::string_view gameCode) const;
+    std::size_t lines(const GameInFile &game) const;
+    mutable std::optional<GameInFile> m_game; // of m_current
 
     // Room for reading and building the file, used again from command to command.
     std::string m_current; // the file as the last command read or wrote it

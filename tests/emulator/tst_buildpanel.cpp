@@ -40,7 +40,7 @@ Panel panelOf(const PanelCase &c)
     input.scan = &panel.scan;
     const std::string_view file(c.file.constData(), std::size_t(c.file.size()));
     const LookupResult lookup = lookupSection(file, "ZZZE");
-    if (lookup.found())
+    if (lookup.hasSection())
         input.ownReading = lookup.values;
     const BuildSectionReading asRead = sectionAsRead(*input.build, file, "ZZZE");
     input.section = asRead.section.values;

@@ -152,7 +152,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("file"); // "-" for none, "/" for a folder
         QTest::addColumn<bool>("noLocation");
-        QTest::addColumn<GameRecord>("expected"); // code, inipath and rompath aside
+        QTest::addColumn<GameRecord>("expected"); // code, settingsPath and chosenRom aside
         QTest::addColumn<std::optional<GameSettings>>("settings");
         QTest::addColumn<QString>("message");
 

@@ -71,7 +71,7 @@ private slots:
     void reading_data()
     {
         QTest::addColumn<QByteArray>("config");
-        QTest::addColumn<bool>("found");
+        QTest::addColumn<bool>("hasOverride");
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("bits");
         const QByteArray piece198 = ";" + QByteArray(197, 'x');
@@ -188,11 +188,11 @@ private slots:
     void reading()
     {
         QFETCH(QByteArray, config);
-        QFETCH(bool, found);
+        QFETCH(bool, hasOverride);
         QFETCH(QString, type);
         QFETCH(QString, bits);
         const OverrideValues values = lookupOverride(view(config), "ZZZE");
-        QCOMPARE(values.found, found);
+        QCOMPARE(values.hasOverride, hasOverride);
         QCOMPARE(typeText(values), type);
         QCOMPARE(hardwareText(values), bits);
     }
@@ -330,7 +330,7 @@ private slots:
         QFETCH(QByteArray, expected);
         const OverrideSaveResult saved = saveOverride(view(config), "ZZZE", shown);
         QCOMPARE(bytesOf(saved.bytes), expected);
-        QCOMPARE(saved.replaced, lookupOverride(view(config), "ZZZE").found);
+        QCOMPARE(saved.replaced, lookupOverride(view(config), "ZZZE").hasOverride);
         // A second save of the same window changes nothing.
         QCOMPARE(bytesOf(saveOverride(saved.bytes, "ZZZE", shown).bytes), expected);
     }
@@ -371,7 +371,7 @@ private slots:
             return;
         }
         const OverrideValues back = lookupOverride(saved.bytes, view(code));
-        QVERIFY(back.found);
+        QVERIFY(back.hasOverride);
         QCOMPARE(typeText(back), QString("SRAM"));
     }
 
@@ -386,7 +386,7 @@ private slots:
 
         OverrideReport none = file.lookup(path, "ZZZE");
         QVERIFY(!none.failure);
-        QVERIFY(!none.values.found);
+        QVERIFY(!none.values.hasOverride);
         QVERIFY(!file.save(path, "ZZZE", flash));
         QCOMPARE(fixtures::readFile(path),
                  QByteArray("[override.ZZZE]\nsavetype=FLASH1M\nhardware=1\n"));
@@ -552,7 +552,7 @@ private slots:
 
         QVERIFY(QFile::remove(path));
         MgbaFile file;
-        QVERIFY(!file.lookup(path, "ZZZE").values.found);
+        QVERIFY(!file.lookup(path, "ZZZE").values.hasOverride);
         fixtures::writeFile(path, mgbaOwnOutside);
         QVERIFY(!file.saveAsJustRead(path, "ZZZE", flash));
         QCOMPARE(fixtures::readFile(path),

@@ -158,7 +158,7 @@ private slots:
         // What the program says mGBA will do, where the override decides.
         const OverrideValues values = MgbaFile().lookup(config, "ZZZE").values;
         if (crOnly) {
-            QVERIFY(!values.found);
+            QVERIFY(!values.hasOverride);
             return;
         }
         const std::optional<std::uint32_t> said =

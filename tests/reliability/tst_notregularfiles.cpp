@@ -125,8 +125,8 @@ private:
 struct Shown {
     QString title, code;
     tamsel::GameSettings settings;
-    bool found;
-    int sectline;
+    bool hasSection;
+    int sectionLine;
     bool operator==(const Shown &) const = default;
 };
 

@@ -90,7 +90,7 @@ int runChild(int argc, char *argv[])
 struct ChildReport {
     int exitCode = -1;
     QStringList messages;
-    bool found = false;
+    bool hasSection = false;
     int user = -1;
     QByteArray errors;
 };
@@ -113,7 +113,7 @@ ChildReport runInChild(const QString &folder, const QString &commands)
         if (line.startsWith("message "))
             report.messages << QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(8)));
         else if (line.startsWith("found "))
-            report.found = line.mid(6) == "1";
+            report.hasSection = line.mid(6) == "1";
         else if (line.startsWith("user "))
             report.user = line.mid(5).toInt();
     }
@@ -213,7 +213,7 @@ private slots:
             expected << message.replace(QLatin1String("%1"), native(ini))
                             .replace(QLatin1String("%2"), native(folder));
         QCOMPARE(report.messages, expected);
-        QCOMPARE(report.found, found);
+        QCOMPARE(report.hasSection, found);
         QCOMPARE(modeOf(ini), iniMode);
         QCOMPARE(fixtures::contents(folder), before);
         setMode(ini, 0644);

@@ -51,8 +51,8 @@ private slots:
         QCOMPARE(bytesOf(result.applied.after), expected);
         QCOMPARE(readFile(beforeApplyPath(path)), lfFile);
         QCOMPARE(result.sections.size(), std::size_t(2));
-        QCOMPARE(result.sections[0].sectline, 4);
-        QCOMPARE(result.sections[1].sectline, 9);
+        QCOMPARE(result.sections[0].sectionLine, 4);
+        QCOMPARE(result.sections[1].sectionLine, 9);
 
         // The next apply keeps the file as that one left it.
         const SectionWrite again[] = {

@@ -201,7 +201,7 @@ private slots:
         for (const QByteArray &file : files) {
             const LookupResult lookup = lookupSection(view(file), "AXVE");
             const BuildSection read = readAsBuild(view(file), "AXVE", tamselReading);
-            QVERIFY(lookup.found());
+            QVERIFY(lookup.hasSection());
             QVERIFY(read.values);
             QCOMPARE(*read.values, lookup.values);
             QCOMPARE(int(read.line), lookup.line);

@@ -56,7 +56,7 @@ private slots:
         QTest::addColumn<QByteArray>("config");
         QTest::addColumn<int>("outcome");
         QTest::addColumn<QByteArray>("result");
-        QTest::addColumn<int>("sectline");
+        QTest::addColumn<int>("sectionLine");
         const int written = int(ImportResult::Outcome::Written);
         QTest::newRow("every copy goes, letter case aside; lines after them stay")
             << QByteArray("[axve]\nold=1\n[AXPE]\nx=1\n[AXVE]\nold=2\n\n# tail\n")
@@ -103,18 +103,18 @@ private slots:
         QFETCH(QByteArray, config);
         QFETCH(int, outcome);
         QFETCH(QByteArray, result);
-        QFETCH(int, sectline);
+        QFETCH(int, sectionLine);
         const ImportResult imported = importSection(view(file), view(config));
         QCOMPARE(int(imported.outcome), outcome);
         QCOMPARE(bytesOf(imported.bytes), result);
-        QCOMPARE(imported.sectline, sectline);
+        QCOMPARE(imported.sectionLine, sectionLine);
     }
 
     void importRefusesAHeaderPastTheLastCountableLine()
     {
         QCOMPARE(importSection(joinLines(Lines(32767, "x")), "[AXVE]\r\n").outcome,
                  ImportResult::Outcome::TooManyLines);
-        QCOMPARE(importSection(joinLines(Lines(32766, "x")), "[AXVE]\r\n").sectline, 32767);
+        QCOMPARE(importSection(joinLines(Lines(32766, "x")), "[AXVE]\r\n").sectionLine, 32767);
     }
 
     // Every game of the emulator's own file exported and imported back: the same bytes but for
@@ -178,7 +178,7 @@ private slots:
         QTest::addColumn<QStringList>("file");
         QTest::addColumn<QStringList>("config");
         QTest::addColumn<QStringList>("result");
-        QTest::addColumn<int>("sectline");
+        QTest::addColumn<int>("sectionLine");
         const QStringList config{"[AXVE]", "rtcEnabled=1", "flashSize=65536", "saveType=1"};
         QTest::newRow("old header first retains nothing before it")
             << QStringList{"[AXVE]", "old", "[AXPE]", "b"} << config
@@ -207,12 +207,12 @@ private slots:
         QFETCH(QStringList, file);
         QFETCH(QStringList, config);
         QFETCH(QStringList, result);
-        QFETCH(int, sectline);
+        QFETCH(int, sectionLine);
         const ImportResult imported =
             importSection(joinLines(fixtures::linesOf(file)), joinLines(fixtures::linesOf(config)));
         QCOMPARE(imported.outcome, ImportResult::Outcome::Written);
         QCOMPARE(imported.bytes, joinLines(fixtures::linesOf(result)));
-        QCOMPARE(imported.sectline, sectline);
+        QCOMPARE(imported.sectionLine, sectionLine);
     }
 };
 

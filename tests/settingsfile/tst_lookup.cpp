@@ -88,7 +88,7 @@ private slots:
         QFETCH(int, size);
         QFETCH(int, type);
         const LookupResult result = lookupSection(view(file), "AXVE");
-        QCOMPARE(result.found(), line > 0);
+        QCOMPARE(result.hasSection(), line > 0);
         QCOMPARE(result.line, line);
         QCOMPARE(result.settings, (GameSettings{clock, FlashSize(size), SaveType(type)}));
     }
@@ -157,7 +157,7 @@ private slots:
              mirroring >= 0 ? std::optional(mirroring == 1) : std::nullopt);
         expected.otherLetterCase = otherCase;
         const LookupResult result = lookupSection(view(file), "AXVE");
-        QVERIFY(result.found());
+        QVERIFY(result.hasSection());
         QCOMPARE(result.values, expected);
     }
 

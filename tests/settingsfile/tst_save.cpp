@@ -150,7 +150,7 @@ private slots:
         QCOMPARE(saved.outcome, SaveResult::Outcome::Written);
         QCOMPARE(fixtures::listOf(splitLines(saved.bytes)),
                  kept + fixtures::listOf(composeSection("AXVE", shown)));
-        QCOMPARE(saved.sectline, int(kept.size()) + 1);
+        QCOMPARE(saved.sectionLine, int(kept.size()) + 1);
     }
 
     // A save takes every copy of the section out, keeps what the window does not show, and
@@ -258,8 +258,8 @@ private slots:
         QCOMPARE(bytesOf(result.bytes), saved);
 
         const LookupResult back = lookupSection(result.bytes, "AXVE");
-        QVERIFY(back.found());
-        QCOMPARE(back.line, result.sectline);
+        QVERIFY(back.hasSection());
+        QCOMPARE(back.line, result.sectionLine);
         QCOMPARE(back.settings, shown);
         QCOMPARE(saveSection(result.bytes, "AXVE", shown).bytes, result.bytes);
     }
@@ -274,7 +274,7 @@ private slots:
         const std::string fits = joinLines(Lines(32766, "# filler"));
         const SaveResult ok = saveSection(fits, "AXVE", shown);
         QCOMPARE(ok.outcome, SaveResult::Outcome::Written);
-        QCOMPARE(ok.sectline, 32767);
+        QCOMPARE(ok.sectionLine, 32767);
 
         // Taking out the copies, one of them past the limit, brings the file back within it.
         Lines lines(32770, "x=1");
@@ -282,7 +282,7 @@ private slots:
         lines[32768] = "[axve]";
         const SaveResult replaced = saveSection(joinLines(lines), "AXVE", shown);
         QCOMPARE(replaced.outcome, SaveResult::Outcome::Written);
-        QCOMPARE(replaced.sectline, 1);
+        QCOMPARE(replaced.sectionLine, 1);
         QVERIFY(replaced.replaced);
     }
 
@@ -304,7 +304,7 @@ private slots:
         for (const QByteArray &code : codes) {
             const std::string gameCode = code.toStdString();
             const LookupResult before = lookupSection(view(file), gameCode);
-            QVERIFY2(before.found(), code.constData());
+            QVERIFY2(before.hasSection(), code.constData());
             const SaveResult saved = saveSection(view(file), gameCode, before.settings);
             QCOMPARE(saved.outcome, SaveResult::Outcome::Written);
             const QByteArray bytes = bytesOf(saved.bytes);
@@ -313,7 +313,7 @@ private slots:
             QVERIFY2(bytes.startsWith(kept), code.constData());
             const QList<QByteArray> section = wholeLines(bytes.mid(kept.size()));
             QCOMPARE(lineText(section.front()), "[" + code + "]");
-            QCOMPARE(countLines(view(kept)) + 1, std::size_t(saved.sectline));
+            QCOMPARE(countLines(view(kept)) + 1, std::size_t(saved.sectionLine));
 
             // The setting lines of the old section whose keys the window does not show.
             const QList<QByteArray> old = wholeLines(file);
@@ -330,7 +330,7 @@ private slots:
             QCOMPARE(section.mid(section.size() - hidden.size()), hidden);
 
             const LookupResult after = lookupSection(saved.bytes, gameCode);
-            QCOMPARE(after.line, saved.sectline);
+            QCOMPARE(after.line, saved.sectionLine);
             QCOMPARE(after.settings, before.settings);
             SectionValues expected = before.values;
             // The clock's line is now written.
@@ -390,7 +390,7 @@ private slots:
         const GameSettings shown{true, FlashSize::K64, SaveType::Flash};
         const SaveResult saved = saveSection(file, "AXVE", shown);
         QCOMPARE(saved.bytes, file + "[AXVE]\nrtcEnabled=1\nflashSize=65536\nsaveType=3\n");
-        QCOMPARE(saved.sectline, 4);
+        QCOMPARE(saved.sectionLine, 4);
         QVERIFY(!saved.replaced);
     }
 

@@ -127,8 +127,8 @@ private slots:
         QCOMPARE(result.sections.size(), list.size());
         for (std::size_t i = 0; i < list.size(); ++i) {
             const LookupResult back = lookupSection(result.bytes, list[i].gameCode);
-            QVERIFY(back.found());
-            QCOMPARE(back.line, result.sections[i].sectline);
+            QVERIFY(back.hasSection());
+            QCOMPARE(back.line, result.sections[i].sectionLine);
             GameSettings last = list[i].settings; // the last write of the game's code
             for (const SectionWrite &later : list) {
                 if (QByteArray(later.gameCode.data(), qsizetype(later.gameCode.size())).toLower()
@@ -138,7 +138,7 @@ private slots:
             }
             QCOMPARE(back.settings, last);
             QCOMPARE(result.sections[i].replaced,
-                     lookupSection(view(file), list[i].gameCode).found());
+                     lookupSection(view(file), list[i].gameCode).hasSection());
         }
         QCOMPARE(saveSections(result.bytes, list).bytes, result.bytes);
     }
@@ -167,15 +167,16 @@ private slots:
                 const SaveResult single = saveSection(oneByOne, chosen[i], settingsNumbered(i));
                 QCOMPARE(single.outcome, SaveResult::Outcome::Written);
                 oneByOne = single.bytes;
-                lines.push_back(single.sectline);
+                lines.push_back(single.sectionLine);
             }
             const SectionsSaveResult atOnce = saveSections(view(stock), writes);
             QCOMPARE(atOnce.outcome, SaveResult::Outcome::Written);
             QCOMPARE(bytesOf(atOnce.bytes), bytesOf(oneByOne));
             // Each header's line, as the file finally stands.
             for (std::size_t i = 0; i < chosen.size(); ++i)
-                QCOMPARE(atOnce.sections[i].sectline, lookupSection(atOnce.bytes, chosen[i]).line);
-            QCOMPARE(atOnce.sections.back().sectline, lines.back());
+                QCOMPARE(atOnce.sections[i].sectionLine,
+                         lookupSection(atOnce.bytes, chosen[i]).line);
+            QCOMPARE(atOnce.sections.back().sectionLine, lines.back());
         }
     }
 
@@ -188,8 +189,8 @@ private slots:
         const SectionsSaveResult result = saveSections(file, writes);
         QCOMPARE(bytesOf(result.bytes),
                  QByteArray("x\n[A\nBC]\nrtcEnabled=0\n[AXVE]\nrtcEnabled=0\n"));
-        QCOMPARE(result.sections[0].sectline, 2);
-        QCOMPARE(result.sections[1].sectline, 5);
+        QCOMPARE(result.sections[0].sectionLine, 2);
+        QCOMPARE(result.sections[1].sectionLine, 5);
         QCOMPARE(lookupSection(result.bytes, "AXVE").line, 5);
     }
 
@@ -213,7 +214,7 @@ private slots:
         const SectionsSaveResult fits = saveSections(file, writes);
         QCOMPARE(fits.outcome, SaveResult::Outcome::Written);
         QCOMPARE(countLines(fits.bytes), std::size_t(32767));
-        QCOMPARE(fits.sections.back().sectline, 32764);
+        QCOMPARE(fits.sections.back().sectionLine, 32764);
 
         // One game more, with no section yet, would start on line 32768.
         writes.push_back({"ZZZZ", GameSettings{}});
