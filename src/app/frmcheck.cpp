@@ -425,7 +425,9 @@ void frmCheck::keyPressEvent(QKeyEvent *event)
 void frmCheck::openRow(const QModelIndex &index)
 {
     const QModelIndex source = m_proxy->mapToSource(index);
-    emit romChosen(m_model.rows()[std::size_t(source.row())].path);
+    const CheckRow &row = m_model.rows()[std::size_t(source.row())];
+    emit romChosen(row.pathBytes.isEmpty() ? FilePath(row.path)
+                                           : FilePath(row.pathBytes, row.path));
 }
 
 void frmCheck::selectAllThatNeedAttention()

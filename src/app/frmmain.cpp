@@ -505,14 +505,15 @@ void frmMain::setZipitCandidates(const QStringList &candidates)
 
 void frmMain::mnuFileOpen_Click()
 {
-    const QString path =
-        m_ui.chooseFile(UserInterface::DialogKind::Open, QStringLiteral("Open"), romFilter);
-    if (path.isEmpty())
+    // By its bytes: the save file is named from the ROM's name as the system stores it.
+    const FilePath path =
+        m_ui.chooseFilePath(UserInterface::DialogKind::Open, QStringLiteral("Open"), romFilter);
+    if (path.text().isEmpty())
         return;
     openRom(path);
 }
 
-void frmMain::openRom(const QString &path)
+void frmMain::openRom(const FilePath &path)
 {
     const bool gameBefore = gameOpen();
     const RomOpening opening = m_game.readIdentity(path);
@@ -560,7 +561,7 @@ void frmMain::chooseEmulator(const Build &build)
 
 void frmMain::makeSaveFileReadable()
 {
-    makeSaveFileReadableAsked(m_ui, m_game.saveFilePath().text());
+    makeSaveFileReadableAsked(m_ui, m_game.saveFilePath());
     m_game.lookAgain();
     showEmulatorPanel();
 }
@@ -574,7 +575,7 @@ void frmMain::makeEmpty128KSaveFile()
 
 void frmMain::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (droppedRom(event->mimeData()).isEmpty())
+    if (!droppedRom(event->mimeData()))
         event->ignore(); // the cursor says no; nothing is shown
     else
         event->acceptProposedAction();
@@ -582,8 +583,8 @@ void frmMain::dragEnterEvent(QDragEnterEvent *event)
 
 void frmMain::dropEvent(QDropEvent *event)
 {
-    const QString path = droppedRom(event->mimeData());
-    if (path.isEmpty()) {
+    const std::optional<FilePath> path = droppedRom(event->mimeData());
+    if (!path) {
         event->ignore();
         return;
     }
@@ -591,7 +592,7 @@ void frmMain::dropEvent(QDropEvent *event)
     // The drop ends first, so that the program that dragged the file is not kept waiting
     // while a message is shown.
     QMetaObject::invokeMethod(
-        this, [this, path] { openRom(path); }, Qt::QueuedConnection);
+        this, [this, rom = *path] { openRom(rom); }, Qt::QueuedConnection);
 }
 
 void frmMain::setchk()

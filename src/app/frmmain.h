@@ -53,7 +53,7 @@ public:
     void setZipitCandidates(const QStringList &candidates);
 
     // What File > Open does once its dialog has given a path: a ROM image, or an archive.
-    void openRom(const QString &path);
+    void openRom(const FilePath &path);
 
     // Menu commands.
     void mnuFileOpen_Click();

@@ -62,15 +62,17 @@ ZipitLibrary &OpenGame::zipit()
 
 // ---- opening ---------------------------------------------------------------------------
 
-RomOpening OpenGame::readIdentity(const QString &path)
+RomOpening OpenGame::readIdentity(const FilePath &path)
 {
     RomOpening opening;
-    m_record.chosenRom = path;
+    m_record.chosenRom = path.text();
     PendingRom rom;
     RomReadResult read;
-    if (hasZipEnding(path)) {
+    FilePath opened = path;
+    if (hasZipEnding(path.text())) {
         ExtractedEntry entry = extractFirstEntry(path, zipit());
         m_record.chosenRom = entry.archivePath;
+        opened = FilePath(entry.archivePath);
         if (entry.failure) {
             opening.message = entry.failure->message();
             return opening;
@@ -95,7 +97,7 @@ RomOpening OpenGame::readIdentity(const QString &path)
     opening.identity = read.identity;
     m_record.code = read.identity->code;
     m_identity = std::move(read.identity);
-    m_romPath = m_record.chosenRom;
+    m_romPath = opened;
     m_pending = std::move(rom);
     return opening;
 }

@@ -90,7 +90,8 @@ public:
     // whole ROM is read. The first step reads the identity of a ROM image, or of an archive's
     // first entry (extracted into a private folder that stays until the scan), and keeps the
     // file open for the scan. When it fails, the game that was open before stays open.
-    RomOpening readIdentity(const QString &path);
+    // `path` keeps the bytes it was chosen by, which name the save file.
+    RomOpening readIdentity(const FilePath &path);
     // Then the scan of the ROM just identified. `gameShownBefore`: the window showed a game
     // before this one, and it still shows that game's settings when the record has no section.
     QString scan(bool gameShownBefore);
@@ -179,7 +180,7 @@ private:
     std::string m_readElsewhere;     // the file the build reads instead of the file in use
     mutable std::string m_afterSave; // the file a save would write, for the panel
     BuildSurroundingsLook m_surroundings;
-    QString m_romPath; // the image or the archive opened, which names the save file
+    FilePath m_romPath{QString()}; // the image or the archive opened, which names the save file
     QString m_mgbaConfig;
     bool m_mgbaSaveToo = false;
     bool m_mgbaThere = false; // mGBA's file was there when last read or written

@@ -23,6 +23,12 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#ifndef _WIN32
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 using fixtures::readFile;
 using fixtures::writeFile;
 using tamsel::frmMain;
@@ -36,6 +42,50 @@ QByteArray hackRom()
     return fixtures::flashWriterRom("BPRE", {{"FLASH1M_V103", 0x1000}, {"SIIRTC_V001", 0x1040}},
                                     "FLASHEEP");
 }
+
+#ifndef _WIN32
+// A file by the bytes of its name, which need not be valid in the file-name encoding.
+bool writeByName(const QByteArray &name, const QByteArray &bytes)
+{
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0)
+        return false;
+    const bool written =
+        ::write(fd, bytes.constData(), std::size_t(bytes.size())) == ssize_t(bytes.size());
+    return ::close(fd) == 0 && written;
+}
+
+QByteArray readByName(const QByteArray &name)
+{
+    QByteArray bytes;
+    const int fd = ::open(name.constData(), O_RDONLY);
+    if (fd < 0)
+        return "(no such file)";
+    char buffer[65536];
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, qsizetype(got));
+    ::close(fd);
+    return bytes;
+}
+
+// The names in a folder as the system stores them, sorted; Qt's listing leaves out a name that
+// is not valid in the file-name encoding.
+QList<QByteArray> namesIn(const QByteArray &folder)
+{
+    QList<QByteArray> names;
+    if (DIR *dir = ::opendir(folder.constData())) {
+        while (const dirent *entry = ::readdir(dir)) {
+            const QByteArray name = entry->d_name;
+            if (name != "." && name != "..")
+                names << name;
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+#endif
 
 } // namespace
 
@@ -195,6 +245,72 @@ private slots:
         QCOMPARE(readFile(sav() + QStringLiteral(".mgba")), original);
         QVERIFY(panel().cmdReadableSave->isHidden());
         QCOMPARE(m_t->ui.questions.size(), 3);
+    }
+
+    // A ROM whose name is Latin-1 bytes, opened through the dialog by those bytes: the panel
+    // looks for the save file by the name the emulator builds from them, and a command writes
+    // that name or none; never one whose bytes a text conversion replaced.
+    void theSaveFileCommandsKeepTheRomsOwnBytes_data()
+    {
+        QTest::addColumn<QString>("command"); // the panel's button
+        QTest::addColumn<QByteArray>("saveBefore");
+        QTest::addColumn<QByteArray>("saveAfter");
+        QTest::addColumn<QString>("message"); // a part of the one message; empty for none
+
+        const QByteArray mgbaSave = QByteArray(131072, '\x11') + QByteArray(16, '\x22');
+        QTest::newRow("an empty 128K save file is made by the ROM's bytes")
+            << "cmdEmptySave" << QByteArray() << QByteArray(131072, '\xff') << QString();
+        // The replace names its files by text, which cannot hold this name: refused, and said.
+        QTest::newRow("a save file named so is not replaced by another name")
+            << "cmdReadableSave" << mgbaSave << mgbaSave
+            << "its name is not valid in the file-name encoding (";
+    }
+
+    void theSaveFileCommandsKeepTheRomsOwnBytes()
+    {
+#ifdef _WIN32
+        QSKIP("every file name is text on Windows: there are no bytes a name could lose");
+#else
+        QFETCH(QString, command);
+        QFETCH(QByteArray, saveBefore);
+        QFETCH(QByteArray, saveAfter);
+        QFETCH(QString, message);
+
+        const QByteArray folder = QFile::encodeName(m_t->work.path(QStringLiteral("latin1")));
+        QVERIFY(QDir().mkpath(QFile::decodeName(folder)));
+        // QTemporaryDir does not see these names, so they are removed here by their bytes.
+        const auto removeAll = qScopeGuard([&] {
+            for (const QByteArray &name : namesIn(folder))
+                ::unlink((folder + '/' + name).constData());
+            ::rmdir(folder.constData());
+        });
+        const QByteArray romName = "caf\xe9-latin1.gba";
+        const QByteArray saveName = "caf\xe9-latin1.sav";
+        QVERIFY(writeByName(folder + '/' + romName, hackRom()));
+        if (!saveBefore.isNull())
+            QVERIFY(writeByName(folder + '/' + saveName, saveBefore));
+
+        m_t->ui.answer(tamsel::FilePath::ofBytes(folder + '/' + romName));
+        fixtures::trigger(window(), "mnuFileOpen");
+        QCOMPARE(m_t->ui.messages, QStringList());
+        auto *button = window().findChild<QPushButton *>(command);
+        QVERIFY(button);
+        QVERIFY2(!button->isHidden(), qPrintable(panel().txtEmulator->toPlainText()));
+
+        m_t->ui.answerQuestion(true);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(m_t->ui.questions.size(), 1);
+        if (message.isEmpty()) {
+            QCOMPARE(m_t->ui.messages, QStringList());
+        } else {
+            QCOMPARE(m_t->ui.messages.size(), 1);
+            QVERIFY2(m_t->ui.messages.first().contains(message)
+                         && m_t->ui.messages.first().contains(QStringLiteral("caf%E9-latin1.sav")),
+                     qPrintable(m_t->ui.messages.first()));
+        }
+        QCOMPARE(namesIn(folder), (QList<QByteArray>{romName, saveName}));
+        QCOMPARE(readByName(folder + '/' + saveName), saveAfter);
+#endif
     }
 
     // The wx build's vbam.ini in its own folder is read, and never written; one beside a
