@@ -337,6 +337,12 @@ void frmMain::mnusetup_Click()
                         userstore::setupStart(m_game.build()));
     if (path.isEmpty())
         return;
+    useSettingsFileAt(path);
+    showEmulatorPanel();
+}
+
+void frmMain::useSettingsFileAt(const QString &path)
+{
     userstore::writeLocation(path);
     m_game.useSettingsFile(path);
     showGame();
@@ -344,7 +350,6 @@ void frmMain::mnusetup_Click()
     // mean that it was moved.
     m_newSettingsFile = !QFileInfo::exists(path);
     m_game.lookAgain();
-    showEmulatorPanel();
 }
 
 void frmMain::useFileItReads()
@@ -353,11 +358,7 @@ void frmMain::useFileItReads()
     if (path.isEmpty())
         return;
     // Stored as Setup stores a file, and then the game is looked up in it.
-    userstore::writeLocation(path);
-    m_game.useSettingsFile(path);
-    showGame();
-    m_newSettingsFile = !QFileInfo::exists(path);
-    m_game.lookAgain();
+    useSettingsFileAt(path);
     if (gameOpen())
         setchk();
     showEmulatorPanel();
