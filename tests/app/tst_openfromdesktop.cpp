@@ -74,6 +74,20 @@ QString caption(const QByteArray &field)
     return QString::fromLatin1(field);
 }
 
+// Drags `data` over the middle of the window and drops it there, as the window system would;
+// false when the window does not take the drag.
+bool dropInTheMiddle(frmMain &w, QMimeData &data)
+{
+    const QPointF at(w.width() / 2, w.height() / 2);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.windowHandle(), &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.windowHandle(), &drop);
+    return true;
+}
+
 } // namespace
 
 class TestOpenFromDesktop : public QObject {
@@ -325,12 +339,7 @@ private slots:
         QMimeData data;
         data.setData(QStringLiteral("text/uri-list"),
                      "file://" + name.toPercentEncoding("/") + "\r\n");
-        const QPointF at(w.width() / 2, w.height() / 2);
-        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(w.windowHandle(), &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(w.windowHandle(), &drop);
+        QVERIFY(dropInTheMiddle(w, data));
         QTRY_COMPARE(fixtures::caption(w, "Label2"), caption("AXVE"));
         QCOMPARE(ui.messages, QStringList());
         QVERIFY(fixtures::shownSettings(w) == inSection);
@@ -353,12 +362,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(path(QStringLiteral("short.gba")))});
-        const QPointF at(w.width() / 2, w.height() / 2);
-        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(w.windowHandle(), &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(w.windowHandle(), &drop);
+        QVERIFY(dropInTheMiddle(w, data));
         QTRY_COMPARE(ui.messages, viaMenu.messages);
         QCOMPARE(fixtures::caption(w, "Label1"), QStringLiteral("Game Name"));
     }
