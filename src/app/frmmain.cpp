@@ -530,7 +530,7 @@ void frmMain::openRom(const FilePath &path)
 
 void frmMain::showEmulatorPanel()
 {
-    fraEmulator->showView(m_game.emulatorView(shownSettings()));
+    fraEmulator->showContent(m_game.emulatorPanelContent(shownSettings()));
 }
 
 void frmMain::useRomSettings()

@@ -275,18 +275,18 @@ QString OpenGame::fileItReads() const
     return m_surroundings.readsOtherFile() ? m_surroundings.fileRead().reads : QString();
 }
 
-EmulatorView OpenGame::emulatorView(const GameSettings &shown) const
+EmulatorPanelContent OpenGame::emulatorPanelContent(const GameSettings &shown) const
 {
     const GameRecord &record = m_record;
     if (!m_scan)
-        return EmulatorView{};
+        return EmulatorPanelContent{};
     // The captions show the bytes where a ROM's title and code would stand, but the file is no
     // ROM image, and the panel says only that.
     if (m_identity)
         if (const std::optional<QString> why = notARomImage(*m_identity)) {
             QString line = *why;
             line[0] = line[0].toUpper();
-            EmulatorView view;
+            EmulatorPanelContent view;
             view.verdict = (line
                             + QStringLiteral(". The title and code shown are the bytes where "
                                              "a ROM's would stand; no emulator runs this "
@@ -323,8 +323,8 @@ EmulatorView OpenGame::emulatorView(const GameSettings &shown) const
         m_surroundings.panel(*m_scan, after.bytes, after.linesBefore, record.code, own, shown,
                              m_showsPreviousGame, fileThere, savePending);
     if (m_surroundings.build().mgbaFirst)
-        return mgbaView(text, shown);
-    EmulatorView view;
+        return mgbaPanelContent(text, shown);
+    EmulatorPanelContent view;
     view.verdict = text.verdict;
     view.level = text.level;
     view.action = text.action;
@@ -355,7 +355,8 @@ EmulatorView OpenGame::emulatorView(const GameSettings &shown) const
     return view;
 }
 
-EmulatorView OpenGame::mgbaView(const BuildPanelText &text, const GameSettings &shown) const
+EmulatorPanelContent OpenGame::mgbaPanelContent(const BuildPanelText &text,
+                                                const GameSettings &shown) const
 {
     const GameRecord &record = m_record;
     mgba::MgbaBlockInput input;
@@ -372,7 +373,7 @@ EmulatorView OpenGame::mgbaView(const BuildPanelText &text, const GameSettings &
     input.saveFilePath = QDir::toNativeSeparators(m_surroundings.saveFile().path).toStdString();
     input.canUseRom = romRecommendation(*m_scan, shown.flashSize).settings.has_value();
     const mgba::MgbaBlock block = mgba::mgbaBlock(input);
-    EmulatorView view;
+    EmulatorPanelContent view;
     view.verdict = block.verdict;
     view.level = block.level;
     view.action = block.action;

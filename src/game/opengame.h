@@ -60,7 +60,7 @@ struct SaveCommand {
 };
 
 // What the emulator will make of the settings shown, for the panel that says so.
-struct EmulatorView {
+struct EmulatorPanelContent {
     std::string verdict; // the first line: what the game will get, at a glance
     VerdictLevel level = VerdictLevel::Information;
     std::string action; // the second: the one thing to do
@@ -121,12 +121,13 @@ public:
     QString importSection(const QString &configPath);
 
     // What the chosen build will make of `shown` once saved, with the lines a save keeps.
-    EmulatorView emulatorView(const GameSettings &shown) const;
+    EmulatorPanelContent emulatorPanelContent(const GameSettings &shown) const;
     // What makes the chosen build give the game what its ROM needs; none where no section can.
     // The settings shown then count as this game's, not the previous game's.
     std::optional<GameSettings> useRomSettings(const GameSettings &shown);
     // With mGBA chosen: the panel in mGBA's terms alone.
-    EmulatorView mgbaView(const BuildPanelText &text, const GameSettings &shown) const;
+    EmulatorPanelContent mgbaPanelContent(const BuildPanelText &text,
+                                          const GameSettings &shown) const;
 
     // The emulator build the panel speaks of. Choosing one, opening a game and lookAgain look
     // once where the build keeps the save file, and at its own options beside the settings file.
