@@ -66,6 +66,10 @@ QString noticeText(const CheckNotice &notice)
         return QStringLiteral("mGBA's file %1 does not exist, so every ROM is judged as having "
                               "no override.")
             .arg(nativePath(notice.path));
+    case CheckNotice::Cause::NoSettingsFileChosen:
+        return QStringLiteral("no settings file is chosen, and where the emulator reads it is "
+                              "not known here, so every ROM is judged as having no section; "
+                              "name it with --settings.");
     case CheckNotice::Cause::OwnOptionsUnreadable:
         break;
     }

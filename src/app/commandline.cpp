@@ -155,14 +155,23 @@ CommandLine parseCommandLine(const QStringList &arguments)
                        "section written on standard error. A code that ROMs with different "
                        "needs share is never written. Exit status 2 also when the settings file "
                        "cannot be written, or changes under it twice."));
+#ifdef _WIN32
+    // No build's own file is known there: it must have been chosen or be named.
+    const QString settingsDefault =
+        QStringLiteral("default: the one File > Setup chose; where the emulator builds read it "
+                       "on Windows is not known here, so with none chosen, name it");
+#else
+    const QString settingsDefault =
+        QStringLiteral("default: the one File > Setup chose, or else the one the emulator build "
+                       "reads: ~/.config/visualboyadvance-m/vba-over.ini for VBA-M, "
+                       "~/.local/share/visualboyadvance-m/vba-over.ini for its SDL program, "
+                       "~/.vba/vba-over.ini for VisualBoyAdvance 1.8");
+#endif
     const QCommandLineOption settings(
         QStringLiteral("settings"),
-        QStringLiteral("With --check: the settings file to check against (default: the one "
-                       "File > Setup chose, or else the one the emulator build reads: "
-                       "~/.config/visualboyadvance-m/vba-over.ini for VBA-M, "
-                       "~/.local/share/visualboyadvance-m/vba-over.ini for its SDL program, "
-                       "~/.vba/vba-over.ini for VisualBoyAdvance 1.8). A file the build does "
-                       "not read gets the verdict settings_file_not_read."),
+        QStringLiteral("With --check: the settings file to check against (%1). A file the build "
+                       "does not read gets the verdict settings_file_not_read.")
+            .arg(settingsDefault),
         QStringLiteral("FILE"));
     const QCommandLineOption mgba(
         QStringLiteral("mgba"),

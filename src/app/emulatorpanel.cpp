@@ -78,7 +78,7 @@ EmulatorPanel::EmulatorPanel(QWidget *parent)
     cmdEmptySave = second("cmdEmptySave", QStringLiteral("Make an &empty 128K save file"));
 }
 
-void EmulatorPanel::showView(const EmulatorView &view)
+void EmulatorPanel::showContent(const EmulatorPanelContent &view)
 {
     cmdUseFileItReads->setVisible(view.button == PanelAction::UseFileItReads);
     cmdReadableSave->setVisible(view.offerReadableSave

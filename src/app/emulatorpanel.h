@@ -24,7 +24,7 @@ public:
 
     // Shows the view; "Use the ROM's settings" is enabled when `view.canUseRom`, and of the
     // other buttons only the one the view's action calls for is shown.
-    void showView(const EmulatorView &view);
+    void showContent(const EmulatorPanelContent &view);
 
     QLabel *lblVerdictIcon = nullptr;
     QLabel *lblVerdict = nullptr;

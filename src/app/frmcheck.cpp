@@ -144,6 +144,10 @@ QString noticeSentence(const CheckNotice &notice)
         return QStringLiteral("mGBA's file %1 does not exist: every game is judged as having no "
                               "override.")
             .arg(native(notice.path));
+    case CheckNotice::Cause::NoSettingsFileChosen:
+        return QStringLiteral("No settings file is chosen, and where the emulator reads it is not "
+                              "known here: every game is judged as having no section. Choose "
+                              "it with File > Setup.");
     case CheckNotice::Cause::OwnOptionsUnreadable:
         break;
     }
@@ -421,7 +425,9 @@ void frmCheck::keyPressEvent(QKeyEvent *event)
 void frmCheck::openRow(const QModelIndex &index)
 {
     const QModelIndex source = m_proxy->mapToSource(index);
-    emit romChosen(m_model.rows()[std::size_t(source.row())].path);
+    const CheckRow &row = m_model.rows()[std::size_t(source.row())];
+    emit romChosen(row.pathBytes.isEmpty() ? FilePath(row.path)
+                                           : FilePath(row.pathBytes, row.path));
 }
 
 void frmCheck::selectAllThatNeedAttention()

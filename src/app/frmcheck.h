@@ -57,7 +57,7 @@ public:
 
 signals:
     // The player asked for this ROM to be opened.
-    void romChosen(const QString &path);
+    void romChosen(const tamsel::FilePath &path);
     // An apply or an undo wrote the settings file (or mGBA's).
     void settingsFileWritten();
 

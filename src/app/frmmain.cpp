@@ -11,9 +11,9 @@
 #include "userstore.h"
 
 #include "emulator/builds.h"
+#include "emulator/settingsplaces.h"
 #include "files/bytetext.h"
 #include "game/messages.h"
-#include "mgbafile/configlocation.h"
 #include "rom/zipitlibrary.h"
 
 #include <QAction>
@@ -330,13 +330,19 @@ void frmMain::mnuHelpAbout_Click()
 
 void frmMain::mnusetup_Click()
 {
-    // The dialog opens in the folder where the chosen build reads the file. It takes a name
-    // that is not there yet, and the first save makes the file.
+    // The dialog opens in the folder where the chosen build reads the file, where Tamsel knows
+    // it. It takes a name that is not there yet, and the first save makes the file.
     const QString path =
         m_ui.chooseFile(UserInterface::DialogKind::OpenOrNew, QStringLiteral("Open"), setupFilter,
-                        userstore::defaultSettingsFile(m_game.build()));
+                        userstore::setupStart(m_game.build()));
     if (path.isEmpty())
         return;
+    useSettingsFileAt(path);
+    showEmulatorPanel();
+}
+
+void frmMain::useSettingsFileAt(const QString &path)
+{
     userstore::writeLocation(path);
     m_game.useSettingsFile(path);
     showGame();
@@ -344,7 +350,6 @@ void frmMain::mnusetup_Click()
     // mean that it was moved.
     m_newSettingsFile = !QFileInfo::exists(path);
     m_game.lookAgain();
-    showEmulatorPanel();
 }
 
 void frmMain::useFileItReads()
@@ -353,11 +358,7 @@ void frmMain::useFileItReads()
     if (path.isEmpty())
         return;
     // Stored as Setup stores a file, and then the game is looked up in it.
-    userstore::writeLocation(path);
-    m_game.useSettingsFile(path);
-    showGame();
-    m_newSettingsFile = !QFileInfo::exists(path);
-    m_game.lookAgain();
+    useSettingsFileAt(path);
     if (gameOpen())
         setchk();
     showEmulatorPanel();
@@ -366,7 +367,7 @@ void frmMain::useFileItReads()
 void frmMain::mnuMgbaFile_Click()
 {
     // The usual place is offered when a file stands there and no file is chosen yet.
-    const QString usual = mgba::usualMgbaConfigPath();
+    const QString usual = usualMgbaConfigPath();
     QString path;
     if (userstore::readMgbaConfig().isEmpty() && QFileInfo(usual).isFile()
         && m_ui.askYesNo(QStringLiteral("mGBA's configuration file is at %1. Use it?").arg(usual)))
@@ -505,14 +506,15 @@ void frmMain::setZipitCandidates(const QStringList &candidates)
 
 void frmMain::mnuFileOpen_Click()
 {
-    const QString path =
-        m_ui.chooseFile(UserInterface::DialogKind::Open, QStringLiteral("Open"), romFilter);
-    if (path.isEmpty())
+    // By its bytes: the save file is named from the ROM's name as the system stores it.
+    const FilePath path =
+        m_ui.chooseFilePath(UserInterface::DialogKind::Open, QStringLiteral("Open"), romFilter);
+    if (path.text().isEmpty())
         return;
     openRom(path);
 }
 
-void frmMain::openRom(const QString &path)
+void frmMain::openRom(const FilePath &path)
 {
     const bool gameBefore = gameOpen();
     const RomOpening opening = m_game.readIdentity(path);
@@ -528,7 +530,7 @@ void frmMain::openRom(const QString &path)
 
 void frmMain::showEmulatorPanel()
 {
-    fraEmulator->showView(m_game.emulatorView(shownSettings()));
+    fraEmulator->showContent(m_game.emulatorPanelContent(shownSettings()));
 }
 
 void frmMain::useRomSettings()
@@ -560,7 +562,7 @@ void frmMain::chooseEmulator(const Build &build)
 
 void frmMain::makeSaveFileReadable()
 {
-    makeSaveFileReadableAsked(m_ui, m_game.saveFilePath().text());
+    makeSaveFileReadableAsked(m_ui, m_game.saveFilePath());
     m_game.lookAgain();
     showEmulatorPanel();
 }
@@ -574,7 +576,7 @@ void frmMain::makeEmpty128KSaveFile()
 
 void frmMain::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (droppedRom(event->mimeData()).isEmpty())
+    if (!droppedRom(event->mimeData()))
         event->ignore(); // the cursor says no; nothing is shown
     else
         event->acceptProposedAction();
@@ -582,8 +584,8 @@ void frmMain::dragEnterEvent(QDragEnterEvent *event)
 
 void frmMain::dropEvent(QDropEvent *event)
 {
-    const QString path = droppedRom(event->mimeData());
-    if (path.isEmpty()) {
+    const std::optional<FilePath> path = droppedRom(event->mimeData());
+    if (!path) {
         event->ignore();
         return;
     }
@@ -591,7 +593,7 @@ void frmMain::dropEvent(QDropEvent *event)
     // The drop ends first, so that the program that dragged the file is not kept waiting
     // while a message is shown.
     QMetaObject::invokeMethod(
-        this, [this, path] { openRom(path); }, Qt::QueuedConnection);
+        this, [this, rom = *path] { openRom(rom); }, Qt::QueuedConnection);
 }
 
 void frmMain::setchk()

@@ -53,7 +53,7 @@ public:
     void setZipitCandidates(const QStringList &candidates);
 
     // What File > Open does once its dialog has given a path: a ROM image, or an archive.
-    void openRom(const QString &path);
+    void openRom(const FilePath &path);
 
     // Menu commands.
     void mnuFileOpen_Click();
@@ -93,6 +93,8 @@ public:
     void makeEmpty128KSaveFile();
     // Makes the file the chosen build reads the settings file in use, stored as Setup would.
     void useFileItReads();
+    // Stores `path` as the settings file in use, as Setup does, and looks the game up in it.
+    void useSettingsFileAt(const QString &path);
 
     // Another window wrote the settings file: the open game is looked up again.
     void settingsFileChanged();

@@ -3,6 +3,7 @@
 #include "frmmain.h"
 #include "userinterface.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace tamsel::Module1 {
@@ -13,15 +14,31 @@ namespace {
 QtUserInterface dialogs;
 }
 
-void Main(const QString &romFile)
+namespace {
+
+// The path made absolute as a file dialog gives it; a name that has no text of its own keeps
+// its bytes.
+FilePath absolute(const FilePath &file)
+{
+    const QByteArray bytes = file.bytes();
+    if (encodeFileName(file.text()) == bytes)
+        return QFileInfo(file.text()).absoluteFilePath();
+    if (bytes.startsWith('/'))
+        return file;
+    return FilePath::ofBytes(encodeFileName(QDir::currentPath()) + '/' + bytes);
+}
+
+} // namespace
+
+void Main(const FilePath &romFile)
 {
     mainform = new frmMain(dialogs);
     mainform->setAttribute(Qt::WA_DeleteOnClose);
     dialogs.setOwner(mainform);
     mainform->show();
     // A file dialog gives a full path; so does this, relative to where the program started.
-    if (!romFile.isEmpty())
-        mainform->openRom(QFileInfo(romFile).absoluteFilePath());
+    if (!romFile.text().isEmpty())
+        mainform->openRom(absolute(romFile));
 }
 
 } // namespace tamsel::Module1

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/filepath.h"
+
 #include <QString>
 
 namespace tamsel {
@@ -12,8 +14,8 @@ namespace Module1 {
 extern frmMain *mainform;
 
 // Makes and shows the main window; then opens `romFile`, when one is given, as File > Open
-// would open it.
-void Main(const QString &romFile = QString());
+// would open it, by its bytes where they were given.
+void Main(const FilePath &romFile = QString());
 
 } // namespace Module1
 

@@ -8,16 +8,16 @@
 
 namespace tamsel {
 
-QString droppedRom(const QMimeData *data)
+std::optional<FilePath> droppedRom(const QMimeData *data)
 {
     if (!data || !data->hasUrls())
-        return {};
+        return std::nullopt;
     const QList<QUrl> urls = data->urls();
     if (urls.size() != 1 || !urls.first().isLocalFile())
-        return {};
-    const QString path = urls.first().toLocalFile();
-    if (!hasRomEnding(path) || QFileInfo(path).isDir())
-        return {};
+        return std::nullopt;
+    const FilePath path = localFilePath(urls.first());
+    if (!hasRomEnding(path.text()) || QFileInfo(path.text()).isDir())
+        return std::nullopt;
     return path;
 }
 

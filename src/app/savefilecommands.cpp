@@ -1,5 +1,6 @@
 #include "savefilecommands.h"
 
+#include "files/newfile.h"
 #include "savefile/savefile.h"
 #include "userinterface.h"
 
@@ -17,9 +18,10 @@ QString native(const QString &path)
 
 } // namespace
 
-bool makeSaveFileReadableAsked(UserInterface &ui, const QString &savePath)
+bool makeSaveFileReadableAsked(UserInterface &ui, const FilePath &save)
 {
-    const std::int64_t keep = sizeWithoutClock(QFileInfo(savePath).size());
+    const QString &savePath = save.text();
+    const std::int64_t keep = sizeWithoutClock(fileStatus(save).size);
     const QString question =
         QStringLiteral("Make the save file readable by VBA-M?\n\n%1 is mGBA's save with the 16 "
                        "bytes of its clock. It is kept as %2, and %1 becomes its first %3 "
@@ -28,7 +30,7 @@ bool makeSaveFileReadableAsked(UserInterface &ui, const QString &savePath)
             .arg(keep);
     if (!ui.askYesNo(question))
         return false;
-    if (const std::optional<Failure> failure = makeSaveFileReadableByVbam(savePath)) {
+    if (const std::optional<Failure> failure = makeSaveFileReadableByVbam(save)) {
         ui.showMessage(failure->message());
         return false;
     }

@@ -14,7 +14,7 @@ class UserInterface;
 
 // Keeps mGBA's save with clock bytes at `savePath` as <savePath>.mgba and makes the save file its
 // flash bytes alone.
-bool makeSaveFileReadableAsked(UserInterface &ui, const QString &savePath);
+bool makeSaveFileReadableAsked(UserInterface &ui, const FilePath &savePath);
 
 // A blank flash 128K save file at `savePath`, only ever as a new file.
 bool makeEmpty128KSaveFileAsked(UserInterface &ui, const FilePath &savePath);

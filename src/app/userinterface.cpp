@@ -22,10 +22,13 @@ QStringList dialogNameFilters(const QString &filter)
     return result;
 }
 
-QString QtUserInterface::chooseFile(DialogKind kind, const QString &title, const QString &filter,
-                                    const QString &start)
+namespace {
+
+// Runs the file dialog for `kind`; true when a file was chosen.
+bool chooseIn(QFileDialog &dialog, UserInterface::DialogKind kind, const QString &filter,
+              const QString &start)
 {
-    QFileDialog dialog(m_owner, title);
+    using DialogKind = UserInterface::DialogKind;
     dialog.setObjectName(QStringLiteral("dlgCommonDialog"));
     dialog.setNameFilters(dialogNameFilters(filter));
     if (kind == DialogKind::Save) {
@@ -48,9 +51,28 @@ QString QtUserInterface::chooseFile(DialogKind kind, const QString &title, const
         if (folder == file.absoluteDir())
             dialog.selectFile(file.fileName());
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+}
+
+} // namespace
+
+QString QtUserInterface::chooseFile(DialogKind kind, const QString &title, const QString &filter,
+                                    const QString &start)
+{
+    QFileDialog dialog(m_owner, title);
+    if (!chooseIn(dialog, kind, filter, start))
         return {};
     return dialog.selectedFiles().constFirst();
+}
+
+FilePath QtUserInterface::chooseFilePath(DialogKind kind, const QString &title,
+                                         const QString &filter, const QString &start)
+{
+    QFileDialog dialog(m_owner, title);
+    if (!chooseIn(dialog, kind, filter, start) || dialog.selectedUrls().isEmpty())
+        return QString();
+    // The URL keeps the bytes of a name that the text of selectedFiles() would replace.
+    return localFilePath(dialog.selectedUrls().constFirst());
 }
 
 QString QtUserInterface::chooseFolder(const QString &title)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/filepath.h"
+
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -20,6 +22,15 @@ public:
     // folder the dialog opens in and whose name it offers; empty for the dialog's own choice.
     virtual QString chooseFile(DialogKind kind, const QString &title, const QString &filter,
                                const QString &start = {}) = 0;
+
+    // The same, the chosen file named by the bytes the system names it by: a file name that is
+    // not valid in the file-name encoding (Latin-1 bytes) has no text that opens it. Empty
+    // text when the user cancelled.
+    virtual FilePath chooseFilePath(DialogKind kind, const QString &title, const QString &filter,
+                                    const QString &start = {})
+    {
+        return chooseFile(kind, title, filter, start);
+    }
 
     // The chosen folder's full path, or empty text when the user cancelled.
     virtual QString chooseFolder(const QString &title) = 0;
@@ -65,6 +76,8 @@ public:
 
     QString chooseFile(DialogKind kind, const QString &title, const QString &filter,
                        const QString &start = {}) override;
+    FilePath chooseFilePath(DialogKind kind, const QString &title, const QString &filter,
+                            const QString &start = {}) override;
     QString chooseFolder(const QString &title) override;
     void showMessage(const QString &text) override;
     bool askYesNo(const QString &text) override;

@@ -3,7 +3,6 @@
 #include "emulator/builds.h"
 #include "emulator/settingsplaces.h"
 #include "files/filepath.h"
-#include "mgbafile/configlocation.h"
 #include "version.h"
 
 #include <QCoreApplication>
@@ -145,7 +144,7 @@ QString mgbaConfigOrDefault(const Build &build)
     const QString stored = readMgbaConfig();
     if (!stored.isEmpty() || !build.mgbaFirst)
         return stored;
-    return mgba::usualMgbaConfigPath();
+    return usualMgbaConfigPath();
 }
 
 void writeSaveForMgba(bool on)
@@ -188,15 +187,12 @@ QString locationOrDefault(const Build &build)
 
 QString defaultSettingsFile(const Build &build)
 {
-    const PlaceEnvironment environment = currentPlaceEnvironment();
-    for (const Build *each : {&build, &defaultBuild()}) {
-        const QString own = buildSettingsFile(*each, environment);
-        if (!own.isEmpty())
-            return own;
-    }
-    // Where no place of any build is known on this system: the home folder, since a standard
-    // user on Windows cannot make a file in the root of C:.
-    return QDir::toNativeSeparators(QDir(homeFolder()).filePath(QStringLiteral("vba-over.ini")));
+    return tamsel::defaultSettingsFile(build, currentPlaceEnvironment());
+}
+
+QString setupStart(const Build &build)
+{
+    return tamsel::setupStart(build, currentPlaceEnvironment());
 }
 
 QString defaultSettingsFile()

@@ -71,10 +71,12 @@ QString locationOrDefault();
 QString locationOrDefault(const Build &build);
 
 // The file the build reads at its own place (vba-over.ini in VBA-M's configuration folder, in
-// ~/.vba for VisualBoyAdvance 1.8): a file where no build looks is a save that reaches nothing.
-// A build that reads none, or whose places are not known here, gets VBA-M's.
+// ~/.vba for VisualBoyAdvance 1.8), for this user; empty where Tamsel cannot know it (see
+// settingsplaces.h).
 QString defaultSettingsFile(const Build &build);
 QString defaultSettingsFile();
+// Where File > Setup opens for this user.
+QString setupStart(const Build &build);
 
 // A single-precision value as decimal text, with no decimal point when it is whole.
 QString formatSingle(float value);

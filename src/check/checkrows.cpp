@@ -135,6 +135,7 @@ std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms, const Build
         const QString path = decodeFileName(checked.path.c_str());
         if (!checked.rom.scan) {
             rows.push_back(unreadableRow(path, checked.rom.failure->reason));
+            rows.back().pathBytes = QByteArray::fromStdString(checked.path);
             continue;
         }
         const RomIdentity &identity = *checked.rom.identity;
@@ -146,6 +147,7 @@ std::vector<CheckRow> checkRows(const std::vector<CheckedRom> &roms, const Build
 
         CheckRow row;
         row.path = path;
+        row.pathBytes = QByteArray::fromStdString(checked.path);
         row.code = headerText(identity.code);
         row.title = headerText(identity.title);
         row.libraries = libraryNames(scan);

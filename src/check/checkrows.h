@@ -33,9 +33,10 @@ struct CheckedRom {
 // One row of the report. The columns, with their stable names, are those of reportColumns.
 struct CheckRow {
     QString path;
-    QString code;      // the header's four bytes, one character per byte
-    QString title;     // the same, trailing zero bytes and blanks cut
-    QString libraries; // the library names found, in offset order, each once
+    QByteArray pathBytes; // the bytes it is opened by, which the text may not hold
+    QString code;         // the header's four bytes, one character per byte
+    QString title;        // the same, trailing zero bytes and blanks cut
+    QString libraries;    // the library names found, in offset order, each once
     std::optional<int> sectionLine;
     QString saveFile; // its size and what it forces; empty when there is none
     QString applies;  // what the emulator gives the game

@@ -94,7 +94,11 @@ std::optional<CheckRefusal> CheckSession::open()
         m_reads = read.reads;
         m_readsExists = read.readsExists;
     }
-    ReadResult settings = readWholeFile(m_setup.settingsFile);
+    ReadResult settings;
+    if (m_setup.settingsFile.isEmpty())
+        m_notices.push_back({CheckNotice::Cause::NoSettingsFileChosen, {}, {}});
+    else
+        settings = readWholeFile(m_setup.settingsFile);
     if (settings.failure && settings.failure->number == error::fileNotFound)
         m_notices.push_back(
             {CheckNotice::Cause::NoSettingsFile, m_setup.settingsFile, settings.failure->reason});
@@ -198,9 +202,13 @@ void CheckSession::judge()
 
 std::optional<Failure> CheckSession::readSettings()
 {
-    // None where the file is not there: it holds no section.
+    // None where the file is not there, or none is chosen: it holds no section.
     const auto readOne = [](const QString &path,
                             std::shared_ptr<const std::string> &bytes) -> std::optional<Failure> {
+        if (path.isEmpty()) {
+            bytes.reset();
+            return std::nullopt;
+        }
         ReadResult read = readWholeFile(path);
         if (read.failure && read.failure->number == error::fileNotFound) {
             bytes.reset();
@@ -286,6 +294,15 @@ ApplyReport CheckSession::apply(const std::optional<std::set<QString>> &chosen,
     using Outcome = ApplyReport::Outcome;
     ApplyReport report;
     const QString shownPath = native(m_setup.settingsFile);
+    if (m_setup.settingsFile.isEmpty()
+        && !choice(rowsForApply(), chosen, false).plan.sections.empty()) {
+        report.outcome = Outcome::Refused;
+        report.failures << QStringLiteral("no settings file is chosen, and where the emulator "
+                                          "reads it is not known here, so nothing is written: "
+                                          "name it with --settings or choose it with File > "
+                                          "Setup.");
+        return report;
+    }
     ApplyChoice current;
     for (int attempt = 1;; ++attempt) {
         current = choice(rowsForApply(), chosen, attempt > 1);

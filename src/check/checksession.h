@@ -48,7 +48,13 @@ struct CheckRefusal {
 // Something a check reports without stopping: a file that is not there, or options taken as
 // shipped.
 struct CheckNotice {
-    enum class Cause { NoSettingsFile, NoMgbaFile, OwnOptionsUnreadable } cause;
+    enum class Cause {
+        NoSettingsFile,
+        NoMgbaFile,
+        OwnOptionsUnreadable,
+        // None was named, and Tamsel cannot know the one the build reads.
+        NoSettingsFileChosen,
+    } cause;
     QString path;
     QString reason;
 };

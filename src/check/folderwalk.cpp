@@ -22,6 +22,17 @@
 
 namespace tamsel {
 
+namespace {
+
+// The row of a link to a folder that is not followed.
+std::string folderLinkOut(const std::string &target)
+{
+    return "it is a symbolic link to " + target
+           + ", a folder outside the folder checked: not followed, so no ROM in it is checked";
+}
+
+} // namespace
+
 #ifdef _WIN32
 namespace {
 
@@ -113,13 +124,16 @@ public:
             if (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
                 target = finalPath(wide(path));
                 if (!inside(keyOf(target))) {
-                    // Not followed; but a ROM's name still gets a row that says why.
+                    // Not followed; but a ROM's name still gets a row that says why, and so
+                    // does a folder, whose games go unchecked.
                     if (hasRomEnding(entry.name))
                         out.files.push_back(
                             {path, target.empty() ? "it is a symbolic link that leads to no file"
                                                   : "it is a symbolic link to " + utf8(target)
                                                         + ", outside the folder checked, and "
                                                           "is not followed there"});
+                    else if (!target.empty() && (entry.attributes & FILE_ATTRIBUTE_DIRECTORY))
+                        out.files.push_back({path, folderLinkOut(utf8(target))});
                     continue;
                 }
             }
@@ -242,13 +256,18 @@ public:
             }
             if (S_ISLNK(info.st_mode)) {
                 const std::string target = canonical(path);
-                if (target.empty() || !inside(target) || ::stat(path.c_str(), &info) != 0) {
+                const bool leads = !target.empty() && ::stat(path.c_str(), &info) == 0;
+                if (!leads || !inside(target)) {
+                    // Not followed; but a ROM's name still gets a row that says why, and so
+                    // does a folder, whose games go unchecked.
                     if (hasRomEnding(name))
                         out.files.push_back(
                             {path, target.empty() ? "it is a symbolic link that leads to no file"
                                                   : "it is a symbolic link to " + target
                                                         + ", outside the folder checked, and "
                                                           "is not followed there"});
+                    else if (leads && S_ISDIR(info.st_mode))
+                        out.files.push_back({path, folderLinkOut(target)});
                     continue;
                 }
             }

@@ -5,10 +5,11 @@
 
 namespace tamsel {
 
-// A .gba or .zip file found below the folder, or a folder below it that could not be listed.
+// A .gba or .zip file found below the folder, a folder below it that could not be listed, or a
+// link to a folder outside it, which is not followed.
 struct FoundFile {
     std::string path;    // the folder as given, joined with the names that lead here
-    std::string problem; // why it cannot be read, or the folder listed; empty for a ROM file
+    std::string problem; // why it cannot be read, listed or followed; empty for a ROM file
     bool folder = false; // a folder that could not be listed
 };
 
@@ -22,7 +23,8 @@ struct FolderWalk {
 // folder reached along several ways is taken once, the first time. A name ending in ".gba"
 // that is not a regular file (a pipe, a device) is listed too, so that its row says what it is,
 // and so is a ROM's name that is a link out of the folder or to nothing, or whose path is too
-// long to open: every ROM the folder names gets a row.
+// long to open: every ROM the folder names gets a row. A link to a folder outside gets one
+// too, since the ROMs in it are not checked.
 // Paths are in the system's file-name encoding (UTF-8 on Windows), joined with the native
 // separator. Files are told apart by their device and inode, or on Windows by their full path
 // with links and junctions resolved.

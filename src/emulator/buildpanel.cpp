@@ -345,12 +345,26 @@ std::string fileReadLine(const BuildPanelInput &input)
                + (read.readsExists ? "the file it reads." : "no settings file.");
         break;
     case SettingsFileRead::State::NotKnown:
+        if (input.inUsePath.empty())
+            return "Where " + name
+                   + " looks for the settings file on this system is not known here, and no "
+                     "file is chosen: choose the vba-over.ini it reads with File > Setup.";
         return "Where " + name
                + " looks for the settings file was not tried here; what follows "
                  "takes "
                + input.inUsePath + " as the file it reads.";
     case SettingsFileRead::State::ReadsNone:
         return name + " does not read the settings file.";
+    case SettingsFileRead::State::BesideProgram: {
+        const std::string mark(read.evidence == Evidence::ReadFromSource ? sourceMark : "");
+        text = name + " reads the vba-over.ini in the folder of its own program (its .exe)" + mark
+               + ", a folder Tamsel cannot know: ";
+        if (input.inUsePath.empty())
+            return text + "choose that file with File > Setup; until then no file is in use.";
+        return text + "if " + input.inUsePath
+               + " is not that file, choose that one with File > Setup. What follows takes "
+               + input.inUsePath + " as the file it reads.";
+    }
     }
     if (read.evidence == Evidence::ReadFromSource)
         text += sourceMark;
@@ -426,6 +440,15 @@ void decide(BuildPanelText &text, const BuildPanelInput &input, const RomNeeds &
     } else {
         text.action = "No setting gives it on this build: see below.";
     }
+    // With no file in use and none Tamsel can know, File > Setup comes before any save.
+    const bool placeUnknown =
+        input.inUsePath.empty() && input.fileRead
+        && (input.fileRead->state == SettingsFileRead::State::NotKnown
+            || input.fileRead->state == SettingsFileRead::State::BesideProgram);
+    if (placeUnknown && text.button == PanelAction::UseRomSettings)
+        text.action = "Choose the vba-over.ini " + std::string(input.build->name)
+                      + " reads with File > Setup; then press \"Use the ROM's settings\" and "
+                        "choose File > Save.";
 }
 
 } // namespace

@@ -38,6 +38,24 @@ constexpr SettingsPlace vba18Places[] = {
     {Platform::Linux, Folder::Home, ".vba"},
     {Platform::Linux, Folder::Absolute, "/etc"},
 };
+// VBA-M was neither run nor read on Windows here, and nothing here names its folder there: its
+// rows list no Windows place.
+
+// The Windows program reads and writes vba-over.ini in the folder of its own .exe, and nowhere
+// else: read from its source (1.8.0, src/win32: MainWnd::FileRun, GameOverrides), not run.
+constexpr SettingsPlace vba18WindowsPlaces[] = {
+    {Platform::Windows, Folder::Program, {}, fromSource},
+};
+// mGBA's config.ini: run on Linux. On Windows and macOS its places are only what is said of
+// them (beside its program where a portable.ini stands, else its folder under %APPDATA%): its
+// source was not at hand to read, and it was not run there.
+constexpr Evidence notVerified = Evidence::NotVerified;
+constexpr SettingsPlace mgbaPlaces[] = {
+    {Platform::Linux, Folder::ConfigHome, "mgba"},
+    {Platform::Windows, Folder::Program, {}, notVerified, "portable.ini"},
+    {Platform::Windows, Folder::AppData, "mGBA", notVerified},
+    {Platform::MacOs, Folder::Home, "Library/Application Support/mGBA", notVerified},
+};
 
 // The rules come from running each build on the flash-writing ROM and measuring its save file,
 // except where a rule is marked read from the source.
@@ -162,6 +180,7 @@ constexpr Build table[] = {
         .saveFileDecidesSize = {true, fromSource},
         .destroysMgbaClockSave = {true, fromSource},
         .saveFileDecidesType = {false, fromSource},
+        .settingsPlaces = vba18WindowsPlaces,
     },
     {
         .shortName = "mgba",
@@ -187,7 +206,9 @@ constexpr Build table[] = {
         .destroysMgbaClockSave = {false},
         .mgbaFirst = true,
         // Its own config.ini instead.
+        .settingsPlaces = mgbaPlaces,
         .readsSettingsFile = false,
+        .fileName = "config.ini",
     },
 };
 

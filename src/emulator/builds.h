@@ -11,8 +11,10 @@
 namespace tamsel {
 
 // How a rule of a build is known: it was run and its save file measured, or it was read from
-// the emulator's source and not run. What rests on the second says so.
-enum class Evidence { Measured, ReadFromSource };
+// the emulator's source and not run. What rests on the second says so. A place may also be
+// known only by what is said of it, neither run nor read here: such a place counts only where
+// the emulator's file is found in it.
+enum class Evidence { Measured, ReadFromSource, NotVerified };
 
 template <typename T> struct Rule {
     T value;
@@ -32,10 +34,12 @@ enum class Automatic {
     FirstUse,  // what the game first uses: flash 64K, SRAM or EEPROM; no clock of its own
 };
 
-// The systems a build's places are given for.
-enum class Platform { Linux, Windows };
+// The systems a build's places are given for. A build with no place of its own on macOS is
+// taken to look where it looks on Linux: none was run there.
+enum class Platform { Linux, Windows, MacOs };
 
-// One place where a build looks for vba-over.ini, in a folder named by how the build finds it.
+// One place where a build looks for the file it reads, in a folder named by how the build finds
+// it.
 struct SettingsPlace {
     Platform platform;
     enum class Folder {
@@ -44,9 +48,14 @@ struct SettingsPlace {
         DataHome,   // $XDG_DATA_HOME (an absolute one), else ~/.local/share; then `below`
         Home,       // the home folder; then `below`
         Absolute,   // `below` as it stands
+        AppData,    // %APPDATA% as set, else AppData\Roaming in the home; then `below`
+        Program,    // the folder of the emulator's own program, which Tamsel knows only if told
     } folder;
     std::string_view below = {};
     Evidence evidence = Evidence::Measured;
+    // The place counts only while this file stands in it (mGBA's portable.ini beside its
+    // program).
+    std::string_view onlyWith = {};
 };
 
 // One emulator build and what it does with a game's section, its own options and the save file.
@@ -99,11 +108,13 @@ struct Build {
     // Where the build loses every save of an EEPROM game (it writes an empty save file), the
     // versions that do, in words; empty where none does.
     std::string_view losesEepromSaves = {};
-    // Where it looks for the settings file, in its order, for each platform: the first that is
-    // there is the one it reads. A build that reads none (mGBA) has none; a platform with no
-    // place listed is one where the build's places were not measured.
+    // Where it looks for the file it reads (`fileName`), in its order, for each platform: the
+    // first that is there is the one it reads. A platform with no place listed is one where the
+    // build's places were neither measured nor read. mGBA reads no settings file: its places
+    // are those of its own config.ini.
     std::span<const SettingsPlace> settingsPlaces = {};
     bool readsSettingsFile = true;
+    std::string_view fileName = "vba-over.ini";
 };
 
 // The memory a save file of `size` bytes stands for where its size decides the kind; none for

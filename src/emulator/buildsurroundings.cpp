@@ -4,13 +4,13 @@
 
 namespace tamsel {
 
-void BuildSurroundingsLook::look(const Build &build, const QString &romPath,
+void BuildSurroundingsLook::look(const Build &build, const FilePath &romPath,
                                  const QString &settingsPath, const QString &home,
                                  const PlaceEnvironment &places)
 {
     m_build = &build;
     m_saveFile =
-        romPath.isEmpty() ? SaveFileLook{} : lookForSaveFile(build.savePlace, romPath, home);
+        romPath.text().isEmpty() ? SaveFileLook{} : lookForSaveFile(build.savePlace, romPath, home);
     // The wx build keeps its vbam.ini in its own folder, wherever the file in use is.
     const QString own = buildSettingsFile(build, places);
     m_ownOptions = build.readsOwnOptions.value ? findOwnOptions(own.isEmpty() ? settingsPath : own)

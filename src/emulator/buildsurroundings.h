@@ -20,7 +20,7 @@ namespace tamsel {
 // and one read of a vbam.ini where the build has one.
 class BuildSurroundingsLook {
 public:
-    void look(const Build &build, const QString &romPath, const QString &settingsPath,
+    void look(const Build &build, const FilePath &romPath, const QString &settingsPath,
               const QString &home, const PlaceEnvironment &places = currentPlaceEnvironment());
 
     // Whether the build reads the settings file in use, as the last look found.

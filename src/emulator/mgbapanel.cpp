@@ -124,6 +124,9 @@ MgbaBlock mgbaBlock(const MgbaBlockInput &input)
         block.action = "Nothing to do.";
     else if (gives)
         block.action = "Choose File > Save: it writes the game's override into mGBA's file.";
+    else if (input.configPath.empty())
+        block.action = "Choose mGBA's config.ini with File > mGBA's File; then press \"Use the "
+                       "ROM's settings\" and choose File > Save.";
     else if (!input.afterSave)
         block.action = "Turn on File > Save for mGBA Too; then press \"Use the ROM's settings\" "
                        "and choose File > Save.";
@@ -137,7 +140,11 @@ MgbaBlock mgbaBlock(const MgbaBlockInput &input)
     details.push_back("mGBA's own list of games comes first: where it has this game, that "
                       "decides, whatever config.ini says.");
     std::string nowLine = "Now: ";
-    if (!input.configExists)
+    // Where mGBA keeps it is not known here (Windows, where none is at its usual place).
+    if (input.configPath.empty())
+        nowLine += "mGBA's config.ini is not chosen and none was found where mGBA is said to "
+                   "keep it; without an override of its own, mGBA";
+    else if (!input.configExists)
         nowLine += "there is no " + input.configPath + " yet, so mGBA";
     else if (!input.now.hasOverride)
         nowLine += input.configPath + " has no override for the game, so mGBA";
@@ -150,7 +157,7 @@ MgbaBlock mgbaBlock(const MgbaBlockInput &input)
             "After File > Save: the override will say "
             + (input.afterSaveLines.empty() ? std::string("nothing") : input.afterSaveLines)
             + ", and mGBA will give the game " + gets + ".");
-    else if (!input.afterSave)
+    else if (!input.afterSave && !input.configPath.empty())
         details.push_back("File > Save does not write mGBA's file now (File > Save for mGBA "
                           "Too is off).");
     if (outcome.flash128KLost)

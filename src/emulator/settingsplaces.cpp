@@ -9,8 +9,6 @@ namespace tamsel {
 
 namespace {
 
-const QString settingsFileName = QStringLiteral("vba-over.ini");
-
 // An XDG folder as set, when it is absolute; else its default below the home folder.
 QString xdgFolder(const QString &set, const QString &home, const QString &fallback)
 {
@@ -58,54 +56,160 @@ bool sameFile(const QString &a, const QString &b)
 PlaceEnvironment currentPlaceEnvironment()
 {
     PlaceEnvironment environment;
-#ifdef Q_OS_WIN
+#if defined(Q_OS_WIN)
     environment.platform = Platform::Windows;
+#elif defined(Q_OS_MACOS)
+    environment.platform = Platform::MacOs;
 #endif
     environment.home = homeFolder();
     environment.configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
     environment.dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    environment.appData = qEnvironmentVariable("APPDATA");
     return environment;
 }
 
 std::vector<SettingsPlace> placesOf(const Build &build, const PlaceEnvironment &environment)
 {
-    std::vector<SettingsPlace> places;
-    for (const SettingsPlace &place : build.settingsPlaces)
-        if (place.platform == environment.platform)
-            places.push_back(place);
+    const auto on = [&build](Platform platform) {
+        std::vector<SettingsPlace> places;
+        for (const SettingsPlace &place : build.settingsPlaces)
+            if (place.platform == platform)
+                places.push_back(place);
+        return places;
+    };
+    std::vector<SettingsPlace> places = on(environment.platform);
+    if (places.empty() && environment.platform == Platform::MacOs)
+        return on(Platform::Linux);
     return places;
 }
 
 QString placeFolder(const SettingsPlace &place, const PlaceEnvironment &environment)
 {
+    QString folder;
     switch (place.folder) {
     case SettingsPlace::Folder::Current:
         return {};
     case SettingsPlace::Folder::ConfigHome:
-        return join(xdgFolder(environment.configHome, environment.home, QStringLiteral(".config")),
-                    place.below);
+        folder =
+            join(xdgFolder(environment.configHome, environment.home, QStringLiteral(".config")),
+                 place.below);
+        break;
     case SettingsPlace::Folder::DataHome:
-        return join(
-            xdgFolder(environment.dataHome, environment.home, QStringLiteral(".local/share")),
-            place.below);
+        folder =
+            join(xdgFolder(environment.dataHome, environment.home, QStringLiteral(".local/share")),
+                 place.below);
+        break;
     case SettingsPlace::Folder::Home:
-        return join(environment.home, place.below);
+        folder = join(environment.home, place.below);
+        break;
     case SettingsPlace::Folder::Absolute:
-        return join(QString(), place.below);
+        // As it stands: joined to an empty folder it would begin with "//", a network path on
+        // Windows.
+        folder =
+            QDir::cleanPath(QString::fromUtf8(place.below.data(), qsizetype(place.below.size())));
+        break;
+    case SettingsPlace::Folder::AppData:
+        // Windows always sets it; without it, its usual place in the home folder.
+        folder = join(environment.appData.isEmpty()
+                          ? QDir::cleanPath(environment.home + QStringLiteral("/AppData/Roaming"))
+                          : QDir::cleanPath(QDir::fromNativeSeparators(environment.appData)),
+                      place.below);
+        break;
+    case SettingsPlace::Folder::Program:
+        if (environment.programFolder.isEmpty())
+            return {};
+        folder = join(QDir::cleanPath(QDir::fromNativeSeparators(environment.programFolder)),
+                      place.below);
+        break;
     }
-    return {};
+    if (!place.onlyWith.empty()
+        && !QFileInfo::exists(QDir(folder).filePath(
+            QString::fromUtf8(place.onlyWith.data(), qsizetype(place.onlyWith.size())))))
+        return {};
+    return folder;
+}
+
+namespace {
+
+QString fileNameOf(const Build &build)
+{
+    return QString::fromUtf8(build.fileName.data(), qsizetype(build.fileName.size()));
+}
+
+// A program folder Tamsel has not been shown, where the place does not hang on a file of its own.
+bool unseenProgram(const SettingsPlace &place, const PlaceEnvironment &environment)
+{
+    return place.folder == SettingsPlace::Folder::Program && place.onlyWith.empty()
+           && environment.programFolder.isEmpty();
+}
+
+} // namespace
+
+OwnFile ownFileOf(const Build &build, const PlaceEnvironment &environment)
+{
+    OwnFile own;
+    for (const SettingsPlace &place : placesOf(build, environment)) {
+        if (unseenProgram(place, environment)) {
+            own.besideUnseenProgram = true;
+            own.evidence = place.evidence;
+            return own;
+        }
+        const QString folder = placeFolder(place, environment);
+        if (folder.isEmpty())
+            continue;
+        const QString file = QDir(folder).filePath(fileNameOf(build));
+        // A place only said to be the emulator's is taken where its file is found.
+        if (place.evidence == Evidence::NotVerified && !QFileInfo(file).isFile())
+            continue;
+        own.path = QDir::toNativeSeparators(file);
+        own.evidence = place.evidence;
+        return own;
+    }
+    return own;
 }
 
 QString buildSettingsFile(const Build &build, const PlaceEnvironment &environment)
 {
     if (!build.readsSettingsFile)
         return {};
-    for (const SettingsPlace &place : placesOf(build, environment)) {
-        const QString folder = placeFolder(place, environment);
-        if (!folder.isEmpty())
-            return QDir::toNativeSeparators(QDir(folder).filePath(settingsFileName));
+    return ownFileOf(build, environment).path;
+}
+
+QString defaultSettingsFile(const Build &build, const PlaceEnvironment &environment)
+{
+    for (const Build *each : {&build, &defaultBuild()}) {
+        if (!each->readsSettingsFile)
+            continue;
+        const OwnFile own = ownFileOf(*each, environment);
+        if (!own.path.isEmpty())
+            return own.path;
+        // Another build's file is one this build does not read.
+        if (own.besideUnseenProgram)
+            return {};
     }
     return {};
+}
+
+QString setupStart(const Build &build, const PlaceEnvironment &environment)
+{
+    const QString own = defaultSettingsFile(build, environment);
+    if (!own.isEmpty())
+        return own;
+    // Not the folder Tamsel was started in, and no name where no build looks.
+    return QDir::toNativeSeparators(QDir::cleanPath(environment.home) + QLatin1Char('/'));
+}
+
+QString mgbaConfigFile(const PlaceEnvironment &environment)
+{
+    for (const Build &build : builds())
+        if (build.mgbaFirst)
+            return ownFileOf(build, environment).path;
+    return {};
+}
+
+QString usualMgbaConfigPath()
+{
+    return mgbaConfigFile(currentPlaceEnvironment());
 }
 
 SettingsFileRead settingsFileRead(const Build &build, const QString &inUse,
@@ -120,13 +224,22 @@ SettingsFileRead settingsFileRead(const Build &build, const QString &inUse,
     // build looks in.
     std::optional<SettingsPlace> first;
     for (const SettingsPlace &place : placesOf(build, environment)) {
+        if (!first && unseenProgram(place, environment)) {
+            read.state = SettingsFileRead::State::BesideProgram;
+            read.evidence = place.evidence;
+            read.currentFolder = false;
+            return read;
+        }
         const QString folder = placeFolder(place, environment);
         if (folder.isEmpty()) {
-            read.currentFolder = true;
+            if (place.folder == SettingsPlace::Folder::Current)
+                read.currentFolder = true;
             continue;
         }
-        const QString file = QDir(folder).filePath(settingsFileName);
+        const QString file = QDir(folder).filePath(fileNameOf(build));
         const bool there = QFileInfo(file).isFile();
+        if (place.evidence == Evidence::NotVerified && !there)
+            continue;
         if (!first || there) {
             first = place;
             read.reads = QDir::toNativeSeparators(file);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace tamsel {
 
@@ -54,6 +55,19 @@ FilePath FilePath::ofBytes(const QByteArray &bytes)
 QByteArray FilePath::bytes() const
 {
     return m_bytesGiven ? m_bytes : encodeFileName(m_text);
+}
+
+FilePath localFilePath(const QUrl &url)
+{
+#ifdef _WIN32
+    // Every name there is text; the bytes are its UTF-8.
+    return FilePath(url.toLocalFile());
+#else
+    if (!url.host().isEmpty())
+        return FilePath(url.toLocalFile());
+    return FilePath::ofBytes(
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+#endif
 }
 
 } // namespace tamsel

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QUrl;
+
 #ifdef _WIN32
 #include <string>
 #endif
@@ -53,5 +55,10 @@ private:
     QByteArray m_bytes;
     bool m_bytesGiven = false;
 };
+
+// A local file's URL (a file dialog's choice, a drop) as a path by the bytes it names, which
+// its percent-encoding keeps even where they are not valid in the file-name encoding and a
+// QString would replace them.
+FilePath localFilePath(const QUrl &url);
 
 } // namespace tamsel

@@ -12,7 +12,6 @@
 #include "files/filepath.h"
 #include "files/wholefile.h"
 #include "mgbafile/configfile.h"
-#include "mgbafile/configlocation.h"
 #include "rom/zipitlibrary.h"
 #include "settingsfile/lines.h"
 
@@ -63,15 +62,17 @@ ZipitLibrary &OpenGame::zipit()
 
 // ---- opening ---------------------------------------------------------------------------
 
-RomOpening OpenGame::readIdentity(const QString &path)
+RomOpening OpenGame::readIdentity(const FilePath &path)
 {
     RomOpening opening;
-    m_record.chosenRom = path;
+    m_record.chosenRom = path.text();
     PendingRom rom;
     RomReadResult read;
-    if (hasZipEnding(path)) {
+    FilePath opened = path;
+    if (hasZipEnding(path.text())) {
         ExtractedEntry entry = extractFirstEntry(path, zipit());
         m_record.chosenRom = entry.archivePath;
+        opened = FilePath(entry.archivePath);
         if (entry.failure) {
             opening.message = entry.failure->message();
             return opening;
@@ -96,7 +97,7 @@ RomOpening OpenGame::readIdentity(const QString &path)
     opening.identity = read.identity;
     m_record.code = read.identity->code;
     m_identity = std::move(read.identity);
-    m_romPath = m_record.chosenRom;
+    m_romPath = opened;
     m_pending = std::move(rom);
     return opening;
 }
@@ -125,6 +126,12 @@ GameLookup OpenGame::lookup()
     // mGBA's file is read first, because the panel shows its override whatever the settings
     // file holds. Its message is shown only where the settings file gave none.
     const QString mgbaMessage = readMgba();
+    // No file chosen and none the build reads that Tamsel can know: no section, and start-up
+    // has said to choose one.
+    if (m_record.settingsPath.isEmpty()) {
+        lookup.message = mgbaMessage;
+        return lookup;
+    }
     const LookupReport report = m_file.lookup(m_record.settingsPath, m_record.code);
     if (report.failure) {
         // The counts stay as the lookup before left them: this one counted no line.
@@ -165,6 +172,10 @@ SaveCommand OpenGame::saveAll(const GameSettings &shown,
                               const std::function<bool(const QString &question)> &ask)
 {
     SaveCommand command;
+    if (m_record.settingsPath.isEmpty()) {
+        command.message = message::text(message::chooseLocation);
+        return command;
+    }
     // mGBA's override is written too, unless it differs from what Save would write and the user
     // chooses to keep it. A file that cannot be read stops the save before anything is written.
     bool alsoMgba = m_mgbaSaveToo;
@@ -197,9 +208,8 @@ SaveCommand OpenGame::saveAll(const GameSettings &shown,
     if (alsoMgba) {
         // mGBA's own folder is made by the first save, as mgba-sdl never makes it; a folder
         // chosen elsewhere that is gone is the user's to make.
-        const bool ownPlace =
-            QDir::cleanPath(QDir::fromNativeSeparators(m_mgbaConfig))
-            == QDir::cleanPath(QDir::fromNativeSeparators(mgba::usualMgbaConfigPath()));
+        const bool ownPlace = QDir::cleanPath(QDir::fromNativeSeparators(m_mgbaConfig))
+                              == QDir::cleanPath(QDir::fromNativeSeparators(usualMgbaConfigPath()));
         if (const std::optional<Failure> failure =
                 ownPlace ? makeFolderOf(m_mgbaConfig) : std::nullopt)
             command.message =
@@ -265,18 +275,18 @@ QString OpenGame::fileItReads() const
     return m_surroundings.readsOtherFile() ? m_surroundings.fileRead().reads : QString();
 }
 
-EmulatorView OpenGame::emulatorView(const GameSettings &shown) const
+EmulatorPanelContent OpenGame::emulatorPanelContent(const GameSettings &shown) const
 {
     const GameRecord &record = m_record;
     if (!m_scan)
-        return EmulatorView{};
+        return EmulatorPanelContent{};
     // The captions show the bytes where a ROM's title and code would stand, but the file is no
     // ROM image, and the panel says only that.
     if (m_identity)
         if (const std::optional<QString> why = notARomImage(*m_identity)) {
             QString line = *why;
             line[0] = line[0].toUpper();
-            EmulatorView view;
+            EmulatorPanelContent view;
             view.verdict = (line
                             + QStringLiteral(". The title and code shown are the bytes where "
                                              "a ROM's would stand; no emulator runs this "
@@ -313,8 +323,8 @@ EmulatorView OpenGame::emulatorView(const GameSettings &shown) const
         m_surroundings.panel(*m_scan, after.bytes, after.linesBefore, record.code, own, shown,
                              m_showsPreviousGame, fileThere, savePending);
     if (m_surroundings.build().mgbaFirst)
-        return mgbaView(text, shown);
-    EmulatorView view;
+        return mgbaPanelContent(text, shown);
+    EmulatorPanelContent view;
     view.verdict = text.verdict;
     view.level = text.level;
     view.action = text.action;
@@ -345,7 +355,8 @@ EmulatorView OpenGame::emulatorView(const GameSettings &shown) const
     return view;
 }
 
-EmulatorView OpenGame::mgbaView(const BuildPanelText &text, const GameSettings &shown) const
+EmulatorPanelContent OpenGame::mgbaPanelContent(const BuildPanelText &text,
+                                                const GameSettings &shown) const
 {
     const GameRecord &record = m_record;
     mgba::MgbaBlockInput input;
@@ -362,7 +373,7 @@ EmulatorView OpenGame::mgbaView(const BuildPanelText &text, const GameSettings &
     input.saveFilePath = QDir::toNativeSeparators(m_surroundings.saveFile().path).toStdString();
     input.canUseRom = romRecommendation(*m_scan, shown.flashSize).settings.has_value();
     const mgba::MgbaBlock block = mgba::mgbaBlock(input);
-    EmulatorView view;
+    EmulatorPanelContent view;
     view.verdict = block.verdict;
     view.level = block.level;
     view.action = block.action;

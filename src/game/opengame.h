@@ -60,7 +60,7 @@ struct SaveCommand {
 };
 
 // What the emulator will make of the settings shown, for the panel that says so.
-struct EmulatorView {
+struct EmulatorPanelContent {
     std::string verdict; // the first line: what the game will get, at a glance
     VerdictLevel level = VerdictLevel::Information;
     std::string action; // the second: the one thing to do
@@ -90,7 +90,8 @@ public:
     // whole ROM is read. The first step reads the identity of a ROM image, or of an archive's
     // first entry (extracted into a private folder that stays until the scan), and keeps the
     // file open for the scan. When it fails, the game that was open before stays open.
-    RomOpening readIdentity(const QString &path);
+    // `path` keeps the bytes it was chosen by, which name the save file.
+    RomOpening readIdentity(const FilePath &path);
     // Then the scan of the ROM just identified. `gameShownBefore`: the window showed a game
     // before this one, and it still shows that game's settings when the record has no section.
     QString scan(bool gameShownBefore);
@@ -120,12 +121,13 @@ public:
     QString importSection(const QString &configPath);
 
     // What the chosen build will make of `shown` once saved, with the lines a save keeps.
-    EmulatorView emulatorView(const GameSettings &shown) const;
+    EmulatorPanelContent emulatorPanelContent(const GameSettings &shown) const;
     // What makes the chosen build give the game what its ROM needs; none where no section can.
     // The settings shown then count as this game's, not the previous game's.
     std::optional<GameSettings> useRomSettings(const GameSettings &shown);
     // With mGBA chosen: the panel in mGBA's terms alone.
-    EmulatorView mgbaView(const BuildPanelText &text, const GameSettings &shown) const;
+    EmulatorPanelContent mgbaPanelContent(const BuildPanelText &text,
+                                          const GameSettings &shown) const;
 
     // The emulator build the panel speaks of. Choosing one, opening a game and lookAgain look
     // once where the build keeps the save file, and at its own options beside the settings file.
@@ -179,7 +181,7 @@ private:
     std::string m_readElsewhere;     // the file the build reads instead of the file in use
     mutable std::string m_afterSave; // the file a save would write, for the panel
     BuildSurroundingsLook m_surroundings;
-    QString m_romPath; // the image or the archive opened, which names the save file
+    FilePath m_romPath{QString()}; // the image or the archive opened, which names the save file
     QString m_mgbaConfig;
     bool m_mgbaSaveToo = false;
     bool m_mgbaThere = false; // mGBA's file was there when last read or written

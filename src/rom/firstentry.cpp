@@ -104,8 +104,9 @@ FirstEntryName firstEntryName(const FilePath &archive)
     return entryNameIn(file, archive.text());
 }
 
-ExtractedEntry extractFirstEntry(const QString &archivePath, ZipitLibrary &zipit)
+ExtractedEntry extractFirstEntry(const FilePath &archive, ZipitLibrary &zipit)
 {
+    const QString &archivePath = archive.text();
     ExtractedEntry entry;
     entry.archivePath = archivePath;
     auto refuse = [&](const QString &why) {
@@ -113,7 +114,7 @@ ExtractedEntry extractFirstEntry(const QString &archivePath, ZipitLibrary &zipit
         return std::move(entry);
     };
 
-    FirstEntryName first = firstEntryName(archivePath);
+    FirstEntryName first = firstEntryName(archive);
     if (first.name)
         entry.entryName = bytesAsText(*first.name);
     if (first.failure) {
@@ -122,8 +123,9 @@ ExtractedEntry extractFirstEntry(const QString &archivePath, ZipitLibrary &zipit
     }
     const std::optional<std::string> &name = first.name;
     // The entry's name goes to zipit as the archive stores it, in whatever encoding that is.
-    const QByteArray encodedArchive = encodeFileName(archivePath);
-    if (decodeFileName(encodedArchive) != archivePath)
+    const QByteArray encodedArchive = archive.bytes();
+    if (decodeFileName(encodedArchive) != archivePath
+        || encodeFileName(archivePath) != encodedArchive)
         return refuse(QStringLiteral("its name cannot be handed to the zipit library unchanged"));
     if (!zipit.load())
         return refuse(zipit.errorString());

@@ -64,6 +64,8 @@ FirstEntryName firstEntryName(const FilePath &archive);
 // Finds the first entry's name in the archive (the shortest run ending in ".gba" after the
 // first local header), checks it with the path rule, and has zipit extract it. Every step
 // that fails says why; nothing is extracted when a check fails.
-ExtractedEntry extractFirstEntry(const QString &archivePath, ZipitLibrary &zipit);
+// An archive whose name's bytes have no text that gives them back is refused: zipit hands its
+// name back as text.
+ExtractedEntry extractFirstEntry(const FilePath &archive, ZipitLibrary &zipit);
 
 } // namespace tamsel

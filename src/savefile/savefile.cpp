@@ -90,9 +90,15 @@ QString keptMgbaSavePath(const QString &savePath)
     return savePath + QStringLiteral(".mgba");
 }
 
-std::optional<Failure> makeSaveFileReadableByVbam(const QString &savePath)
+std::optional<Failure> makeSaveFileReadableByVbam(const FilePath &save)
 {
     const QString command = QStringLiteral("Could not make the save file readable by VBA-M");
+    const QString &savePath = save.text();
+    if (encodeFileName(savePath) != save.bytes())
+        return Failure::of(command, savePath,
+                           QStringLiteral("its name is not valid in the file-name encoding (%1), "
+                                          "and the file can be replaced only by a name that is")
+                               .arg(QString::fromLatin1(save.bytes().toPercentEncoding("/"))));
     removeLeftNewFiles(savePath, PendingReplacement::Links::WriteThrough);
     ReadResult read = readWholeFile(savePath);
     if (read.failure)

@@ -34,8 +34,9 @@ QString keptMgbaSavePath(const QString &savePath);
 // Keeps the mGBA save with clock bytes at `savePath` under keptMgbaSavePath, as a new file
 // (never over one that is there), then replaces the save file by its first 131072 (or 65536)
 // bytes through a new file and a rename. A failure leaves the save file as it was and no kept
-// copy behind.
-std::optional<Failure> makeSaveFileReadableByVbam(const QString &savePath);
+// copy behind. A save file whose name's bytes have no text that gives them back is refused,
+// since the replace names its files by text (QSaveFile).
+std::optional<Failure> makeSaveFileReadableByVbam(const FilePath &save);
 
 // 131072 bytes of 0xFF, a blank flash 128K chip, as a new file at `savePath`; never over a file
 // that is there.

@@ -20,6 +20,11 @@
 #include <QTableView>
 #include <QtTest>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 using checkroms::image;
 using checkroms::put;
 using fixtures::readFile;
@@ -185,6 +190,57 @@ private slots:
         QCOMPARE(fixtures::caption(m_f->window, "Label2"), QStringLiteral("AXPE"));
         QCOMPARE(fixtures::caption(m_f->window, "Label1"), QStringLiteral("POKEMON SAPP"));
         QVERIFY(fixtures::record(m_f->window).hasSection);
+    }
+
+    // A link to a folder outside is not followed; the window's row says so, as the command
+    // line's does, and the ROM in it is not read.
+    void aLinkToAFolderOutsideHasItsRow()
+    {
+#ifdef _WIN32
+        QSKIP("QFile::link makes shortcut files there, which are no links to follow");
+#else
+        const QString outside = m_f->work.path("elsewhere");
+        put(outside + "/far.gba", image("FAR AWAY", "FARR", "SRAM_V113"));
+        m_folder = m_f->work.path("roms");
+        put(m_folder + "/emerald.gba", image("POKEMON EMER", "BPEE", "FLASH1M_V103 SIIRTC_V001"));
+        QVERIFY(QFile::link(outside, m_folder + "/more"));
+        writeFile(m_f->work.ini(), lfSettings);
+        frmCheck &check = open();
+        QCOMPARE(shownNames(check), (QStringList{"more", "emerald.gba"}));
+        QCOMPARE(verdictOf(check, "more"), QStringLiteral("unreadable"));
+        QVERIFY2(cellOf(check, "more", "note")
+                     .contains("a folder outside the folder checked: not followed"),
+                 qPrintable(cellOf(check, "more", "note")));
+        QCOMPARE(verdictOf(check, "emerald.gba"), QStringLiteral("ok"));
+#endif
+    }
+
+    // A ROM named in Latin-1 bytes is opened from its row by those bytes, which the row's
+    // text has lost.
+    void doubleClickOpensANameThatIsNotText()
+    {
+#ifdef _WIN32
+        QSKIP("every file name is text on Windows");
+#else
+        m_folder = m_f->work.path("roms");
+        put(m_folder + "/emerald.gba", image("POKEMON EMER", "BPEE", "FLASH1M_V103 SIIRTC_V001"));
+        const QByteArray name = QFile::encodeName(m_folder) + "/sapph\xefre.gba";
+        const auto removeIt = qScopeGuard([&] { ::unlink(name.constData()); });
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        const QByteArray rom = image("POKEMON SAPP", "AXPE", "SRAM_V113");
+        QCOMPARE(::write(fd, rom.constData(), std::size_t(rom.size())), ssize_t(rom.size()));
+        ::close(fd);
+        writeFile(m_f->work.ini(), lfSettings);
+        frmCheck &check = open();
+        QCOMPARE(check.model().rowCount(), 2);
+        const int sapphire = int(shownNames(check).indexOf(QFile::decodeName("sapph\xefre.gba")));
+        QVERIFY2(sapphire >= 0, qPrintable(shownNames(check).join(',')));
+        emit check.tblRows->activated(check.proxy().index(sapphire, 0));
+        QCOMPARE(m_f->ui.messages, QStringList());
+        QCOMPARE(fixtures::caption(m_f->window, "Label2"), QStringLiteral("AXPE"));
+        QVERIFY(fixtures::record(m_f->window).hasSection);
+#endif
     }
 
     void applyToTheSelectedGamesAndUndo()

@@ -6,7 +6,7 @@
 #include "testenvironment.h"
 #include "windowcontrols.h"
 
-#include "mgbafile/configlocation.h"
+#include "emulator/settingsplaces.h"
 
 #include <QtTest>
 
@@ -242,7 +242,7 @@ private slots:
         QCOMPARE(fixtures::action(w, "mnuSaveForMgba")->isChecked(),
                  build == QLatin1String("mgba"));
 #ifdef _WIN32
-        const QString mgbaConfig = tamsel::mgba::usualMgbaConfigPath();
+        const QString mgbaConfig = tamsel::usualMgbaConfigPath();
 #else
         const QString mgbaConfig = QDir::home().filePath(".config/mgba/config.ini");
 #endif

@@ -6,10 +6,12 @@
 #include "testenvironment.h"
 #include "windowcontrols.h"
 
+#include "commandline.h"
 #include "frmmain.h"
 #include "game/messages.h"
 #include "module1.h"
 #include "userstore.h"
+#include "window.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -17,6 +19,11 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QtTest>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 using namespace tamsel;
 
@@ -65,6 +72,20 @@ private:
 QString caption(const QByteArray &field)
 {
     return QString::fromLatin1(field);
+}
+
+// Drags `data` over the middle of the window and drops it there, as the window system would;
+// false when the window does not take the drag.
+bool dropInTheMiddle(frmMain &w, QMimeData &data)
+{
+    const QPointF at(w.width() / 2, w.height() / 2);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.windowHandle(), &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.windowHandle(), &drop);
+    return true;
 }
 
 } // namespace
@@ -136,6 +157,46 @@ private slots:
         QVERIFY(fixtures::shownSettings(*Module1::mainform) == inSection);
         QVERIFY(fixtures::record(*Module1::mainform).hasSection);
         QCOMPARE(fixtures::record(*Module1::mainform).chosenRom, path(file));
+    }
+
+    // A FILE whose name is Latin-1 bytes, as a file manager passes it: the start-up takes the
+    // argument's bytes, which the command line's text has lost, and opens the game by them.
+    void startUpOpensANameThatIsNotText_data()
+    {
+        QTest::addColumn<bool>("relative");
+        QTest::newRow("a full path") << false;
+        QTest::newRow("a path relative to where it started") << true;
+    }
+
+    void startUpOpensANameThatIsNotText()
+    {
+#ifdef _WIN32
+        QSKIP("every file name is text on Windows");
+#else
+        QFETCH(bool, relative);
+        const QByteArray name = "rub\xe9.gba";
+        const QByteArray full = QFile::encodeName(path(QString())) + '/' + name;
+        const int fd = ::open(full.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        const auto removeIt = qScopeGuard([&] { ::unlink(full.constData()); });
+        QFile rom;
+        QVERIFY(rom.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        QVERIFY(rom.write(fixtures::romImage("POKEMON RUBY", "AXVE")) > 0);
+        rom.close();
+        if (relative)
+            QVERIFY(QDir::setCurrent(path(QString())));
+
+        QByteArray file = relative ? name : full;
+        const char *argv[] = {"tamsel", file.constData()};
+        const CommandLine command = parseCommandLine(argumentsOf(2, argv));
+        QCOMPARE(command.action, CommandLine::Action::Start);
+        QVERIFY(QFile::encodeName(command.file) != file); // the text lost the byte
+        MessageBoxes boxes;
+        Module1::Main(fileArgument(2, argv, command.file));
+        QCOMPARE(boxes.texts(), QStringList());
+        QCOMPARE(fixtures::caption(*Module1::mainform, "Label2"), caption("AXVE"));
+        QVERIFY(fixtures::shownSettings(*Module1::mainform) == inSection);
+#endif
     }
 
     void startUpWithoutAFileOpensNothing()
@@ -255,6 +316,36 @@ private slots:
         QVERIFY(!ui.unansweredDialog);
     }
 
+    // A file manager sends the name's own bytes, percent-encoded; a name that is not valid in
+    // the file-name encoding (Latin-1 bytes) is opened by them, not by the text Qt makes.
+    void dropOfANameThatIsNotText()
+    {
+#ifdef _WIN32
+        QSKIP("every file name is text on Windows");
+#else
+        const QByteArray name = QFile::encodeName(path(QStringLiteral("r"))) + "ub\xe9.gba";
+        QFile rom;
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        const auto removeIt = qScopeGuard([&] { ::unlink(name.constData()); });
+        QVERIFY(rom.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        QVERIFY(rom.write(fixtures::romImage("POKEMON RUBY", "AXVE")) > 0);
+        rom.close();
+
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QMimeData data;
+        data.setData(QStringLiteral("text/uri-list"),
+                     "file://" + name.toPercentEncoding("/") + "\r\n");
+        QVERIFY(dropInTheMiddle(w, data));
+        QTRY_COMPARE(fixtures::caption(w, "Label2"), caption("AXVE"));
+        QCOMPARE(ui.messages, QStringList());
+        QVERIFY(fixtures::shownSettings(w) == inSection);
+#endif
+    }
+
     // A dropped file that cannot be opened says what File > Open would say of it.
     void dropGivesFileOpensMessage()
     {
@@ -271,12 +362,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(path(QStringLiteral("short.gba")))});
-        const QPointF at(w.width() / 2, w.height() / 2);
-        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(w.windowHandle(), &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(w.windowHandle(), &drop);
+        QVERIFY(dropInTheMiddle(w, data));
         QTRY_COMPARE(ui.messages, viaMenu.messages);
         QCOMPARE(fixtures::caption(w, "Label1"), QStringLiteral("Game Name"));
     }

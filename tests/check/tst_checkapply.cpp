@@ -384,6 +384,34 @@ private slots:
             QCOMPARE(row.verdict, tamsel::BuildVerdict::Ok);
     }
 
+    // No settings file named and none Tamsel can know (VBA-M on Windows): every ROM is judged
+    // as having no section, it says so, and the apply writes nothing anywhere.
+    void noSettingsFileChosenWritesNothing()
+    {
+        const QString folder = romFolder("none chosen");
+        tamsel::CheckSetup setup = setupOf(folder, QString());
+        setup.build = tamsel::findBuild("vba-1.8"); // no detection: a section is needed
+        tamsel::CheckSession session(setup);
+        QVERIFY(!session.open());
+        QCOMPARE(session.notices().size(), std::size_t(1));
+        QCOMPARE(int(session.notices().front().cause),
+                 int(tamsel::CheckNotice::Cause::NoSettingsFileChosen));
+        session.read();
+        QCOMPARE(session.rows().size(), std::size_t(3));
+        bool suggested = false;
+        for (const tamsel::CheckRow &row : session.rows()) {
+            QVERIFY(!row.sectionLine);
+            suggested = suggested || row.suggested.has_value();
+        }
+        QVERIFY(suggested);
+        const QStringList before = QDir(folder).entryList(QDir::Files);
+        const tamsel::ApplyReport report = session.apply();
+        QCOMPARE(report.outcome, tamsel::ApplyReport::Outcome::Refused);
+        QVERIFY2(report.failures.join(' ').contains("no settings file is chosen"),
+                 qPrintable(report.failures.join(' ')));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), before);
+    }
+
     // Another program writes the file after the rows are judged and before the apply writes:
     // once, and the rows are judged again and written into its file; again on the second
     // try, and nothing is written, the message naming the file (--apply then exits 2). The

@@ -232,11 +232,17 @@ private slots:
                                "mgba (default: the one chosen in the window, or vbam-2.2)."),
                  qPrintable(help));
         // Where each build reads the settings file, which --settings defaults to.
+#ifdef _WIN32
+        // No build's own file is known on Windows: the help says to name it.
+        QVERIFY2(help.contains("on Windows is not known here, so with none chosen, name it)."),
+                 qPrintable(help));
+#else
         QVERIFY2(help.contains("or else the one the emulator build reads: "
                                "~/.config/visualboyadvance-m/vba-over.ini for VBA-M, "
                                "~/.local/share/visualboyadvance-m/vba-over.ini for its SDL "
                                "program, ~/.vba/vba-over.ini for VisualBoyAdvance 1.8)."),
                  qPrintable(help));
+#endif
     }
 
     // 1.8 has no detection by names: a game that names no save library gets what it first

@@ -769,7 +769,9 @@ private slots:
         // The ROMs behind a link out of the folder or to nothing are not read, but they have
         // their rows, and a ROM not read is no success.
         QCOMPARE(run.exitCode, 1);
-        QCOMPARE(codes, (QStringList{"", "", "DEEP", "PACK", "UPPR"}));
+        // The link to the folder outside has its row too, since its ROM goes unchecked.
+        QCOMPARE(codes, (QStringList{"", "", "", "DEEP", "PACK", "UPPR"}));
+        QCOMPARE(rows.value("link-out").value("verdict"), QStringLiteral("unreadable"));
         QCOMPARE(rows.value("a/Packed.ZIP").value("title"), QStringLiteral("PACKED"));
         QCOMPARE(rows.value("UPPER.GBA").value("title"), QStringLiteral("UPPER"));
         QCOMPARE(rows.value("out-link.gba").value("verdict"), QStringLiteral("unreadable"));
@@ -778,6 +780,82 @@ private slots:
         QCOMPARE(rows.value("dangling.gba").value("verdict"), QStringLiteral("unreadable"));
         QVERIFY2(rows.value("dangling.gba").value("note").contains("leads to no file"),
                  qPrintable(rows.value("dangling.gba").value("note")));
+#endif
+    }
+
+    // Each kind of link in the folder: a ROM's name, or a folder, that is not followed has a
+    // row that says so, and counts as a ROM not read; any other link has none of its own.
+    void linksHaveTheirRows_data()
+    {
+        QTest::addColumn<QString>("name");   // of the link in the folder checked
+        QTest::addColumn<QString>("target"); // "out/..." outside it, "in/..." inside it
+        QTest::addColumn<QString>("note");   // a part of the link's note; empty: no row
+
+        QTest::newRow("a ROM outside") << "far.gba"
+                                       << "out/far.gba"
+                                       << "outside the folder checked, and is not followed";
+        QTest::newRow("a folder outside")
+            << "more"
+            << "out"
+            << "a folder outside the folder checked: not followed, so no ROM in it is checked";
+        QTest::newRow("a folder outside, named as an archive")
+            << "more.zip"
+            << "out"
+            << "outside the folder checked, and is not followed";
+        QTest::newRow("the folder above the folder checked")
+            << "parent"
+            << ".."
+            << "a folder outside the folder checked: not followed";
+        QTest::newRow("nothing, named as a ROM") << "gone.gba"
+                                                 << "out/gone.gba"
+                                                 << "a symbolic link that leads to no file";
+        QTest::newRow("a folder inside, after it") << "the-same"
+                                                   << "in/sub" << QString();
+        QTest::newRow("the folder checked itself") << "self"
+                                                   << "in" << QString();
+        QTest::newRow("a file outside that is no ROM") << "notes"
+                                                       << "out/notes.txt" << QString();
+        QTest::newRow("nothing, named as no ROM") << "gone"
+                                                  << "out/gone" << QString();
+    }
+
+    void linksHaveTheirRows()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, target);
+        QFETCH(QString, note);
+#ifdef _WIN32
+        QSKIP("QFile::link makes shortcut files there, which are no links to follow");
+#else
+        const QString base = freshFolder(QStringLiteral("links"));
+        const QString outside = base + QStringLiteral("/out");
+        const QString folder = base + QStringLiteral("/in");
+        put(outside + QStringLiteral("/far.gba"), image("FAR", "FARR", "SRAM_V113"));
+        put(outside + QStringLiteral("/notes.txt"), "not a ROM");
+        put(folder + QStringLiteral("/sub/near.gba"), image("NEAR", "NEAR", "SRAM_V113"));
+        QVERIFY(QFile::link(target == QLatin1String("..") ? base : base + '/' + target,
+                            folder + '/' + name));
+
+        const Run run = runProgram(
+            {QStringLiteral("--check"), folder, QStringLiteral("--format"), QStringLiteral("csv")});
+        const auto rows = rowsByPath(run.out, folder);
+        QCOMPARE(rows.value("sub/near.gba").value("verdict"), QStringLiteral("ok"));
+        if (note.isEmpty()) {
+            // Nothing more: the ROM reached through a link inside is read once.
+            QCOMPARE(rows.keys(), QStringList{"sub/near.gba"});
+            QCOMPARE(run.exitCode, 0);
+            return;
+        }
+        QCOMPARE(rows.keys(), (QStringList{name, "sub/near.gba"}));
+        QCOMPARE(rows.value(name).value("verdict"), QStringLiteral("unreadable"));
+        QVERIFY2(rows.value(name).value("note").contains(note),
+                 qPrintable(rows.value(name).value("note")));
+        if (target != QLatin1String("out/gone.gba"))
+            QVERIFY2(rows.value(name).value("note").contains(
+                         QDir(target == QLatin1String("..") ? base : base + '/' + target)
+                             .canonicalPath()),
+                     qPrintable(rows.value(name).value("note")));
+        QCOMPARE(run.exitCode, 1);
 #endif
     }
 

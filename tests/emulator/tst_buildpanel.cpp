@@ -4,6 +4,7 @@
 #include "testenvironment.h"
 
 #include "emulator/buildpanel.h"
+#include "emulator/settingsplaces.h"
 #include "settingsfile/lookup.h"
 
 #include <QtTest>
@@ -22,6 +23,8 @@ struct PanelCase {
     bool settingsFileChosen = true;
     SaveFileState saveFile{SaveFileState::Presence::Absent, 0};
     std::optional<OwnOptions> ownOptions; // from a vbam.ini
+    std::optional<SettingsFileRead> fileRead;
+    std::string inUse;
 };
 
 struct Panel {
@@ -58,6 +61,8 @@ Panel panelOf(const PanelCase &c)
         input.saveFilePath = "/games/game.sav";
     else
         input.surroundings.saveFile.presence = SaveFileState::Presence::NotLooked;
+    input.fileRead = c.fileRead;
+    input.inUsePath = c.inUse;
     panel.text = buildPanelText(input);
     for (const std::string &line : panel.text.lines())
         panel.lines << QString::fromStdString(line);
@@ -105,6 +110,69 @@ private slots:
         QVERIFY(!panel.text.suggestion.settings);
         QVERIFY(panel.text.offerEmpty128K);
         QVERIFY(!panel.text.offerReadableByVbam);
+    }
+
+    // On Windows, where Tamsel cannot know the file a build reads: the first detail says so and
+    // Setup is the way; with no file in use, Save waits for Setup.
+    void whereTheFileIsNotKnown_data()
+    {
+        QTest::addColumn<QString>("build");
+        QTest::addColumn<QString>("inUse");
+        QTest::addColumn<QString>("fileLine");
+        QTest::addColumn<QString>("action");
+        const QString useRom = "Press \"Use the ROM's settings\", then choose File > Save.";
+        const QString setupFirst = "Choose the vba-over.ini VBA-M after 2.2.3 reads with File > "
+                                   "Setup; then press \"Use the ROM's settings\" and choose "
+                                   "File > Save.";
+        QTest::newRow("VBA-M, nothing chosen")
+            << "vbam-next"
+            << ""
+            << "Where VBA-M after 2.2.3 looks for the settings file on this system is not known "
+               "here, and no file is chosen: choose the vba-over.ini it reads with File > Setup."
+            << setupFirst;
+        QTest::newRow("VBA-M, a file chosen")
+            << "vbam-next"
+            << "C:\\Games\\vba-over.ini"
+            << "Where VBA-M after 2.2.3 looks for the settings file was not tried here; what "
+               "follows takes C:\\Games\\vba-over.ini as the file it reads."
+            << useRom;
+        QTest::newRow("1.8, its program not seen, nothing chosen")
+            << "vba-1.8-windows"
+            << ""
+            << "VisualBoyAdvance 1.8 (Windows) reads the vba-over.ini in the folder of its own "
+               "program (its .exe)\u2020, a folder Tamsel cannot know: choose that file with "
+               "File > Setup; until then no file is in use."
+            << "Choose the vba-over.ini VisualBoyAdvance 1.8 (Windows) reads with File > Setup; "
+               "then press \"Use the ROM's settings\" and choose File > Save.";
+        QTest::newRow("1.8, its program not seen, a file chosen")
+            << "vba-1.8-windows"
+            << "C:\\VBA\\vba-over.ini"
+            << "VisualBoyAdvance 1.8 (Windows) reads the vba-over.ini in the folder of its own "
+               "program (its .exe)\u2020, a folder Tamsel cannot know: if C:\\VBA\\vba-over.ini "
+               "is not that file, choose that one with File > Setup. What follows takes "
+               "C:\\VBA\\vba-over.ini as the file it reads."
+            << useRom;
+    }
+    void whereTheFileIsNotKnown()
+    {
+        QFETCH(QString, build);
+        QFETCH(QString, inUse);
+        QFETCH(QString, fileLine);
+        QFETCH(QString, action);
+        PlaceEnvironment windows;
+        windows.platform = Platform::Windows;
+        windows.home = QStringLiteral("C:/Users/pat");
+        PanelCase c;
+        const QByteArray name = build.toLatin1();
+        c.build = name.constData();
+        c.file = {};
+        c.settingsFileChosen = !inUse.isEmpty();
+        c.inUse = inUse.toStdString();
+        c.fileRead = settingsFileRead(*findBuild(c.build), inUse, windows);
+        const Panel panel = panelOf(c);
+        QCOMPARE(QString::fromStdString(panel.text.fileRead), fileLine);
+        QCOMPARE(QString::fromStdString(panel.text.action), action);
+        QVERIFY(panel.lines.contains(fileLine));
     }
 
     void buildLineNamesTheBuild_data()

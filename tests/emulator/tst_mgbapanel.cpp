@@ -187,6 +187,58 @@ private slots:
                              "64K, clock off, the emulator Flash 128K, clock on."));
         QVERIFY(text.mgba.find("65536 bytes.") != std::string::npos);
     }
+
+    // mGBA's block with its file where it is said to be, missing there, and with no file at all
+    // (Windows, where none is at mGBA's usual place): the line says which, and the action asks
+    // for the file first where there is none.
+    void blockWithoutMgbasFile_data()
+    {
+        QTest::addColumn<QString>("configPath");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QString>("nowLine");
+        QTest::addColumn<QString>("action");
+        const QString gives =
+            " gives the game what the game first uses (Flash 64K for any flash) without the clock.";
+        QTest::newRow("there, no override")
+            << "/cfg/mgba/config.ini" << true
+            << "Now: /cfg/mgba/config.ini has no override for the game, so mGBA" + gives
+            << "Turn on File > Save for mGBA Too; then press \"Use the ROM's settings\" and "
+               "choose File > Save.";
+        QTest::newRow("not there yet")
+            << "/cfg/mgba/config.ini" << false
+            << "Now: there is no /cfg/mgba/config.ini yet, so mGBA" + gives
+            << "Turn on File > Save for mGBA Too; then press \"Use the ROM's settings\" and "
+               "choose File > Save.";
+        QTest::newRow("none known") << "" << false
+                                    << "Now: mGBA's config.ini is not chosen and none was found "
+                                       "where mGBA is said to keep it; without an override of "
+                                       "its own, mGBA"
+                                           + gives
+                                    << "Choose mGBA's config.ini with File > mGBA's File; then "
+                                       "press \"Use the ROM's settings\" and choose File > Save.";
+    }
+    void blockWithoutMgbasFile()
+    {
+        QFETCH(QString, configPath);
+        QFETCH(bool, exists);
+        QFETCH(QString, nowLine);
+        QFETCH(QString, action);
+        const RomScan rom = scanNaming(SaveMemory::Flash128K, true);
+        MgbaBlockInput input;
+        input.scan = &rom;
+        input.gameCode = "ZZZE";
+        input.configPath = configPath.toStdString();
+        input.configExists = exists;
+        input.canUseRom = true;
+        const MgbaBlock block = mgbaBlock(input);
+        QCOMPARE(QString::fromStdString(block.action), action);
+        QStringList details;
+        for (const std::string &line : block.details)
+            details << QString::fromStdString(line);
+        QVERIFY2(details.contains(nowLine), qPrintable(details.join('\n')));
+        // "Save for mGBA Too is off" only where there is a file to turn it on for.
+        QCOMPARE(details.filter("Save for mGBA Too is off").isEmpty(), configPath.isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(MgbaView)

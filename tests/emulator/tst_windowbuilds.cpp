@@ -10,14 +10,24 @@
 #include "windowcontrols.h"
 #include "windowfixture.h"
 
+#include "emulator/settingsplaces.h"
+#include "game/messages.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDirIterator>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+
+#ifndef _WIN32
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 using fixtures::readFile;
 using fixtures::writeFile;
@@ -32,6 +42,50 @@ QByteArray hackRom()
     return fixtures::flashWriterRom("BPRE", {{"FLASH1M_V103", 0x1000}, {"SIIRTC_V001", 0x1040}},
                                     "FLASHEEP");
 }
+
+#ifndef _WIN32
+// A file by the bytes of its name, which need not be valid in the file-name encoding.
+bool writeByName(const QByteArray &name, const QByteArray &bytes)
+{
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0)
+        return false;
+    const bool written =
+        ::write(fd, bytes.constData(), std::size_t(bytes.size())) == ssize_t(bytes.size());
+    return ::close(fd) == 0 && written;
+}
+
+QByteArray readByName(const QByteArray &name)
+{
+    QByteArray bytes;
+    const int fd = ::open(name.constData(), O_RDONLY);
+    if (fd < 0)
+        return "(no such file)";
+    char buffer[65536];
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, qsizetype(got));
+    ::close(fd);
+    return bytes;
+}
+
+// The names in a folder as the system stores them, sorted; Qt's listing leaves out a name that
+// is not valid in the file-name encoding.
+QList<QByteArray> namesIn(const QByteArray &folder)
+{
+    QList<QByteArray> names;
+    if (DIR *dir = ::opendir(folder.constData())) {
+        while (const dirent *entry = ::readdir(dir)) {
+            const QByteArray name = entry->d_name;
+            if (name != "." && name != "..")
+                names << name;
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+#endif
 
 } // namespace
 
@@ -194,6 +248,72 @@ private slots:
         QCOMPARE(m_t->ui.questions.size(), 3);
     }
 
+    // A ROM whose name is Latin-1 bytes, opened through the dialog by those bytes: the panel
+    // looks for the save file by the name the emulator builds from them, and a command writes
+    // that name or none; never one whose bytes a text conversion replaced.
+    void theSaveFileCommandsKeepTheRomsOwnBytes_data()
+    {
+        QTest::addColumn<QString>("command"); // the panel's button
+        QTest::addColumn<QByteArray>("saveBefore");
+        QTest::addColumn<QByteArray>("saveAfter");
+        QTest::addColumn<QString>("message"); // a part of the one message; empty for none
+
+        const QByteArray mgbaSave = QByteArray(131072, '\x11') + QByteArray(16, '\x22');
+        QTest::newRow("an empty 128K save file is made by the ROM's bytes")
+            << "cmdEmptySave" << QByteArray() << QByteArray(131072, '\xff') << QString();
+        // The replace names its files by text, which cannot hold this name: refused, and said.
+        QTest::newRow("a save file named so is not replaced by another name")
+            << "cmdReadableSave" << mgbaSave << mgbaSave
+            << "its name is not valid in the file-name encoding (";
+    }
+
+    void theSaveFileCommandsKeepTheRomsOwnBytes()
+    {
+#ifdef _WIN32
+        QSKIP("every file name is text on Windows: there are no bytes a name could lose");
+#else
+        QFETCH(QString, command);
+        QFETCH(QByteArray, saveBefore);
+        QFETCH(QByteArray, saveAfter);
+        QFETCH(QString, message);
+
+        const QByteArray folder = QFile::encodeName(m_t->work.path(QStringLiteral("latin1")));
+        QVERIFY(QDir().mkpath(QFile::decodeName(folder)));
+        // QTemporaryDir does not see these names, so they are removed here by their bytes.
+        const auto removeAll = qScopeGuard([&] {
+            for (const QByteArray &name : namesIn(folder))
+                ::unlink((folder + '/' + name).constData());
+            ::rmdir(folder.constData());
+        });
+        const QByteArray romName = "caf\xe9-latin1.gba";
+        const QByteArray saveName = "caf\xe9-latin1.sav";
+        QVERIFY(writeByName(folder + '/' + romName, hackRom()));
+        if (!saveBefore.isNull())
+            QVERIFY(writeByName(folder + '/' + saveName, saveBefore));
+
+        m_t->ui.answer(tamsel::FilePath::ofBytes(folder + '/' + romName));
+        fixtures::trigger(window(), "mnuFileOpen");
+        QCOMPARE(m_t->ui.messages, QStringList());
+        auto *button = window().findChild<QPushButton *>(command);
+        QVERIFY(button);
+        QVERIFY2(!button->isHidden(), qPrintable(panel().txtEmulator->toPlainText()));
+
+        m_t->ui.answerQuestion(true);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(m_t->ui.questions.size(), 1);
+        if (message.isEmpty()) {
+            QCOMPARE(m_t->ui.messages, QStringList());
+        } else {
+            QCOMPARE(m_t->ui.messages.size(), 1);
+            QVERIFY2(m_t->ui.messages.first().contains(message)
+                         && m_t->ui.messages.first().contains(QStringLiteral("caf%E9-latin1.sav")),
+                     qPrintable(m_t->ui.messages.first()));
+        }
+        QCOMPARE(namesIn(folder), (QList<QByteArray>{romName, saveName}));
+        QCOMPARE(readByName(folder + '/' + saveName), saveAfter);
+#endif
+    }
+
     // The wx build's vbam.ini in its own folder is read, and never written; one beside a
     // settings file elsewhere is not the build's.
     void theBuildsOwnOptionsInItsOwnFolder()
@@ -220,6 +340,69 @@ private slots:
                      qPrintable(text));
         }
         QCOMPARE(readFile(vbam), options);
+    }
+
+    // VisualBoyAdvance 1.8 for Windows reads the file beside its .exe, a folder Tamsel has not
+    // seen: with nothing stored the window uses no file there and says Setup is the way, Save
+    // writes nothing, and Setup opens in the home folder. On Linux, where its places are not
+    // known, the panel says so of VBA-M's file in use.
+    void whereTheBuildsFileIsNotKnown()
+    {
+        TestEnvironment::instance().clearStore();
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        w.findChild<QAction *>(QStringLiteral("mnuEmulator_vba-1.8-windows"))->trigger();
+        const tamsel::Build &build = *tamsel::findBuild("vba-1.8-windows");
+        const tamsel::PlaceEnvironment here = tamsel::currentPlaceEnvironment();
+        const QString inUse = tamsel::defaultSettingsFile(build, here);
+        const tamsel::SettingsFileRead read = tamsel::settingsFileRead(build, inUse, here);
+        writeFile(rom(), hackRom());
+        ui.answer(rom());
+        w.findChild<QAction *>(QStringLiteral("mnuFileOpen"))->trigger();
+        const QString first = w.findChild<QPlainTextEdit *>(QStringLiteral("txtEmulator"))
+                                  ->toPlainText()
+                                  .split(QLatin1Char('\n'))
+                                  .first();
+        const QString action = w.findChild<QLabel *>(QStringLiteral("lblAction"))->text();
+        if (here.platform == tamsel::Platform::Windows) {
+            QCOMPARE(int(read.state), int(tamsel::SettingsFileRead::State::BesideProgram));
+            QCOMPARE(inUse, QString());
+            QVERIFY2(first.startsWith("VisualBoyAdvance 1.8 (Windows) reads the vba-over.ini in "
+                                      "the folder of its own program (its .exe)"),
+                     qPrintable(first));
+            QVERIFY2(first.endsWith("choose that file with File > Setup; until then no file is "
+                                    "in use."),
+                     qPrintable(first));
+            QVERIFY2(action.startsWith("Choose the vba-over.ini VisualBoyAdvance 1.8 (Windows) "
+                                       "reads with File > Setup"),
+                     qPrintable(action));
+            // Save has no file to write: it says to choose one, and makes none.
+            const QStringList before = ui.messages;
+            w.findChild<QAction *>(QStringLiteral("mnusave"))->trigger();
+            QCOMPARE(
+                ui.messages.mid(before.size()),
+                QStringList{QString::fromUtf8(tamsel::message::chooseLocation.data(),
+                                              qsizetype(tamsel::message::chooseLocation.size()))});
+            QDirIterator made(TestEnvironment::instance().home(), {QStringLiteral("vba-over.ini")},
+                              QDir::Files, QDirIterator::Subdirectories);
+            QVERIFY2(!made.hasNext(), qPrintable(made.hasNext() ? made.next() : QString()));
+        } else {
+            QCOMPARE(int(read.state), int(tamsel::SettingsFileRead::State::NotKnown));
+            QVERIFY(!inUse.isEmpty());
+            QCOMPARE(first, QStringLiteral("Where VisualBoyAdvance 1.8 (Windows) looks for the "
+                                           "settings file was not tried here; what follows takes "
+                                           "%1 as the file it reads.")
+                                .arg(inUse));
+        }
+        // Setup opens where the product says: the file where one is known, else the home folder
+        // with no name in it.
+        ui.answer(QString());
+        w.findChild<QAction *>(QStringLiteral("mnusetup"))->trigger();
+        QCOMPARE(ui.dialogs.last().start, tamsel::setupStart(build, here));
+        if (inUse.isEmpty())
+            QCOMPARE(QFileInfo(ui.dialogs.last().start).fileName(), QString());
+        else
+            QCOMPARE(ui.dialogs.last().start, inUse);
     }
 
     // The panel's first two lines for each build, whether it reads the file in use, reads
@@ -312,6 +495,15 @@ private slots:
         ui.answer(path);
         w.findChild<QAction *>(QStringLiteral("mnuFileOpen"))->trigger();
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblVerdict"))->text(), verdict);
+        // Where Tamsel knows no file the build reads (Windows), no file is in use: Setup comes
+        // before the ROM's settings and Save.
+        const tamsel::Build &chosen = *tamsel::findBuild(build.toStdString());
+        if (state == QLatin1String("no file")
+            && tamsel::defaultSettingsFile(chosen, tamsel::currentPlaceEnvironment()).isEmpty()
+            && action.startsWith(QLatin1String("Press \"Use the ROM's settings\"")))
+            action = QStringLiteral("Choose the vba-over.ini %1 reads with File > Setup; then "
+                                    "press \"Use the ROM's settings\" and choose File > Save.")
+                         .arg(QString::fromUtf8(chosen.name.data(), qsizetype(chosen.name.size())));
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblAction"))->text(),
                  QString(action).replace(QLatin1String("READS"),
                                          QDir::toNativeSeparators(fixtures::fileItReads(build))));

@@ -33,7 +33,7 @@ QByteArray flashRom(const QByteArray &code)
     return rom;
 }
 
-bool says(const EmulatorView &view, const std::string &words)
+bool says(const EmulatorPanelContent &view, const std::string &words)
 {
     for (const std::string &line : view.lines)
         if (line.find(words) != std::string::npos)
@@ -268,7 +268,7 @@ private slots:
 
     // Right after a save the panel reads the section as the saved file, read afresh, gives it;
     // once the file is read again, as that file gives it.
-    void emulatorViewAfterASave_data()
+    void emulatorPanelAfterASave_data()
     {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<GameSettings>("shown");
@@ -282,7 +282,7 @@ private slots:
             << QByteArray("[AXVE]\rflashSize=131072\rrtcEnabled=1")
             << GameSettings{false, FlashSize::None, SaveType::Flash};
     }
-    void emulatorViewAfterASave()
+    void emulatorPanelAfterASave()
     {
         QFETCH(QByteArray, file);
         QFETCH(GameSettings, shown);
@@ -297,7 +297,7 @@ private slots:
         QVERIFY(open(game, rom));
         QCOMPARE(game.save(shown), QString());
         QVERIFY(game.record().hasSection);
-        const std::vector<std::string> afterSave = game.emulatorView(shown).lines;
+        const std::vector<std::string> afterSave = game.emulatorPanelContent(shown).lines;
 
         OpenGame fresh(ZipitLibrary::defaultCandidates());
         fresh.useSettingsFile(ini());
@@ -305,7 +305,7 @@ private slots:
         QVERIFY(open(fresh, rom));
         QVERIFY(fresh.record().hasSection);
         QCOMPARE(fresh.record().sectionLine, game.record().sectionLine);
-        QCOMPARE(afterSave, fresh.emulatorView(shown).lines);
+        QCOMPARE(afterSave, fresh.emulatorPanelContent(shown).lines);
 
         // Changed elsewhere and looked up again: the panel follows the file as it is now.
         fixtures::writeFile(ini(), "[AXVE]\r\nflashSize=65536\r\nsaveType=2\r\n");
@@ -315,21 +315,21 @@ private slots:
         changed.useSettingsFile(ini());
         changed.chooseBuild(next);
         QVERIFY(open(changed, rom));
-        QCOMPARE(game.emulatorView(shown).lines, changed.emulatorView(shown).lines);
-        QVERIFY(game.emulatorView(shown).lines != afterSave);
+        QCOMPARE(game.emulatorPanelContent(shown).lines, changed.emulatorPanelContent(shown).lines);
+        QVERIFY(game.emulatorPanelContent(shown).lines != afterSave);
     }
 
     // The panel's text follows the record and the settings shown; whether the settings shown
     // are the previous game's lasts until a save or the ROM's settings.
-    void emulatorViewFollowsTheRecordAndTheSettingsShown()
+    void emulatorPanelFollowsTheRecordAndTheSettingsShown()
     {
         OpenGame game(ZipitLibrary::defaultCandidates());
         game.useSettingsFile(ini());
         // The build whose rules are nearest to those this case was written for.
         game.chooseBuild(*findBuild("vbam-next"));
         const GameSettings shown{false, FlashSize::K64, SaveType::Eeprom};
-        QCOMPARE(game.emulatorView(shown).lines, std::vector<std::string>());
-        QVERIFY(!game.emulatorView(shown).canUseRom);
+        QCOMPARE(game.emulatorPanelContent(shown).lines, std::vector<std::string>());
+        QVERIFY(!game.emulatorPanelContent(shown).canUseRom);
         QVERIFY(!game.useRomSettings(shown)); // no ROM scanned
 
         fixtures::writeFile(ini(), "[AXPE]\r\nsaveType=1\r\n");
@@ -339,7 +339,7 @@ private slots:
         const GameRecord r = game.record();
         QVERIFY(!r.hasSection);
         QCOMPARE(game.scan(true), QString());
-        EmulatorView view = game.emulatorView(shown);
+        EmulatorPanelContent view = game.emulatorPanelContent(shown);
         QVERIFY(view.canUseRom);
         QVERIFY(says(view, previousGameLine));
         QVERIFY(says(view, "The settings file has no section for this game. It will give the game "
@@ -349,7 +349,7 @@ private slots:
         GameRecord found = r;
         found.hasSection = true;
         game.assumeRecord(found);
-        view = game.emulatorView(shown);
+        view = game.emulatorPanelContent(shown);
         QVERIFY(says(view, "It will give the game EEPROM"));
         QVERIFY(!says(view, "The settings file has no section for this game. It"));
 
@@ -357,7 +357,7 @@ private slots:
         const std::optional<GameSettings> needed = game.useRomSettings(shown);
         QCOMPARE(needed, std::optional(GameSettings{true, FlashSize::K128, SaveType::Flash}));
         QVERIFY(!game.showsPreviousGame());
-        QVERIFY(!says(game.emulatorView(*needed), previousGameLine));
+        QVERIFY(!says(game.emulatorPanelContent(*needed), previousGameLine));
 
         // A game shown before whose own section is found shows its own settings.
         QCOMPARE(game.readIdentity(rom).message, QString());
@@ -386,10 +386,12 @@ private slots:
         game.useMgbaFile(config, false);
         QVERIFY(open(game, rom));
         QVERIFY(game.record().hasSection);
-        const EmulatorView eeprom = game.emulatorView({false, FlashSize::K64, SaveType::Eeprom});
+        const EmulatorPanelContent eeprom =
+            game.emulatorPanelContent({false, FlashSize::K64, SaveType::Eeprom});
         QVERIFY(says(eeprom, "mGBA's override and the settings file differ: mGBA gives SRAM, clock "
                              "off, the emulator EEPROM, clock off"));
-        const EmulatorView flash = game.emulatorView({true, FlashSize::K128, SaveType::Flash});
+        const EmulatorPanelContent flash =
+            game.emulatorPanelContent({true, FlashSize::K128, SaveType::Flash});
         QVERIFY(says(flash, "mGBA's override and the settings file differ: mGBA gives SRAM, clock "
                             "off, the emulator Flash 128K, clock on"));
         QFile::remove(config);

@@ -1,8 +1,8 @@
 // mGBA's config.ini: the game's override read as mGBA 0.10 reads it (each rule as measured
 // with mgba-sdl), written by the promises of a save (every other line kept, every copy replaced
-// by one, keys and bits the window does not set kept), on disk, and where the file lives.
+// by one, keys and bits the window does not set kept) and on disk (where it lives:
+// tst_settingsplaces).
 #include "mgbafile/configfile.h"
-#include "mgbafile/configlocation.h"
 #include "mgbafile/mgbafile.h"
 
 #include "fixtures.h"
@@ -17,7 +17,6 @@ using fixtures::bytesOf;
 using fixtures::view;
 
 Q_DECLARE_METATYPE(GameSettings)
-Q_DECLARE_METATYPE(ConfigPlaces)
 
 namespace {
 
@@ -557,56 +556,6 @@ private slots:
         QVERIFY(!file.saveAsJustRead(path, "ZZZE", flash));
         QCOMPARE(fixtures::readFile(path),
                  bytesOf(saveOverride(view(mgbaOwnOutside), "ZZZE", flash).bytes));
-    }
-
-    void location_data()
-    {
-        QTest::addColumn<ConfigPlaces>("places");
-        QTest::addColumn<QString>("expected");
-        using System = ConfigPlaces::System;
-        const auto places = [](System system, QString xdg, QString appData, QString program,
-                               bool portable) {
-            return ConfigPlaces{system, "/home/pat", xdg, appData, program, portable};
-        };
-        QTest::newRow("Unix") << places(System::Unix, {}, {}, {}, false)
-                              << "/home/pat/.config/mgba/config.ini";
-        QTest::newRow("Unix, XDG_CONFIG_HOME")
-            << places(System::Unix, "/cfg/", {}, {}, false) << "/cfg/mgba/config.ini";
-        QTest::newRow("Unix, a relative XDG_CONFIG_HOME does not count")
-            << places(System::Unix, "cfg", {}, {}, false) << "/home/pat/.config/mgba/config.ini";
-        QTest::newRow("Windows") << places(System::Windows, {}, "C:/Users/pat/AppData/Roaming",
-                                           "C:/mGBA", false)
-                                 << "C:/Users/pat/AppData/Roaming/mGBA/config.ini";
-        QTest::newRow("Windows, portable")
-            << places(System::Windows, {}, "C:/Users/pat/AppData/Roaming", "C:/mGBA", true)
-            << "C:/mGBA/config.ini";
-        QTest::newRow("macOS") << places(System::MacOs, "/cfg", {}, {}, false)
-                               << "/home/pat/Library/Application Support/mGBA/config.ini";
-    }
-
-    void location()
-    {
-        QFETCH(ConfigPlaces, places);
-        QFETCH(QString, expected);
-        QCOMPARE(mgbaConfigPath(places), expected);
-    }
-
-    void locationOfThisUser()
-    {
-        QTemporaryDir dir;
-#ifdef _WIN32
-        // There mGBA's folder is under APPDATA.
-        const QByteArray appData = qgetenv("APPDATA");
-        qputenv("APPDATA", QFile::encodeName(QDir::toNativeSeparators(dir.path())));
-        QCOMPARE(usualMgbaConfigPath(), QDir::toNativeSeparators(dir.filePath("mGBA/config.ini")));
-        qputenv("APPDATA", appData);
-        return;
-#endif
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
-        QCOMPARE(usualMgbaConfigPath(), QDir::toNativeSeparators(dir.filePath("mgba/config.ini")));
-        qunsetenv("XDG_CONFIG_HOME");
-        QCOMPARE(usualMgbaConfigPath(),
-                 QDir::toNativeSeparators(QDir::homePath() + "/.config/mgba/config.ini"));
     }
 };
 

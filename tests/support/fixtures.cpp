@@ -119,6 +119,11 @@ namespace {
 void clearPlace(const QString &ini)
 {
     const QString folder = QFileInfo(ini).absolutePath();
+    // Only below the tests' own home: never the home itself, nor anything outside it.
+    const QString home = QDir(TestEnvironment::instance().home()).absolutePath() + QLatin1Char('/');
+    if (!QDir(folder).absolutePath().startsWith(home))
+        qFatal("refusing to clear %s: it is not inside the tests' home folder %s",
+               qPrintable(folder), qPrintable(home));
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
 }
@@ -127,6 +132,8 @@ void clearPlace(const QString &ini)
 
 Workspace::Workspace() : m_ini(fileItReads())
 {
+    if (!m_dir.isValid())
+        qFatal("cannot make a temporary folder: %s", qPrintable(m_dir.errorString()));
     TestEnvironment::instance().clearStore();
     clearPlace(m_ini);
     storeLocation(m_ini);

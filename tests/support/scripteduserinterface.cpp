@@ -8,6 +8,16 @@ QString ScriptedUserInterface::chooseFile(DialogKind kind, const QString &title,
         unansweredDialog = true;
         return {};
     }
+    return m_answers.takeFirst().text();
+}
+
+tamsel::FilePath ScriptedUserInterface::chooseFilePath(DialogKind kind, const QString &title,
+                                                       const QString &filter, const QString &start)
+{
+    // A path given as text goes through chooseFile, so that a test's own chooseFile sees it.
+    if (m_answers.isEmpty() || !m_answers.first().givenBytes())
+        return chooseFile(kind, title, filter, start);
+    dialogs << Dialog{kind, title, filter, start};
     return m_answers.takeFirst();
 }
 

@@ -19,13 +19,17 @@ public:
     };
 
     // The next dialog returns this path; empty text is a cancel.
-    void answer(const QString &path) { m_answers << path; }
+    void answer(const QString &path) { m_answers << tamsel::FilePath(path); }
+    // The same by the path's bytes, which a file dialog that asks for them gets whole.
+    void answer(const tamsel::FilePath &path) { m_answers << path; }
 
     // The next question is answered so.
     void answerQuestion(bool yes) { m_replies << yes; }
 
     QString chooseFile(DialogKind kind, const QString &title, const QString &filter,
                        const QString &start = {}) override;
+    tamsel::FilePath chooseFilePath(DialogKind kind, const QString &title, const QString &filter,
+                                    const QString &start = {}) override;
     QString chooseFolder(const QString &title) override;
     void showMessage(const QString &text) override
     {
@@ -50,7 +54,7 @@ public:
     bool unansweredDialog = false; // a dialog or a question came with no answer scripted
 
 private:
-    QStringList m_answers;
+    QList<tamsel::FilePath> m_answers;
     QList<bool> m_replies;
     QPointer<QWidget> m_over;
 };

@@ -25,6 +25,10 @@ const QString storeName = QStringLiteral("Tamsel");
 
 TestEnvironment::TestEnvironment()
 {
+    // Without it every path below would start at the root of the file system, and a test's
+    // clean-up would remove what stands there.
+    if (!m_home.isValid())
+        qFatal("cannot make the tests' home folder: %s", qPrintable(m_home.errorString()));
     qputenv("HOME", QFile::encodeName(m_home.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + QStringLiteral("/.config")));
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path() + QStringLiteral("/.local/share")));
