@@ -256,6 +256,7 @@ private slots:
     // Nothing stored: the import goes into the file the build reads, its folder made.
     void importWithNothingStoredGoesToTheBuildsFile()
     {
+        TAMSEL_SKIP_WHERE_NO_PLACE("vbam-2.2");
         fixtures::writeFile(path("r.VBC"), "[A2YE]\r\nsavetype=5\r\n");
         fixtures::storeLocation(QString());
         // The build's own folder goes; where no place of it is known here, the file goes from

@@ -214,6 +214,8 @@ private slots:
     {
         QFETCH(QString, build);
         QFETCH(QString, file);
+        TAMSEL_SKIP_WHERE_NO_PLACE(
+            build.isEmpty() || build == QLatin1String("mgba") ? QStringLiteral("vbam-2.2") : build);
         TestEnvironment::instance().clearStore();
         const QString home = TestEnvironment::instance().home();
 #ifdef _WIN32

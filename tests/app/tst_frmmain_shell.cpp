@@ -259,7 +259,11 @@ private slots:
         QCOMPARE(ui.dialogs.size(), 1);
         // It opens where the chosen build reads the file, and takes a name not there yet.
         QCOMPARE(ui.dialogs[0].kind, tamsel::UserInterface::DialogKind::OpenOrNew);
-        QCOMPARE(ui.dialogs[0].start, QDir::toNativeSeparators(fixtures::startingFile()));
+        // Where no place of the build is known, it opens in the home folder.
+        QCOMPARE(ui.dialogs[0].start,
+                 QDir::toNativeSeparators(fixtures::placeKnown()
+                                              ? fixtures::startingFile()
+                                              : TestEnvironment::instance().home() + '/'));
         QCOMPARE(ui.dialogs[0].title, QStringLiteral("Open"));
         QCOMPARE(ui.dialogs[0].filter, QStringLiteral("VBA-Over.ini|vba-over.ini|All Files|*.*"));
         QCOMPARE(fixtures::record(w).settingsPath, QStringLiteral("/data/emu/vba-over.ini"));

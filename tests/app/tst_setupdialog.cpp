@@ -89,6 +89,7 @@ private slots:
     // Through the window: Setup with the real dialog stores the new name, and Save makes it.
     void setupThenSaveMakesTheFile()
     {
+        TAMSEL_SKIP_WHERE_NO_PLACE("vbam-2.2"); // Setup opens in the folder of the build's file
         const QString own = fixtures::fileItReads();
         // Setup opens in the folder of the file the window starts with.
         const QString fresh =

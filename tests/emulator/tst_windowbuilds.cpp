@@ -349,6 +349,8 @@ private slots:
     void whereTheBuildsFileIsNotKnown()
     {
         TestEnvironment::instance().clearStore();
+        // The fixture's own file, where no place of a build is known: not one the window made.
+        QFile::remove(m_t->work.ini());
         ScriptedUserInterface ui;
         frmMain w(ui);
         w.findChild<QAction *>(QStringLiteral("mnuEmulator_vba-1.8-windows"))->trigger();

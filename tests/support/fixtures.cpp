@@ -195,8 +195,7 @@ bool placeKnown(const QString &build)
 
 QString startingFile()
 {
-    return placeKnown() ? fileItReads()
-                        : TestEnvironment::instance().home() + QStringLiteral("/vba-over.ini");
+    return placeKnown() ? fileItReads() : QString();
 }
 
 QStringList temporaryFolderVariables()

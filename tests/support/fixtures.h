@@ -83,7 +83,7 @@ QString fileItReads(const QString &build = QStringLiteral("vbam-2.2"));
 // does not, the window and the check say so, and a case about the file it reads cannot apply.
 bool placeKnown(const QString &build = QStringLiteral("vbam-2.2"));
 // The settings file the window starts with when nothing is stored: the file the default build
-// reads, or where no place of it is known here, vba-over.ini in the home folder.
+// reads; none where no place of it is known here.
 QString startingFile();
 
 // A temporary folder with a settings file's place in it, stored as the location in use.
