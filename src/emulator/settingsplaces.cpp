@@ -21,8 +21,11 @@ QString join(const QString &folder, std::string_view below)
 {
     if (below.empty())
         return folder;
-    return QDir::cleanPath(folder + QLatin1Char('/')
-                           + QString::fromUtf8(below.data(), qsizetype(below.size())));
+    const QString rest = QString::fromUtf8(below.data(), qsizetype(below.size()));
+    // An absolute place has no folder before it: "//etc" would be a network path on Windows.
+    if (folder.isEmpty())
+        return QDir::cleanPath(rest);
+    return QDir::cleanPath(folder + QLatin1Char('/') + rest);
 }
 
 // A key that is the same for two paths of one file, whether or not the file is there; symbolic

@@ -10,15 +10,37 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#endif
+
 namespace tamsel {
 
 namespace {
 
 #ifdef Q_OS_WIN
-FileIdentity identityFrom(const struct _stat64 &st)
+// Windows' stat gives no file number and a device that differs between a path (the drive) and
+// a descriptor, and its times are whole seconds: the identity comes from the file's handle on
+// both sides, as the volume, the file index, the size and the last write time (100 ns units).
+std::optional<FileIdentity> identityOfHandle(HANDLE handle)
 {
-    return {std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), std::int64_t(st.st_size),
-            std::int64_t(st.st_mtime), 0};
+    BY_HANDLE_FILE_INFORMATION info;
+    if (handle == INVALID_HANDLE_VALUE || !::GetFileInformationByHandle(handle, &info))
+        return std::nullopt;
+    const std::uint64_t index = (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    const std::int64_t size =
+        std::int64_t((std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+    const std::int64_t written =
+        std::int64_t((std::uint64_t(info.ftLastWriteTime.dwHighDateTime) << 32)
+                     | info.ftLastWriteTime.dwLowDateTime);
+    return FileIdentity{info.dwVolumeSerialNumber, index, size, written / 10000000,
+                        (written % 10000000) * 100};
+}
+
+std::optional<FileIdentity> identityOfDescriptor(int fd)
+{
+    return identityOfHandle(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)));
 }
 #else
 FileIdentity identityFrom(const struct stat &st)
@@ -26,36 +48,38 @@ FileIdentity identityFrom(const struct stat &st)
     return {std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), std::int64_t(st.st_size),
             std::int64_t(st.st_mtim.tv_sec), std::int64_t(st.st_mtim.tv_nsec)};
 }
-#endif
 
 std::optional<FileIdentity> identityOfDescriptor(int fd)
 {
-#ifdef Q_OS_WIN
-    struct _stat64 st;
-    if (::_fstat64(fd, &st) != 0)
-        return std::nullopt;
-#else
     struct stat st;
     if (::fstat(fd, &st) != 0)
         return std::nullopt;
-#endif
     return identityFrom(st);
 }
+#endif
 
 } // namespace
 
 std::optional<FileIdentity> identityOf(const QString &path)
 {
 #ifdef Q_OS_WIN
-    struct _stat64 st;
-    if (::_wstat64(wideFileName(path).c_str(), &st) != 0)
+    // Opened for its attributes only, sharing everything, so a holder of the file is not
+    // disturbed; a folder needs the backup flag to open at all.
+    const HANDLE handle =
+        ::CreateFileW(wideFileName(path).c_str(), FILE_READ_ATTRIBUTES,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
         return std::nullopt;
+    const std::optional<FileIdentity> identity = identityOfHandle(handle);
+    ::CloseHandle(handle);
+    return identity;
 #else
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return std::nullopt;
-#endif
     return identityFrom(st);
+#endif
 }
 
 Comparison compareWith(const QString &path, const std::string *bytes)

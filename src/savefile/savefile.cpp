@@ -1,5 +1,6 @@
 #include "savefile.h"
 
+#include "files/filepath.h"
 #include "files/newfile.h"
 #include "files/replace.h"
 #include "files/wholefile.h"
@@ -31,8 +32,13 @@ FilePath saveFilePath(SaveFilePlace place, const FilePath &romPath, const QStrin
 {
     // The ROM's path made absolute as text would make it, its own bytes kept.
     QByteArray rom = romPath.bytes();
+#ifdef _WIN32
+    // Either separator parts a Windows path; its names are UTF-8 here, where '\\' is no
+    // part of another character.
+    rom.replace('\\', '/');
+#endif
     if (!rom.startsWith('/') && !QDir::isAbsolutePath(romPath.text()))
-        rom = QFile::encodeName(QDir::currentPath()) + '/' + rom;
+        rom = encodeFileName(QDir::currentPath()) + '/' + rom;
     const qsizetype slash = rom.lastIndexOf('/');
     const QByteArray name = saveFileName(rom.mid(slash + 1));
     QByteArray bytes;
@@ -41,7 +47,7 @@ FilePath saveFilePath(SaveFilePlace place, const FilePath &romPath, const QStrin
         bytes = (slash > 0 ? rom.left(slash) : QByteArray()) + '/' + name;
         break;
     case SaveFilePlace::EmulatorHome:
-        bytes = QFile::encodeName(QDir::cleanPath(home)) + "/.vba/" + name;
+        bytes = encodeFileName(QDir::cleanPath(home)) + "/.vba/" + name;
         break;
     case SaveFilePlace::NotKnown:
         return QString();

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -100,7 +101,15 @@ int main(int argc, char *argv[])
                < 0)
         return 1;
     file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+#ifdef _WIN32
+    // The platform's arguments are parted by ':', which a drive letter holds: the file is named
+    // from its own folder there.
+    QDir::setCurrent(environment.home());
+    const QByteArray named = "screen.json";
+#else
+    const QByteArray named = QFile::encodeName(config);
+#endif
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + named);
     qputenv("QT_SCALE_FACTOR", "2");
     QApplication app(argc, argv);
     TestCheckScreen test;

@@ -256,16 +256,23 @@ private slots:
     // Nothing stored: the import goes into the file the build reads, its folder made.
     void importWithNothingStoredGoesToTheBuildsFile()
     {
+        TAMSEL_SKIP_WHERE_NO_PLACE("vbam-2.2");
         fixtures::writeFile(path("r.VBC"), "[A2YE]\r\nsavetype=5\r\n");
         fixtures::storeLocation(QString());
-        QDir(QFileInfo(ini()).absolutePath()).removeRecursively();
+        // The build's own folder goes; where no place of it is known here, the file goes from
+        // the home folder, which holds the test's own folders.
+        const QString target = fixtures::startingFile();
+        if (fixtures::placeKnown())
+            QDir(QFileInfo(target).absolutePath()).removeRecursively();
+        else
+            QFile::remove(target);
         ScriptedUserInterface ui;
         frmMain w(ui);
         ui.messages.clear();
         ui.answer(path("r.VBC"));
         w.findChild<QAction *>(QStringLiteral("mnuFileImport"))->trigger();
         QCOMPARE(ui.messages, QStringList());
-        QCOMPARE(fixtures::readFile(ini()), QByteArray("[A2YE]\r\nsavetype=5\r\n"));
+        QCOMPARE(fixtures::readFile(target), QByteArray("[A2YE]\r\nsavetype=5\r\n"));
         QCOMPARE(TestEnvironment::store().value(QStringLiteral("location/vblocation")).toString(),
                  QString());
     }

@@ -237,7 +237,11 @@ private slots:
         const auto details = [&panel] {
             return panel.txtEmulator->toPlainText().split(QLatin1Char('\n'));
         };
-        QVERIFY2(details().first().startsWith("VBA-M 2.1.6 – 2.2.3 reads the settings file"),
+        // Where the builds' table has no place of VBA-M here, the panel says so instead.
+        QVERIFY2(details().first().startsWith(
+                     fixtures::placeKnown() ? "VBA-M 2.1.6 – 2.2.3 reads the settings file"
+                                            : "Where VBA-M 2.1.6 – 2.2.3 looks for the settings "
+                                              "file was not tried here"),
                  qPrintable(details().first()));
 
         fixtures::action(window, "mnuEmulator_mgba")->trigger();
@@ -287,8 +291,12 @@ private slots:
         QVERIFY(details().filter("After File > Save").isEmpty());
 
         fixtures::action(window, "mnuEmulator_vbam-next")->trigger();
-        QVERIFY2(details().first().startsWith("VBA-M after 2.2.3 reads the settings file"),
-                 qPrintable(details().first()));
+        QVERIFY2(
+            details().first().startsWith(
+                fixtures::placeKnown("vbam-next")
+                    ? "VBA-M after 2.2.3 reads the settings file"
+                    : "Where VBA-M after 2.2.3 looks for the settings file was not tried here"),
+            qPrintable(details().first()));
     }
 };
 

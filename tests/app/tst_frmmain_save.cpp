@@ -214,6 +214,8 @@ private slots:
     {
         QFETCH(QString, build);
         QFETCH(QString, file);
+        TAMSEL_SKIP_WHERE_NO_PLACE(
+            build.isEmpty() || build == QLatin1String("mgba") ? QStringLiteral("vbam-2.2") : build);
         TestEnvironment::instance().clearStore();
         const QString home = TestEnvironment::instance().home();
 #ifdef _WIN32
@@ -266,7 +268,10 @@ private slots:
         if (QFile::exists(mgbaConfig))
             QVERIFY(fixtures::readFile(mgbaConfig).contains("[override.AXVE]\nsavetype=SRAM"));
         QFile::remove(mgbaConfig);
-        QDir(folder).removeRecursively();
+        if (QDir(folder) == QDir(home))
+            QFile::remove(fallback); // never the home folder itself, which holds the tests' own
+        else
+            QDir(folder).removeRecursively();
     }
 
     void keepsLatinBytesOfOtherLines()

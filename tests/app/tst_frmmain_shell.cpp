@@ -96,7 +96,7 @@ private slots:
         QVERIFY(!w.isVisible());
         // Nothing stored: the file the default build reads, still not stored.
         QCOMPARE(fixtures::record(w).settingsPath,
-                 QDir::toNativeSeparators(fixtures::fileItReads()));
+                 QDir::toNativeSeparators(fixtures::startingFile()));
         QVERIFY(!TestEnvironment::store().contains(QStringLiteral("location/vblocation")));
         QCOMPARE(w.windowTitle(), QStringLiteral("Tamsel"));
         const QList<QSize> iconSizes = w.windowIcon().availableSizes();
@@ -259,7 +259,11 @@ private slots:
         QCOMPARE(ui.dialogs.size(), 1);
         // It opens where the chosen build reads the file, and takes a name not there yet.
         QCOMPARE(ui.dialogs[0].kind, tamsel::UserInterface::DialogKind::OpenOrNew);
-        QCOMPARE(ui.dialogs[0].start, QDir::toNativeSeparators(fixtures::fileItReads()));
+        // Where no place of the build is known, it opens in the home folder.
+        QCOMPARE(ui.dialogs[0].start,
+                 QDir::toNativeSeparators(fixtures::placeKnown()
+                                              ? fixtures::startingFile()
+                                              : TestEnvironment::instance().home() + '/'));
         QCOMPARE(ui.dialogs[0].title, QStringLiteral("Open"));
         QCOMPARE(ui.dialogs[0].filter, QStringLiteral("VBA-Over.ini|vba-over.ini|All Files|*.*"));
         QCOMPARE(fixtures::record(w).settingsPath, QStringLiteral("/data/emu/vba-over.ini"));

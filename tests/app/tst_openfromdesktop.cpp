@@ -251,7 +251,7 @@ private slots:
         QVERIFY(!boxes.seen.first().windowVisible);
         QCOMPARE(fixtures::caption(*Module1::mainform, "Label2"), caption("AXVE"));
         QCOMPARE(fixtures::record(*Module1::mainform).settingsPath,
-                 QDir::toNativeSeparators(fixtures::fileItReads()));
+                 QDir::toNativeSeparators(fixtures::startingFile()));
     }
 
     // ---- drag and drop ---------------------------------------------------------------

@@ -73,22 +73,27 @@ private slots:
     // A folder not made yet: the dialog opens in the nearest folder that is there.
     void opensAboveAFolderNotMadeYet()
     {
-        const QString missing =
-            TestEnvironment::instance().home() + QStringLiteral("/.config/not-there/vba-over.ini");
+        // Made here, so the case does not hang on what another test left in the home folder.
+        const QString above = TestEnvironment::instance().home() + QStringLiteral("/above");
+        QVERIFY(QDir().mkpath(above));
+        const QString missing = above + QStringLiteral("/not-there/vba-over.ini");
         QtUserInterface ui;
         DialogAnswer answer{QStringLiteral("new.ini"), {}, {}};
         answer.arm();
         const QString chosen = ui.chooseFile(UserInterface::DialogKind::OpenOrNew,
                                              QStringLiteral("Open"), QString(), missing);
-        QCOMPARE(answer.openedIn, TestEnvironment::instance().home() + QStringLiteral("/.config"));
-        QCOMPARE(chosen, TestEnvironment::instance().home() + QStringLiteral("/.config/new.ini"));
+        QCOMPARE(answer.openedIn, above);
+        QCOMPARE(chosen, above + QStringLiteral("/new.ini"));
     }
 
     // Through the window: Setup with the real dialog stores the new name, and Save makes it.
     void setupThenSaveMakesTheFile()
     {
+        TAMSEL_SKIP_WHERE_NO_PLACE("vbam-2.2"); // Setup opens in the folder of the build's file
         const QString own = fixtures::fileItReads();
-        const QString fresh = QFileInfo(own).absolutePath() + QStringLiteral("/mine.ini");
+        // Setup opens in the folder of the file the window starts with.
+        const QString fresh =
+            QFileInfo(fixtures::startingFile()).absolutePath() + QStringLiteral("/mine.ini");
         QFile::remove(fresh);
         fixtures::storeLocation(own); // no first-start message to answer
         QtUserInterface ui;

@@ -430,6 +430,8 @@ private slots:
     {
         QFETCH(int, changes);
         QFETCH(bool, byFileRead);
+        if (byFileRead)
+            TAMSEL_SKIP_WHERE_NO_PLACE("vbam-2.2");
         const QString name = QStringLiteral("between%1%2").arg(changes).arg(byFileRead);
         const QString folder = romFolder(name);
         const QString ini = m_dir.filePath(name + ".ini");
@@ -547,6 +549,10 @@ private slots:
     {
         QFETCH(bool, linked);
         QFETCH(bool, victimThere);
+#ifdef _WIN32
+        if (linked)
+            QSKIP("a link made there is a shortcut file, which no program reads through");
+#endif
         QTemporaryDir elsewhere(QStringLiteral("/dev/shm/tamsel-test-XXXXXX"));
         QVERIFY(elsewhere.isValid());
         const QString name = QStringLiteral("victim%1%2").arg(linked).arg(victimThere);

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -273,8 +274,13 @@ private slots:
         put(folder + QStringLiteral("/short.gba"), QByteArray(100, 'x'));
         const QString ini = fixtures::fileItReads();
         fixtures::writeFile(ini, "\n[BBBB]\nsaveType=1\n");
-        const QStringList base{QStringLiteral("--check"), folder, QStringLiteral("--settings"),
-                               ini};
+        // Named from the folder above it, so the paths are as short as the table's width wants
+        // wherever the temporary folder is (deep below the user's profile on Windows).
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(path(QString())));
+        const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+        const QStringList base{QStringLiteral("--check"), QStringLiteral("formats"),
+                               QStringLiteral("--settings"), ini};
 
         const Run text = runProgram(base);
         const Run textAgain = runProgram(base + QStringList{"--format", "text"});
@@ -294,7 +300,8 @@ private slots:
         QCOMPARE(records[0], columns);
         QStringList order;
         for (qsizetype i = 1; i < records.size(); ++i)
-            order << QDir(folder).relativeFilePath(records[i][0]);
+            order << QDir(folder).relativeFilePath(
+                QDir(path(QString())).absoluteFilePath(QDir::fromNativeSeparators(records[i][0])));
         QCOMPARE(order, (QStringList{"short.gba", "x/none.gba", "z/ok.gba", "y/ok2.gba"}));
         QVERIFY2(csv.out.contains(",\"A \"\"Q\"\", B\","), csv.out.constData());
         QVERIFY(csv.out.endsWith("\r\n"));
@@ -516,6 +523,10 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QString, errStart);
         TAMSEL_SKIP_UNIX_ROW_ON_WINDOWS();
+        // A file the build does not read is no success; where the build reads is not known on
+        // every platform.
+        if (QByteArray(QTest::currentDataTag()) == "the settings file missing")
+            TAMSEL_SKIP_WHERE_NO_PLACE("vbam-2.2");
 
         const QString folder = freshFolder(QStringLiteral("status"));
         put(folder + QStringLiteral("/good/a.gba"), image("GOOD", "AXVE", "SRAM_V113"));
@@ -564,6 +575,7 @@ private slots:
     // does not read is judged by the one it reads, and every row says so.
     void theSettingsFileInUse()
     {
+        TAMSEL_SKIP_WHERE_NO_PLACE("vbam-2.2");
         const QString folder = freshFolder(QStringLiteral("inuse"));
         put(folder + QStringLiteral("/a.gba"), image("GAME", "AXVE", "SRAM_V113"));
         const QString reads = fixtures::fileItReads();
@@ -740,19 +752,23 @@ private slots:
 
         const Run run = runProgram(
             {QStringLiteral("--check"), folder, QStringLiteral("--format"), QStringLiteral("csv")});
-        // The ROMs behind a link out of the folder or to nothing are not read, but they have
-        // their rows, and a ROM not read is no success.
-        QCOMPARE(run.exitCode, 1);
         const auto rows = rowsByPath(run.out, folder);
         QStringList codes;
         for (const auto &row : rows)
             codes << row.value("code");
         codes.sort();
 #ifdef _WIN32
+        // No links: every ROM is read, each an SRAM game with nothing to change.
+        QCOMPARE(run.exitCode, 0);
+        for (const auto &row : rows)
+            QCOMPARE(row.value("verdict"), QStringLiteral("ok"));
         QCOMPARE(codes, (QStringList{"DEEP", "PACK", "UPPR"}));
         QCOMPARE(rows.value("a/Packed.ZIP").value("title"), QStringLiteral("PACKED"));
         QCOMPARE(rows.value("UPPER.GBA").value("title"), QStringLiteral("UPPER"));
 #else
+        // The ROMs behind a link out of the folder or to nothing are not read, but they have
+        // their rows, and a ROM not read is no success.
+        QCOMPARE(run.exitCode, 1);
         // The link to the folder outside has its row too, since its ROM goes unchecked.
         QCOMPARE(codes, (QStringList{"", "", "", "DEEP", "PACK", "UPPR"}));
         QCOMPARE(rows.value("link-out").value("verdict"), QStringLiteral("unreadable"));

@@ -29,16 +29,30 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QVERIFY(QDir().mkpath(dir.filePath("bin")) && QDir().mkpath(dir.filePath("here")));
-        const QString program = dir.filePath("bin/tamsel");
-        QVERIFY(QFile::copy(bin + "/tamsel", program));
-        QVERIFY(QFile::copy(bin + "/libzipit.so", dir.filePath("here/libzipit.so")));
+#ifdef _WIN32
+        // Windows looks in the current folder and along PATH. The program finds its Qt and
+        // runtime DLLs along PATH, in the build's own folder, which holds a zipit too: that one
+        // must not be loaded either.
+        const QString executable = QStringLiteral("tamsel.exe");
+        const QString zipit = QStringLiteral("zipit.dll");
+        const QString searchVariable = QStringLiteral("PATH");
+        searchPath = QDir::toNativeSeparators(bin) + QLatin1Char(';')
+                     + QString(searchPath).replace(QLatin1Char(':'), QLatin1Char(';'));
+#else
+        const QString executable = QStringLiteral("tamsel");
+        const QString zipit = QStringLiteral("libzipit.so");
+        const QString searchVariable = QStringLiteral("LD_LIBRARY_PATH");
+#endif
+        const QString program = dir.filePath("bin/" + executable);
+        QVERIFY(QFile::copy(bin + "/" + executable, program));
+        QVERIFY(QFile::copy(bin + "/" + zipit, dir.filePath("here/" + zipit)));
         checkroms::putZip(dir.filePath("roms/ruby.zip"),
                           checkroms::image("POKEMON RUBY", "AXVE", "FLASH1M_V103"));
         fixtures::writeFile(dir.filePath("vba-over.ini"), "");
 
         QProcess run;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("LD_LIBRARY_PATH", searchPath);
+        env.insert(searchVariable, searchPath);
         env.remove("DISPLAY");
         env.remove("WAYLAND_DISPLAY");
         run.setProcessEnvironment(env);
@@ -53,7 +67,7 @@ private slots:
         QCOMPARE(row.value("verdict").toString(), "unreadable");
         const QString note = row.value("note").toString();
         QVERIFY2(note.startsWith("the zipit library could not be loaded (looked for "
-                                 + dir.filePath("bin/zipit")),
+                                 + QDir::toNativeSeparators(dir.filePath("bin/zipit"))),
                  qPrintable(note));
         QVERIFY2(!note.contains("here"), qPrintable(note));
         QCOMPARE(run.exitCode(), 1);

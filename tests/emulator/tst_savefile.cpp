@@ -92,12 +92,22 @@ private slots:
         QTest::newRow("a Latin-1 folder")
             << SaveFilePlace::BesideRom << QByteArray("/sp\xeale/ruby.gba")
             << QByteArray("/sp\xeale/ruby.sav");
+#ifdef _WIN32
+        QTest::newRow("a Windows path, in its own separators")
+            << SaveFilePlace::BesideRom << QByteArray("C:\\games\\sub\\ruby.gba")
+            << QByteArray("C:/games/sub/ruby.sav");
+#endif
     }
     void whereEachBuildKeepsIt()
     {
         QFETCH(SaveFilePlace, place);
         QFETCH(QByteArray, rom);
         QFETCH(QByteArray, expected);
+#ifdef _WIN32
+        if (QString::fromUtf8(rom).toUtf8() != rom)
+            QSKIP("Windows names are UTF-16: a name of bytes that are not UTF-8 cannot be made "
+                  "there");
+#endif
         const FilePath save =
             saveFilePath(place, FilePath::ofBytes(rom), QStringLiteral("/home/u"));
         QCOMPARE(save.bytes(), expected);

@@ -357,14 +357,17 @@ private slots:
         const QString own = home(QStringLiteral(".vba/vba-over.ini"));
         QDir().mkpath(QFileInfo(own).absolutePath());
         fixtures::writeFile(own, "");
-        const QString link = home(QStringLiteral("linked.ini"));
-        QVERIFY(QFile::link(own, link));
         const Build &build = *findBuild("vba-1.8");
-        QCOMPARE(settingsFileRead(build, link, onLinux()).state, SettingsFileRead::State::Reads);
         QCOMPARE(
             settingsFileRead(build, home(QStringLiteral(".vba/../.vba/vba-over.ini")), onLinux())
                 .state,
             SettingsFileRead::State::Reads);
+#ifdef _WIN32
+        QSKIP("a link made there is a shortcut file, which no build follows");
+#endif
+        const QString link = home(QStringLiteral("linked.ini"));
+        QVERIFY(QFile::link(own, link));
+        QCOMPARE(settingsFileRead(build, link, onLinux()).state, SettingsFileRead::State::Reads);
         QFile::remove(link);
     }
 
@@ -377,10 +380,12 @@ private slots:
         for (const QString &folder : {home(QStringLiteral(".config")),
                                       home(QStringLiteral(".config/visualboyadvance-m"))}) {
             QVERIFY(QFileInfo(folder).isDir());
+#ifndef _WIN32 // a folder there has no Unix mode: its rights come from the folder above
             QCOMPARE(QFileInfo(folder).permissions()
                          & (QFileDevice::ReadGroup | QFileDevice::WriteGroup
                             | QFileDevice::ReadOther | QFileDevice::WriteOther),
                      QFileDevice::Permissions());
+#endif
         }
         QVERIFY(!makeFolderOf(file)); // there already: nothing to do
         fixtures::writeFile(home(QStringLiteral(".vba")), "a file");

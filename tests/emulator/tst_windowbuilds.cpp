@@ -125,6 +125,7 @@ private slots:
 
     void theChoiceIsKeptAndNamedFirst()
     {
+        TAMSEL_SKIP_WHERE_NO_PLACE("vbam-2.2");
         openHack();
         const QString ini = QDir::toNativeSeparators(m_t->work.ini());
         QCOMPARE(
@@ -317,6 +318,7 @@ private slots:
     // settings file elsewhere is not the build's.
     void theBuildsOwnOptionsInItsOwnFolder()
     {
+        TAMSEL_SKIP_WHERE_NO_PLACE("vbam-2.2");
         const QString vbam = QFileInfo(m_t->work.ini()).dir().filePath(QStringLiteral("vbam.ini"));
         const QByteArray options = "[preferences]\nsaveType=3\nflashSize=1\nrtcEnabled=1\n";
         writeFile(vbam, options);
@@ -347,6 +349,8 @@ private slots:
     void whereTheBuildsFileIsNotKnown()
     {
         TestEnvironment::instance().clearStore();
+        // The fixture's own file, where no place of a build is known: not one the window made.
+        QFile::remove(m_t->work.ini());
         ScriptedUserInterface ui;
         frmMain w(ui);
         w.findChild<QAction *>(QStringLiteral("mnuEmulator_vba-1.8-windows"))->trigger();
@@ -466,6 +470,8 @@ private slots:
         QFETCH(QString, state);
         QFETCH(QString, verdict);
         QFETCH(QString, action);
+        if (state == QLatin1String("not read"))
+            TAMSEL_SKIP_WHERE_NO_PLACE(build);
         // The section a save of "Use the ROM's settings" writes for the hack.
         const QByteArray section = "[ZZZE]\r\nrtcEnabled=1\r\nflashSize=131072\r\nsaveType=3\r\n";
         const QString reads = fixtures::fileItReads(build);

@@ -172,6 +172,10 @@ private slots:
     // name that could be the user's, or another file's new file, stays.
     void aKilledRunsNewFileGoesAndNothingElse()
     {
+#ifdef _WIN32
+        QSKIP("the replace writes through QSaveFile there, which makes no marked new file to "
+              "clear");
+#endif
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath("vba-over.ini");

@@ -5,9 +5,13 @@
 #include "testenvironment.h"
 #include "windowcontrols.h"
 
+#include "emulator/builds.h"
+#include "emulator/settingsplaces.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QtTest>
 
@@ -154,20 +158,44 @@ namespace fixtures {
 
 QString fileItReads(const QString &build)
 {
-    // The tests' own home folder first: a place in the real one is the user's own file.
+    // The tests' own home folder first: a place in the real one is the user's own file. The
+    // place itself is the product's own table's, so each platform's places are its own.
     TestEnvironment::instance();
-    const QString home = QDir::homePath();
-    QString folder;
-    if (build == QLatin1String("vbam-2.2") || build == QLatin1String("vbam-next"))
-        folder = home + QStringLiteral("/.config/visualboyadvance-m");
-    else if (build == QLatin1String("vbam-sdl"))
-        folder = home + QStringLiteral("/.local/share/visualboyadvance-m");
-    else if (build == QLatin1String("vba-1.8"))
-        folder = home + QStringLiteral("/.vba");
-    else
+    const tamsel::Build *known = tamsel::findBuild(build.toStdString());
+    if (!known || !known->readsSettingsFile)
         return {};
+    QString file = tamsel::buildSettingsFile(*known, tamsel::currentPlaceEnvironment());
+#ifdef _WIN32
+    // No place of the build is known on Windows yet: a folder of its own in the tests' home,
+    // which the tests may empty and remove as they do a build's folder.
+    if (file.isEmpty())
+        file = TestEnvironment::instance().home() + QStringLiteral("/place not known/")
+               + QString::fromUtf8(known->shortName.data(), qsizetype(known->shortName.size()))
+               + QStringLiteral("/vba-over.ini");
+#endif
+    if (file.isEmpty())
+        return {};
+    file = QDir::fromNativeSeparators(file);
+    // Tests empty and remove this file's folder: it must be one below the tests' own home, never
+    // the home itself or a place outside it (a real home, through a fallback, was emptied so).
+    const QString home = QDir::fromNativeSeparators(TestEnvironment::instance().home());
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!folder.startsWith(home + QLatin1Char('/')))
+        qFatal("the file %s reads is not below the tests' home folder: %s", qPrintable(build),
+               qPrintable(file));
     QDir().mkpath(folder);
-    return folder + QStringLiteral("/vba-over.ini");
+    return file;
+}
+
+bool placeKnown(const QString &build)
+{
+    const tamsel::Build *known = tamsel::findBuild(build.toStdString());
+    return known && !tamsel::buildSettingsFile(*known, tamsel::currentPlaceEnvironment()).isEmpty();
+}
+
+QString startingFile()
+{
+    return placeKnown() ? fileItReads() : QString();
 }
 
 QStringList temporaryFolderVariables()

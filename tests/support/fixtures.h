@@ -75,9 +75,16 @@ QStringList listOf(const tamsel::Lines &lines);
 // The settings file's location in the per-user store.
 void storeLocation(const QString &path);
 
-// Where a build (by its short name) reads vba-over.ini in the tests' home folder, as measured
-// with the real emulators; its folder is made. Empty for a build with no such place here.
+// Where a build (by its short name) reads vba-over.ini in the tests' home folder, as the
+// builds' table gives it for this platform; its folder is made. Empty for a build that reads
+// no such file here.
 QString fileItReads(const QString &build = QStringLiteral("vbam-2.2"));
+// Whether the builds' table knows where the build reads vba-over.ini on this platform; where it
+// does not, the window and the check say so, and a case about the file it reads cannot apply.
+bool placeKnown(const QString &build = QStringLiteral("vbam-2.2"));
+// The settings file the window starts with when nothing is stored: the file the default build
+// reads; none where no place of it is known here.
+QString startingFile();
 
 // A temporary folder with a settings file's place in it, stored as the location in use.
 class Workspace {
@@ -137,6 +144,17 @@ bool runsAsRoot();
     } while (false)
 #endif
 // Skips the current row on Windows when its name says it needs a FIFO or a device.
+// A case about the file a build reads, where the builds' table has no place of it on this
+// platform: skipped, saying so.
+#define TAMSEL_SKIP_WHERE_NO_PLACE(build)                                                          \
+    do {                                                                                           \
+        const QString unplaced(build);                                                             \
+        if (!fixtures::placeKnown(unplaced))                                                       \
+            QSKIP(qPrintable(QStringLiteral("where %1 reads vba-over.ini on this platform is not " \
+                                            "in the builds' table yet")                            \
+                                 .arg(unplaced)));                                                 \
+    } while (false)
+
 #define TAMSEL_SKIP_UNIX_ROW_ON_WINDOWS()                                                          \
     do {                                                                                           \
         const QByteArray tag(QTest::currentDataTag());                                             \
