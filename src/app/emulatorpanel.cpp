@@ -11,15 +11,23 @@ namespace tamsel {
 
 namespace {
 
-QLabel *selectableLabel(QWidget *parent, const char *name)
+// A line of the panel. It becomes selectable once it shows what the emulator will do: a label
+// that can be selected lays out a text document in the application's own font as it is made,
+// which loads that font (about a millisecond) for the hint shown at start-up alone.
+QLabel *panelLine(QWidget *parent, const char *name)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
+}
+
+void makeSelectable(QLabel *label)
+{
+    if (!(label->textInteractionFlags() & Qt::TextSelectableByMouse))
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
 }
 
 QStyle::StandardPixmap iconOf(VerdictLevel level)
@@ -50,13 +58,13 @@ EmulatorPanel::EmulatorPanel(QWidget *parent)
     lblVerdictIcon->setObjectName(QStringLiteral("lblVerdictIcon"));
     lblVerdictIcon->setGeometry(twips.rect(120, 285, 300, 300));
     lblVerdictIcon->hide();
-    lblVerdict = selectableLabel(this, "lblVerdict");
+    lblVerdict = panelLine(this, "lblVerdict");
     QFont bold = lblVerdict->font();
     bold.setBold(true);
     lblVerdict->setFont(bold);
     lblVerdict->setGeometry(twips.rect(480, 270, 5415, 480));
     lblVerdict->setText(QStringLiteral("Open a game to see what the emulator will do with it."));
-    lblAction = selectableLabel(this, "lblAction");
+    lblAction = panelLine(this, "lblAction");
     lblAction->setGeometry(twips.rect(120, 780, 5775, 330));
 
     cmdUseRom = new QPushButton(QStringLiteral("&Use the ROM's settings"), this);
@@ -88,6 +96,8 @@ void EmulatorPanel::showContent(const EmulatorPanelContent &view)
     cmdUseRom->setEnabled(view.canUseRom);
     if (view.verdict.empty() && !txtEmulator)
         return;
+    makeSelectable(lblVerdict);
+    makeSelectable(lblAction);
     lblVerdict->setText(text(view.verdict));
     lblAction->setText(text(view.action));
     const int side = Twips::forWidget(this).toPixels(240);
