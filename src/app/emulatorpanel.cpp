@@ -11,15 +11,23 @@ namespace tamsel {
 
 namespace {
 
-QLabel *selectableLabel(QWidget *parent, const char *name)
+// A line of the panel. It becomes selectable once it shows what the emulator will do: a label
+// that can be selected lays out a text document in the application's own font as it is made,
+// which loads that font (about a millisecond) for the hint shown at start-up alone.
+QLabel *panelLine(QWidget *parent, const char *name)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
+}
+
+void makeSelectable(QLabel *label)
+{
+    if (!(label->textInteractionFlags() & Qt::TextSelectableByMouse))
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
 }
 
 QStyle::StandardPixmap iconOf(VerdictLevel level)
@@ -50,12 +58,12 @@ EmulatorPanel::EmulatorPanel(QWidget *parent)
     lblVerdictIcon->setObjectName(QStringLiteral("lblVerdictIcon"));
     lblVerdictIcon->setGeometry(twips.rect(120, 285, 300, 300));
     lblVerdictIcon->hide();
-    lblVerdict = selectableLabel(this, "lblVerdict");
+    lblVerdict = panelLine(this, "lblVerdict");
     QFont bold = lblVerdict->font();
     bold.setBold(true);
     lblVerdict->setFont(bold);
     lblVerdict->setGeometry(twips.rect(480, 270, 5415, 480));
-    lblAction = selectableLabel(this, "lblAction");
+    lblAction = panelLine(this, "lblAction");
     lblAction->setGeometry(twips.rect(120, 780, 5775, 330));
 
     cmdUseRom = new QPushButton(QStringLiteral("&Use the ROM's settings"), this);
@@ -87,10 +95,12 @@ void EmulatorPanel::showContent(const EmulatorPanelContent &view)
     cmdUseRom->setEnabled(view.canUseRom);
     lblVerdict->setText(text(view.verdict));
     lblAction->setText(text(view.action));
-    // Before a ROM is scanned the first line stands alone, without a sign, and there are no
-    // details to make the box for.
+    // Before a ROM is scanned the first line stands alone: without a sign, not selectable, and
+    // with no details to make the box for.
     const bool scanned = !view.lines.empty();
     if (scanned) {
+        makeSelectable(lblVerdict);
+        makeSelectable(lblAction);
         const int side = Twips::forWidget(this).toPixels(240);
         lblVerdictIcon->setPixmap(
             style()->standardIcon(iconOf(view.level), nullptr, this).pixmap(side));

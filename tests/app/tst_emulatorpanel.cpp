@@ -85,6 +85,10 @@ private slots:
         QVERIFY(text->isReadOnly());
         QCOMPARE(text->accessibleName(), QStringLiteral("What the emulator will do"));
         QVERIFY(text->textInteractionFlags() & Qt::TextSelectableByMouse);
+        // The first two lines too, once they say what the emulator will do.
+        for (const char *line : {"lblVerdict", "lblAction"})
+            QVERIFY(fixtures::control<QLabel>(m_t->window, line)->textInteractionFlags()
+                    & Qt::TextSelectableByMouse);
         QVERIFY(text->isVisible());
         QVERIFY(fixtures::emulatorPanel(m_t->window)->rect().contains(text->geometry()));
     }
