@@ -63,7 +63,6 @@ EmulatorPanel::EmulatorPanel(QWidget *parent)
     bold.setBold(true);
     lblVerdict->setFont(bold);
     lblVerdict->setGeometry(twips.rect(480, 270, 5415, 480));
-    lblVerdict->setText(QStringLiteral("Open a game to see what the emulator will do with it."));
     lblAction = panelLine(this, "lblAction");
     lblAction->setGeometry(twips.rect(120, 780, 5775, 330));
 
@@ -94,16 +93,21 @@ void EmulatorPanel::showContent(const EmulatorPanelContent &view)
     cmdEmptySave->setVisible(view.offerEmpty128KSave && !view.offerReadableSave
                              && view.button != PanelAction::UseFileItReads);
     cmdUseRom->setEnabled(view.canUseRom);
-    if (view.verdict.empty() && !txtEmulator)
-        return;
-    makeSelectable(lblVerdict);
-    makeSelectable(lblAction);
     lblVerdict->setText(text(view.verdict));
     lblAction->setText(text(view.action));
-    const int side = Twips::forWidget(this).toPixels(240);
-    lblVerdictIcon->setPixmap(
-        style()->standardIcon(iconOf(view.level), nullptr, this).pixmap(side));
-    lblVerdictIcon->setVisible(!view.verdict.empty());
+    // Before a ROM is scanned the first line stands alone: without a sign, not selectable, and
+    // with no details to make the box for.
+    const bool scanned = !view.lines.empty();
+    if (scanned) {
+        makeSelectable(lblVerdict);
+        makeSelectable(lblAction);
+        const int side = Twips::forWidget(this).toPixels(240);
+        lblVerdictIcon->setPixmap(
+            style()->standardIcon(iconOf(view.level), nullptr, this).pixmap(side));
+    }
+    lblVerdictIcon->setVisible(scanned);
+    if (!scanned && !txtEmulator)
+        return;
     if (!txtEmulator) {
         txtEmulator = new QPlainTextEdit(this);
         txtEmulator->setObjectName(QStringLiteral("txtEmulator"));

@@ -23,7 +23,8 @@ public:
     explicit EmulatorPanel(QWidget *parent);
 
     // Shows the view; "Use the ROM's settings" is enabled when `view.canUseRom`, and of the
-    // other buttons only the one the view's action calls for is shown.
+    // other buttons only the one the view's action calls for is shown. Until it is shown, the
+    // first line is empty.
     void showContent(const EmulatorPanelContent &view);
 
     QLabel *lblVerdictIcon = nullptr;

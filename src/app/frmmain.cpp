@@ -254,6 +254,8 @@ void frmMain::Form_Load()
     showGame();
     useMgbaDefaults();
     m_game.lookAgain();
+    // No game yet: the first line asks for a build, or for a game once one is chosen.
+    showEmulatorPanel();
 }
 
 void frmMain::useMgbaDefaults()
@@ -550,13 +552,13 @@ void frmMain::chooseEmulator(const Build &build)
         m_game.useSettingsFile(userstore::defaultSettingsFile(build));
         showGame();
         m_game.lookAgain();
-        if (gameOpen()) {
+        // The lookup reads mGBA's file too. The panel follows it also where the file has no
+        // section for the game, which leaves the controls as they are.
+        if (gameOpen())
             setchk();
-            return;
-        }
-    }
-    if (gameOpen())
+    } else if (gameOpen()) {
         failed(m_game.readMgba());
+    }
     showEmulatorPanel();
 }
 

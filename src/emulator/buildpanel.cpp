@@ -411,7 +411,7 @@ void decide(BuildPanelText &text, const BuildPanelInput &input, const RomNeeds &
     }
     if (!input.buildChosen) {
         text.level = VerdictLevel::Warning;
-        text.verdict = "Choose your emulator in the Emulator menu. Until then this speaks of "
+        text.verdict = std::string(chooseEmulatorLine) + " Until then this speaks of "
                        + std::string(input.build->name) + ": " + text.verdict;
     }
 
@@ -536,6 +536,12 @@ BuildPanelText buildPanelText(const BuildPanelInput &input)
             break;
         }
     return text;
+}
+
+std::string_view verdictWithoutGame(bool buildChosen)
+{
+    return buildChosen ? std::string_view("Open a game to see what the emulator will do with it.")
+                       : chooseEmulatorLine;
 }
 
 } // namespace tamsel

@@ -83,6 +83,12 @@ inline constexpr std::string_view sourceMark = "\xE2\x80\xA0"; // a dagger
 
 BuildPanelText buildPanelText(const BuildPanelInput &input);
 
+// The first line while no build has been chosen, which leads the verdict once a game is open.
+inline constexpr std::string_view chooseEmulatorLine = "Choose your emulator in the Emulator menu.";
+
+// The panel's first line before a game is open: the build to choose first, where none is.
+std::string_view verdictWithoutGame(bool buildChosen);
+
 // Where the settings shown and what the ROM needs disagree, as the panel says it; empty where
 // they agree.
 // `clockName`: the clock library as the ROM holds it ("SIIRTC_V001").

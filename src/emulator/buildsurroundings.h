@@ -28,6 +28,7 @@ public:
     bool readsOtherFile() const { return m_fileRead.state == SettingsFileRead::State::ReadsOther; }
     // Until a build is chosen the panel asks for one.
     void setBuildChosen(bool chosen) { m_buildChosen = chosen; }
+    bool buildChosen() const { return m_buildChosen; }
 
     const Build &build() const { return *m_build; }
     const SaveFileLook &saveFile() const { return m_saveFile; }

@@ -278,8 +278,12 @@ QString OpenGame::fileItReads() const
 EmulatorPanelContent OpenGame::emulatorPanelContent(const GameSettings &shown) const
 {
     const GameRecord &record = m_record;
-    if (!m_scan)
-        return EmulatorPanelContent{};
+    // Before a game is scanned the panel has its first line alone, and no details.
+    if (!m_scan) {
+        EmulatorPanelContent view;
+        view.verdict = verdictWithoutGame(m_surroundings.buildChosen());
+        return view;
+    }
     // The captions show the bytes where a ROM's title and code would stand, but the file is no
     // ROM image, and the panel says only that.
     if (m_identity)

@@ -120,7 +120,8 @@ public:
     // Puts a config file's section into the settings file.
     QString importSection(const QString &configPath);
 
-    // What the chosen build will make of `shown` once saved, with the lines a save keeps.
+    // What the chosen build will make of `shown` once saved, with the lines a save keeps. Before
+    // a ROM has been scanned, only the first line: choose a build, or open a game.
     EmulatorPanelContent emulatorPanelContent(const GameSettings &shown) const;
     // What makes the chosen build give the game what its ROM needs; none where no section can.
     // The settings shown then count as this game's, not the previous game's.
@@ -134,7 +135,7 @@ public:
     void chooseBuild(const Build &build);
     const Build &build() const { return m_surroundings.build(); }
     void lookAgain();
-    // Until a build has been chosen, the panel asks for one.
+    // Until a build has been chosen, the panel asks for one, with a game open or not.
     void setBuildChosen(bool chosen) { m_surroundings.setBuildChosen(chosen); }
     // The file the chosen build reads where it is not the file in use; empty where it is, or
     // where that is not known.

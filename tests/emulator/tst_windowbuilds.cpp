@@ -161,6 +161,53 @@ private slots:
         QVERIFY(!again.findChild<QAction *>(QStringLiteral("mnuEmulator_vbam-2.2"))->isChecked());
     }
 
+    // From an empty store the panel's first line asks for the emulator, before a game and with
+    // one open; once a build is chosen, and in a window started after, it asks for a game.
+    void theFirstLineAsksForTheEmulatorFirst()
+    {
+        const QString chooseFirst = QStringLiteral("Choose your emulator in the Emulator menu.");
+        const QString openAGame =
+            QStringLiteral("Open a game to see what the emulator will do with it.");
+        TestEnvironment::instance().clearStore();
+        {
+            ScriptedUserInterface ui;
+            frmMain w(ui);
+            QCOMPARE(ui.messages, QStringList{"Click setup to choose the location of "
+                                              "VBA-over.ini from File:Setup"});
+            auto *verdict = w.findChild<QLabel *>(QStringLiteral("lblVerdict"));
+            QCOMPARE(verdict->text(), chooseFirst);
+            QVERIFY(w.findChild<QLabel *>(QStringLiteral("lblVerdictIcon"))->isHidden());
+            // Start-up makes no box for details nobody has yet.
+            QVERIFY(!w.findChild<QPlainTextEdit *>(QStringLiteral("txtEmulator")));
+
+            w.findChild<QAction *>(QStringLiteral("mnuEmulator_vbam-2.2"))->trigger();
+            QCOMPARE(verdict->text(), openAGame);
+            QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblAction"))->text(), QString());
+        }
+        {
+            ScriptedUserInterface ui;
+            frmMain w(ui);
+            QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblVerdict"))->text(), openAGame);
+        }
+
+        // With a game open and still no build chosen, the verdict speaks of the default build
+        // after the same request.
+        TestEnvironment::instance().clearStore();
+        ScriptedUserInterface ui;
+        frmMain w(ui);
+        writeFile(rom(), hackRom());
+        ui.answer(rom());
+        w.findChild<QAction *>(QStringLiteral("mnuFileOpen"))->trigger();
+        auto *verdict = w.findChild<QLabel *>(QStringLiteral("lblVerdict"));
+        QVERIFY2(
+            verdict->text().startsWith(chooseFirst
+                                       + QStringLiteral(" Until then this speaks of VBA-M 2.1.6 – "
+                                                        "2.2.3: ")),
+            qPrintable(verdict->text()));
+        QVERIFY(!w.findChild<QLabel *>(QStringLiteral("lblVerdictIcon"))->isHidden());
+        w.findChild<QAction *>(QStringLiteral("mnuEmulator_vbam-2.2"))->trigger();
+        QVERIFY2(!verdict->text().contains(chooseFirst), qPrintable(verdict->text()));
+    }
     // Where a section cannot give the game what its ROM names, the button is off and the panel
     // says what does; on a build where it can, the button sets it.
     void theButtonPerBuild()
