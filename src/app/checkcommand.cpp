@@ -187,8 +187,8 @@ int runCheck(const CheckOptions &options)
     for (const CheckNotice &notice : session.notices())
         sayOnStandardError(noticeText(notice));
     if (session.fileCount() == 0 && session.unlistedCount() == 0) {
-        sayOnStandardError(
-            QStringLiteral("there is no .gba or .zip file in %1.").arg(nativePath(options.folder)));
+        sayOnStandardError(QStringLiteral("there is no .gba or .zip file in %1.")
+                               .arg(nativePath(options.folder.text())));
         if (options.format == ReportFormat::Text)
             return checkAllOk;
     }
@@ -211,7 +211,7 @@ int runCheck(const CheckOptions &options)
             sayOnStandardError(QStringLiteral("nothing to apply: no ROM has a suggestion that "
                                               "would change the settings file %1 or make a save "
                                               "file, so nothing was written.")
-                                   .arg(nativePath(options.settingsFile)));
+                                   .arg(nativePath(options.settingsFile.text())));
         if (applied.outcome == ApplyReport::Outcome::Refused)
             return checkRefused;
         writeFailed = applied.writeFailed;

@@ -2,16 +2,18 @@
 
 #include "check/reportformats.h"
 #include "emulator/builds.h"
+#include "files/filepath.h"
 
 #include <QString>
 
 namespace tamsel {
 
-// What `tamsel --check` was given.
+// What `tamsel --check` was given; a path given by the bytes the system passed it as.
 struct CheckOptions {
-    QString folder;
-    QString settingsFile; // the file given, or else the stored location, or else the default
-    QString mgbaConfig;   // mGBA's config.ini, given or stored; empty: no mGBA columns
+    FilePath folder{QString()};
+    // The file given, or else the stored location, or else the default.
+    FilePath settingsFile{QString()};
+    FilePath mgbaConfig{QString()}; // mGBA's config.ini, given or stored; empty: no mGBA columns
     ReportFormat format = ReportFormat::Text;
     const Build *build = &defaultBuild(); // the emulator build the ROMs are judged for
     bool apply = false;                   // write every suggestion into the settings file first

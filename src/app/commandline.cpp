@@ -7,6 +7,7 @@
 #include <QCommandLineParser>
 
 #include <cstdio>
+#include <optional>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -19,6 +20,15 @@ namespace tamsel {
 namespace {
 
 const QString programName = QStringLiteral("tamsel");
+
+#ifndef _WIN32
+// The long options that take a value, as parseCommandLine makes them.
+bool takesValue(const QByteArray &name)
+{
+    return name == "check" || name == "settings" || name == "mgba" || name == "format"
+           || name == "emulator";
+}
+#endif
 
 CommandLine refuse(const QString &reason)
 {
@@ -230,6 +240,50 @@ CommandLine parseCommandLine(const QStringList &arguments)
         command.file = files.first();
     }
     return command;
+}
+
+FilePath argumentPath(int argc, const char *const *argv, const QString &option, const QString &text)
+{
+#ifndef _WIN32
+    // Read as QCommandLineParser reads them: "--name=value", "--name value", short options
+    // without values, and after "--" the positional arguments alone.
+    const QByteArray wanted = option.toLatin1();
+    std::optional<QByteArray> found;
+    bool positionalOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        QByteArray value;
+        bool wantedHere = false;
+        if (positionalOnly || argument == "-" || !argument.startsWith('-')) {
+            value = argument;
+            wantedHere = option.isEmpty();
+        } else if (argument == "--") {
+            positionalOnly = true;
+            continue;
+        } else if (argument.startsWith("--")) {
+            const qsizetype equals = argument.indexOf('=');
+            const QByteArray name = argument.mid(2, equals < 0 ? -1 : equals - 2);
+            if (equals >= 0)
+                value = argument.sliced(equals + 1);
+            else if (takesValue(name) && i + 1 < argc)
+                value = argv[++i];
+            else
+                continue;
+            wantedHere = !option.isEmpty() && name == wanted;
+        } else {
+            continue;
+        }
+        if (wantedHere && decodeFileName(value) == text)
+            found = value;
+    }
+    if (found)
+        return FilePath(*found, text);
+#else
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    Q_UNUSED(option);
+#endif
+    return text;
 }
 
 int answer(const CommandLine &command)

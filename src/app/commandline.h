@@ -1,6 +1,7 @@
 #pragma once
 
 #include "check/reportformats.h"
+#include "files/filepath.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,15 @@ struct CommandLine {
 QStringList argumentsOf(int argc, const char *const *argv);
 
 CommandLine parseCommandLine(const QStringList &arguments);
+
+// The path an argument names, by the bytes the system passed it as, which the command line's
+// text (argumentsOf) cannot hold where they are not valid in the file-name encoding. `text` is
+// the argument as parseCommandLine has it; `option` the long option it is the value of
+// ("check", "settings", "mgba"), or empty for the FILE argument. The argument is found where
+// the parser found it (the last one, after "--" none but FILE); where none there reads as
+// `text`, the text. On Windows the text itself, which holds any name.
+FilePath argumentPath(int argc, const char *const *argv, const QString &option,
+                      const QString &text);
 
 // Prints what a Print or Refuse command line says and returns its exit code.
 int answer(const CommandLine &command);

@@ -68,12 +68,12 @@ QString applyQuestion(const ApplyChoice &choice, const CheckSetup &setup)
         changes << QStringLiteral("write %1 to the settings file %2")
                        .arg(plural(plan.sections.size(), QStringLiteral("section"),
                                    QStringLiteral("sections")),
-                            native(setup.settingsFile));
+                            native(setup.settingsFile.text()));
     if (!plan.overrides.empty())
         changes << QStringLiteral("write %1 to mGBA's file %2")
                        .arg(plural(plan.overrides.size(), QStringLiteral("override"),
                                    QStringLiteral("overrides")),
-                            native(setup.mgbaConfig));
+                            native(setup.mgbaConfig.text()));
     if (!plan.saveFiles.empty())
         changes << QStringLiteral("make %1").arg(plural(plan.saveFiles.size(),
                                                         QStringLiteral("empty 128K save file"),
@@ -88,7 +88,7 @@ QString applyQuestion(const ApplyChoice &choice, const CheckSetup &setup)
                            "file.\n\n")
                 .arg(QString::fromUtf8(setup.build->name.data(),
                                        qsizetype(setup.build->name.size())),
-                     native(setup.settingsFile), native(choice.buildReads),
+                     native(setup.settingsFile.text()), native(choice.buildReads),
                      choice.buildReadsExists ? QString() : QStringLiteral(" (not there yet)"));
     if (choice.judgedAgain)
         question += QStringLiteral("The settings file changed since the games were checked; they "
@@ -163,9 +163,9 @@ frmCheck::frmCheck(UserInterface &ui, CheckSetup setup, QWidget *owner)
 {
     setObjectName(QStringLiteral("frmCheck"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Check Folder - %1").arg(native(setup.folder)));
+    setWindowTitle(QStringLiteral("Check Folder - %1").arg(native(setup.folder.text())));
     m_model.setWithMgba(m_session->withMgba());
-    m_model.setFolder(setup.folder);
+    m_model.setFolder(setup.folder.text());
     createControls();
     restoreColumns();
     // A size to begin with, before the screen and frame are known.

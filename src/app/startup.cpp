@@ -15,22 +15,24 @@ namespace tamsel {
 namespace {
 
 // The folder check needs no window system: the application object only tells the program's own
-// folder, where zipit is looked for first.
-int checkFolder(char *argv[], const CommandLine &command)
+// folder, where zipit is looked for first. The paths given are taken by the bytes the system
+// passed them as.
+int checkFolder(int argc, char *argv[], const CommandLine &command)
 {
     int qtArgc = 1;
     QCoreApplication app(qtArgc, argv);
     userstore::nameApplication();
     CheckOptions options;
-    options.folder = command.checkFolder;
+    options.folder = argumentPath(argc, argv, QStringLiteral("check"), command.checkFolder);
     options.build = command.emulator.isEmpty() ? &userstore::readEmulator()
                                                : findBuild(command.emulator.toStdString());
-    options.settingsFile = command.settingsFile.isEmpty()
-                               ? userstore::locationOrDefault(*options.build)
-                               : command.settingsFile;
+    options.settingsFile =
+        command.settingsFile.isEmpty()
+            ? FilePath(userstore::locationOrDefault(*options.build))
+            : argumentPath(argc, argv, QStringLiteral("settings"), command.settingsFile);
     options.mgbaConfig = command.mgbaConfig.isEmpty()
-                             ? userstore::mgbaConfigOrDefault(*options.build)
-                             : command.mgbaConfig;
+                             ? FilePath(userstore::mgbaConfigOrDefault(*options.build))
+                             : argumentPath(argc, argv, QStringLiteral("mgba"), command.mgbaConfig);
     options.format = command.format;
     options.apply = command.apply;
     return runCheck(options);
@@ -56,7 +58,7 @@ int runProgram(int argc, char *argv[], const BeforeLoop &beforeLoop)
     // Read before the window system is touched, so that these answers need no display.
     const CommandLine command = parseCommandLine(argumentsOf(argc, argv));
     if (command.action == CommandLine::Action::Check)
-        return checkFolder(argv, command);
+        return checkFolder(argc, argv, command);
     if (command.action != CommandLine::Action::Start)
         return answer(command);
     return openWindow(argc, argv, command, beforeLoop);

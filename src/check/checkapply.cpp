@@ -64,7 +64,7 @@ SaveFilesMade makeSaveFiles(const std::vector<NewSaveFile> &saveFiles)
     return result;
 }
 
-std::optional<Failure> writeOverrides(const QString &path,
+std::optional<Failure> writeOverrides(const FilePath &path,
                                       const std::vector<SuggestedOverride> &overrides)
 {
     std::vector<mgba::MgbaFile::GameOverride> games;
@@ -75,12 +75,12 @@ std::optional<Failure> writeOverrides(const QString &path,
     return file.save(path, games);
 }
 
-QString mgbaFileNotWritten(const QString &settingsPath, const Failure &failure)
+QString mgbaFileNotWritten(const FilePath &settingsPath, const Failure &failure)
 {
     Failure said = failure;
     said.outcome = QStringLiteral("That file is as it was.");
     return QStringLiteral("the settings file %1 was written; mGBA's file was not: %2")
-        .arg(QDir::toNativeSeparators(settingsPath), said.message());
+        .arg(QDir::toNativeSeparators(settingsPath.text()), said.message());
 }
 
 void lookAgainAtSaveFiles(std::vector<CheckedRom> &roms)

@@ -57,12 +57,12 @@ SaveFilesMade makeSaveFiles(const std::vector<NewSaveFile> &saveFiles);
 
 // Writes every override of the plan into mGBA's file at `path`, in one replace of it: all or
 // nothing.
-std::optional<Failure> writeOverrides(const QString &path,
+std::optional<Failure> writeOverrides(const FilePath &path,
                                       const std::vector<SuggestedOverride> &overrides);
 
 // What to say when mGBA's file could not be written after the settings file at `settingsPath`
 // was: which file was written, which was not, and why.
-QString mgbaFileNotWritten(const QString &settingsPath, const Failure &failure);
+QString mgbaFileNotWritten(const FilePath &settingsPath, const Failure &failure);
 
 // Looks again at each ROM's save file, where its place is known.
 void lookAgainAtSaveFiles(std::vector<CheckedRom> &roms);

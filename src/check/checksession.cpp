@@ -75,7 +75,7 @@ CheckSession::~CheckSession() = default;
 std::optional<CheckRefusal> CheckSession::open()
 {
     using Cause = CheckRefusal::Cause;
-    const FolderWalk walk = walkFolder(encodeFileName(m_setup.folder).toStdString());
+    const FolderWalk walk = walkFolder(m_setup.folder.bytes().toStdString());
 #ifdef _WIN32
     // The Windows walk gives its reasons in UTF-8, as it gives the paths.
     const QString walkFailure = QString::fromStdString(walk.failure);
@@ -83,13 +83,13 @@ std::optional<CheckRefusal> CheckSession::open()
     const QString walkFailure = QString::fromLocal8Bit(walk.failure.c_str());
 #endif
     if (!walk.failure.empty())
-        return CheckRefusal{Cause::Folder, m_setup.folder, walkFailure};
+        return CheckRefusal{Cause::Folder, m_setup.folder.text(), walkFailure};
 
     // A build that reads another file is judged by that one, as it stands, where asked.
     m_judgedFile = m_setup.settingsFile;
     if (m_setup.judgeByFileRead) {
-        const SettingsFileRead read =
-            settingsFileRead(*m_setup.build, m_setup.settingsFile, currentPlaceEnvironment());
+        const SettingsFileRead read = settingsFileRead(*m_setup.build, m_setup.settingsFile.text(),
+                                                       currentPlaceEnvironment());
         m_notRead = read.state == SettingsFileRead::State::ReadsOther;
         m_reads = read.reads;
         m_readsExists = read.readsExists;
@@ -100,10 +100,11 @@ std::optional<CheckRefusal> CheckSession::open()
     else
         settings = readWholeFile(m_setup.settingsFile);
     if (settings.failure && settings.failure->number == error::fileNotFound)
-        m_notices.push_back(
-            {CheckNotice::Cause::NoSettingsFile, m_setup.settingsFile, settings.failure->reason});
+        m_notices.push_back({CheckNotice::Cause::NoSettingsFile, m_setup.settingsFile.text(),
+                             settings.failure->reason});
     else if (settings.failure)
-        return CheckRefusal{Cause::SettingsFile, m_setup.settingsFile, settings.failure->reason};
+        return CheckRefusal{Cause::SettingsFile, m_setup.settingsFile.text(),
+                            settings.failure->reason};
 
     if (!settings.failure)
         m_given = std::make_shared<const std::string>(std::move(settings.bytes));
@@ -118,9 +119,9 @@ std::optional<CheckRefusal> CheckSession::open()
         ReadResult mgba = readWholeFile(m_setup.mgbaConfig);
         if (mgba.failure && mgba.failure->number == error::fileNotFound)
             m_notices.push_back(
-                {CheckNotice::Cause::NoMgbaFile, m_setup.mgbaConfig, mgba.failure->reason});
+                {CheckNotice::Cause::NoMgbaFile, m_setup.mgbaConfig.text(), mgba.failure->reason});
         else if (mgba.failure)
-            return CheckRefusal{Cause::MgbaFile, m_setup.mgbaConfig, mgba.failure->reason};
+            return CheckRefusal{Cause::MgbaFile, m_setup.mgbaConfig.text(), mgba.failure->reason};
         m_mgba = std::move(mgba.bytes);
     }
     if (!m_notRead)
@@ -131,7 +132,8 @@ std::optional<CheckRefusal> CheckSession::open()
     if (m_setup.build->readsOwnOptions.value) {
         // In the wx build's own folder, wherever the file checked is.
         const QString own = buildSettingsFile(*m_setup.build, currentPlaceEnvironment());
-        const OwnOptionsFound found = findOwnOptions(own.isEmpty() ? m_setup.settingsFile : own);
+        const OwnOptionsFound found =
+            findOwnOptions(own.isEmpty() ? m_setup.settingsFile : FilePath(own));
         m_surroundings.ownOptions = found.options;
         m_surroundings.ownOptionsFromFile = found.source == OwnOptionsFound::Source::File;
         if (found.source == OwnOptionsFound::Source::Unreadable)
@@ -203,7 +205,7 @@ void CheckSession::judge()
 std::optional<Failure> CheckSession::readSettings()
 {
     // None where the file is not there, or none is chosen: it holds no section.
-    const auto readOne = [](const QString &path,
+    const auto readOne = [](const FilePath &path,
                             std::shared_ptr<const std::string> &bytes) -> std::optional<Failure> {
         if (path.isEmpty()) {
             bytes.reset();
@@ -274,7 +276,7 @@ ApplyChoice CheckSession::choice(const std::vector<CheckRow> &judged,
     ApplyChoice choice;
     choice.plan = applyPlan(rows);
     choice.judgedAgain = judgedAgain;
-    choice.keptAs = beforeApplyPath(m_setup.settingsFile);
+    choice.keptAs = beforeApplyPath(m_setup.settingsFile).text();
     if (m_notRead) {
         choice.buildReads = m_reads;
         choice.buildReadsExists = m_readsExists;
@@ -293,7 +295,7 @@ ApplyReport CheckSession::apply(const std::optional<std::set<QString>> &chosen,
 {
     using Outcome = ApplyReport::Outcome;
     ApplyReport report;
-    const QString shownPath = native(m_setup.settingsFile);
+    const QString shownPath = native(m_setup.settingsFile.text());
     if (m_setup.settingsFile.isEmpty()
         && !choice(rowsForApply(), chosen, false).plan.sections.empty()) {
         report.outcome = Outcome::Refused;
@@ -403,7 +405,7 @@ std::optional<QString> CheckSession::undo()
     if (!tamsel::canUndo(*m_applied))
         return QStringLiteral("The settings file %1 has changed since the last apply, so undoing "
                               "it would lose those changes. Nothing was changed.")
-            .arg(native(m_setup.settingsFile));
+            .arg(native(m_setup.settingsFile.text()));
     if (const auto failure = undoApply(*m_applied))
         return failure->message();
     m_applied.reset();

@@ -25,9 +25,9 @@ class ReaderPool;
 
 // What a folder check is of.
 struct CheckSetup {
-    QString folder;
-    QString settingsFile;
-    QString mgbaConfig; // mGBA's config.ini; empty: no view of mGBA's
+    FilePath folder{QString()};
+    FilePath settingsFile{QString()};
+    FilePath mgbaConfig{QString()}; // mGBA's config.ini; empty: no view of mGBA's
     const Build *build = &defaultBuild();
     QString home = homeFolder(); // where a build that keeps saves there keeps them
     unsigned threads = 0;        // 0: every core the program may use
@@ -172,7 +172,7 @@ private:
     std::vector<std::string> m_paths;
     std::size_t m_unlisted = 0;
     std::shared_ptr<const std::string> m_settings; // m_judgedFile's bytes; none: not there
-    QString m_judgedFile;                          // the file the rows are judged by
+    FilePath m_judgedFile{QString()};              // the file the rows are judged by
     std::shared_ptr<const std::string> m_given;    // the file given, which an apply writes
     bool m_notRead = false;                        // the build reads m_reads, not the file given
     QString m_reads;

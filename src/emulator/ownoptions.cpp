@@ -5,9 +5,6 @@
 #include "settingsfile/lines.h"
 #include "settingsfile/settingline.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 namespace tamsel {
 
 namespace {
@@ -49,13 +46,14 @@ OwnOptions readOwnOptions(std::string_view vbamIni)
     return options;
 }
 
-OwnOptionsFound findOwnOptions(const QString &settingsPath)
+OwnOptionsFound findOwnOptions(const FilePath &settingsPath)
 {
     OwnOptionsFound found;
     if (settingsPath.isEmpty())
         return found;
-    found.path = QFileInfo(settingsPath).dir().filePath(QStringLiteral("vbam.ini"));
-    const ReadResult read = readWholeFile(found.path);
+    const FilePath ownFile = settingsPath.besideIt(QStringLiteral("vbam.ini"));
+    found.path = ownFile.text();
+    const ReadResult read = readWholeFile(ownFile);
     if (!read.failure) {
         found.source = OwnOptionsFound::Source::File;
         found.options = readOwnOptions(read.bytes);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/filepath.h"
+
 #include <QString>
 
 #include <optional>
@@ -33,6 +35,6 @@ struct OwnOptionsFound {
 // vbam.ini beside the settings file at `settingsPath` (the wx build keeps the two in one
 // folder), read and never written; the options as shipped where there is none, and where no
 // settings file is chosen.
-OwnOptionsFound findOwnOptions(const QString &settingsPath);
+OwnOptionsFound findOwnOptions(const FilePath &settingsPath);
 
 } // namespace tamsel

@@ -57,6 +57,27 @@ QByteArray FilePath::bytes() const
     return m_bytesGiven ? m_bytes : encodeFileName(m_text);
 }
 
+FilePath FilePath::withSuffix(const QString &suffix) const
+{
+    if (!m_bytesGiven)
+        return FilePath(m_text + suffix);
+    return FilePath(m_bytes + encodeFileName(suffix), m_text + suffix);
+}
+
+FilePath FilePath::besideIt(const QString &name) const
+{
+    const QString text = QFileInfo(m_text).dir().filePath(name);
+#ifndef _WIN32
+    if (m_bytesGiven) {
+        const qsizetype slash = m_bytes.lastIndexOf('/');
+        return FilePath(slash < 0 ? encodeFileName(text)
+                                  : m_bytes.left(slash + 1) + encodeFileName(name),
+                        text);
+    }
+#endif
+    return FilePath(text);
+}
+
 FilePath localFilePath(const QUrl &url)
 {
 #ifdef _WIN32

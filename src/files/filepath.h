@@ -46,9 +46,17 @@ public:
     const QString &text() const { return m_text; }
     // The bytes the system opens it by.
     QByteArray bytes() const;
+    bool isEmpty() const { return m_bytesGiven ? m_bytes.isEmpty() : m_text.isEmpty(); }
+    // The same path when the system opens both by the same bytes.
+    bool operator==(const FilePath &other) const { return bytes() == other.bytes(); }
     // The bytes when they were given rather than encoded from the text; null otherwise, so
     // that a reader can encode a short text where it likes.
     const QByteArray *givenBytes() const { return m_bytesGiven ? &m_bytes : nullptr; }
+
+    // The path with `suffix` added to its name, by its bytes too (".before-apply").
+    FilePath withSuffix(const QString &suffix) const;
+    // The file `name` in the same folder.
+    FilePath besideIt(const QString &name) const;
 
 private:
     QString m_text;

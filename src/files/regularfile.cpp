@@ -240,10 +240,10 @@ qint64 RegularFile::readAt(char *into, qint64 count, qint64 offset)
 }
 #endif
 
-std::optional<QString> notARegularFile(const QString &path)
+std::optional<QString> notARegularFile(const FilePath &path)
 {
     Stat st;
-    if (statName(encodeFileName(path).constData(), &st) != 0 || isRegular(st))
+    if (statName(path.bytes().constData(), &st) != 0 || isRegular(st))
         return std::nullopt;
     return whatItIs(st);
 }

@@ -45,6 +45,6 @@ private:
 
 // Why `path` cannot be written as a file: it exists and is a folder, a device, a pipe or a
 // socket. Nothing when it is a regular file or is not there.
-std::optional<QString> notARegularFile(const QString &path);
+std::optional<QString> notARegularFile(const FilePath &path);
 
 } // namespace tamsel

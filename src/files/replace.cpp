@@ -11,6 +11,7 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <climits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -25,33 +26,52 @@ namespace tamsel {
 
 namespace {
 
-Failure writeFailure(const QString &path, const QString &why)
+Failure writeFailure(const FilePath &path, const QString &why)
 {
-    return Failure::of(QStringLiteral("Could not write"), path, why);
+    return Failure::of(QStringLiteral("Could not write"), path.text(), why);
+}
+
+#ifdef Q_OS_UNIX
+// The folder a path's name is in, by its bytes: "." for a bare name.
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+#endif
+
+// The folder of `path` as a message names it: in full.
+QString folderShown(const FilePath &path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path.text()).absolutePath());
 }
 
 // The new file is made beside the old one, so the folder must be writable, not only the file.
 // Gives the reason when the folder cannot be written although the file, if there, can;
 // otherwise nothing, and the caller gives its own reason.
-std::optional<QString> unwritableFolder(const QFileInfo &info)
+std::optional<QString> unwritableFolder(const FilePath &target)
 {
-    const QString folder = info.absolutePath();
 #ifdef Q_OS_UNIX
-    if (info.exists()
-        && ::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK) != 0)
+    const QByteArray bytes = target.bytes();
+    struct stat st;
+    const bool exists = ::stat(bytes.constData(), &st) == 0;
+    if (exists && ::access(bytes.constData(), W_OK) != 0)
         return std::nullopt;
-    if (::access(QFile::encodeName(folder).constData(), W_OK) == 0)
+    if (::access(folderOf(bytes).constData(), W_OK) == 0)
         return std::nullopt;
     const int folderError = errno;
     QString why = QStringLiteral("the folder %1 cannot be written (%2)")
-                      .arg(QDir::toNativeSeparators(folder), reason::ofErrno(folderError));
+                      .arg(folderShown(target), reason::ofErrno(folderError));
 #else
-    if ((info.exists() && !info.isWritable()) || QFileInfo(folder).isWritable())
+    const QFileInfo info(target.text());
+    const bool exists = info.exists();
+    if ((exists && !info.isWritable()) || QFileInfo(info.absolutePath()).isWritable())
         return std::nullopt;
-    QString why =
-        QStringLiteral("the folder %1 cannot be written").arg(QDir::toNativeSeparators(folder));
+    QString why = QStringLiteral("the folder %1 cannot be written").arg(folderShown(target));
 #endif
-    if (info.exists())
+    if (exists)
         why += QStringLiteral(", and the file is replaced through a new file beside it");
     return why;
 }
@@ -93,34 +113,37 @@ const QLatin1StringView newFileMark(".tamsel-");
 const QLatin1StringView newFileEnd(".new");
 constexpr int markDigits = 8;
 
-QByteArray encoded(const QString &path)
-{
-    return QFile::encodeName(path);
-}
-
 // Where a name leads through symbolic links (a link to a file not there yet leads to where
 // that file would be); the name itself where it is no link. `found` gets what is at the name
-// returned (lstat), where there is something.
-QString followLinks(const QString &path, std::optional<struct stat> &found)
+// returned (lstat), where there is something. By the bytes of the names, as the links hold them.
+FilePath followLinks(const FilePath &path, std::optional<struct stat> &found)
 {
-    QString at = path;
+    FilePath at = path;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st;
         found.reset();
-        if (::lstat(encoded(at).constData(), &st) != 0)
+        const QByteArray name = at.bytes();
+        if (::lstat(name.constData(), &st) != 0)
             return at;
         found = st;
         if (!S_ISLNK(st.st_mode))
             return at;
-        const QString to = QFile::symLinkTarget(at);
-        if (to.isEmpty())
+        QByteArray to(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(name.constData(), to.data(), std::size_t(to.size()));
+        if (length <= 0 || length >= to.size())
             return at;
-        at = to;
+        to.truncate(length);
+        // A relative link leads from the folder it is in.
+        if (!to.startsWith('/')) {
+            const QByteArray folder = folderOf(name);
+            to.prepend(folder.endsWith('/') ? folder : folder + '/');
+        }
+        at = FilePath::ofBytes(to);
     }
     return at;
 }
 
-QString followLinks(const QString &path)
+FilePath followLinks(const FilePath &path)
 {
     std::optional<struct stat> found;
     return followLinks(path, found);
@@ -155,19 +178,21 @@ bool isNewFileOf(const QByteArray &name, const QByteArray &base)
 // program holds the file (its lock is free). A file's folder is looked through once a run:
 // a new file this run makes is removed by the run itself whatever happens short of a kill, so
 // only another run killed meanwhile could leave one after that, and the next run clears it.
-void removeLeftNewFilesOf(const QString &target)
+void removeLeftNewFilesOf(const FilePath &target)
 {
-    const QFileInfo info(target);
-    const QString key = QDir::cleanPath(info.absoluteFilePath());
+    const QByteArray path = target.bytes();
+    QByteArray key = path;
+    if (char here[PATH_MAX]; !path.startsWith('/') && ::getcwd(here, sizeof here))
+        key = QByteArray(here) + '/' + path;
     static QMutex clearedLock;
-    static QSet<QString> cleared;
+    static QSet<QByteArray> cleared;
     {
         const QMutexLocker locker(&clearedLock);
         if (cleared.contains(key))
             return;
     }
-    const QByteArray base = encoded(info.fileName());
-    DIR *folder = ::opendir(encoded(info.absolutePath()).constData());
+    const QByteArray base = path.sliced(path.lastIndexOf('/') + 1);
+    DIR *folder = ::opendir(folderOf(path).constData());
     if (!folder)
         return; // no folder yet, or none to be read: looked at again by the next write
     const int folderFd = ::dirfd(folder);
@@ -189,19 +214,21 @@ void removeLeftNewFilesOf(const QString &target)
     cleared.insert(key);
 }
 
-QString newFileName(const QString &target)
+QByteArray newFileName(const FilePath &target)
 {
-    return target + newFileMark
-           + QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), markDigits, 16,
-                                      QLatin1Char('0'))
-           + newFileEnd;
+    QByteArray name = target.bytes();
+    name += QByteArrayView(newFileMark);
+    name += QByteArray::number(QRandomGenerator::global()->generate(), 16)
+                .rightJustified(markDigits, '0');
+    name += QByteArrayView(newFileEnd);
+    return name;
 }
 
 #endif
 
 } // namespace
 
-PendingReplacement::PendingReplacement(const QString &path, Links links)
+PendingReplacement::PendingReplacement(const FilePath &path, Links links)
     : m_path(path), m_target(path), m_links(links)
 {
 }
@@ -211,7 +238,7 @@ PendingReplacement::~PendingReplacement()
     drop();
 }
 
-void PendingReplacement::keepModeOf(const QString &original)
+void PendingReplacement::keepModeOf(const FilePath &original)
 {
     m_modeFrom = original;
 }
@@ -220,7 +247,7 @@ void PendingReplacement::drop()
 {
 #ifdef Q_OS_UNIX
     if (!m_temporary.isEmpty())
-        ::unlink(encoded(m_temporary).constData());
+        ::unlink(m_temporary.constData());
     m_temporary.clear();
     if (m_fd >= 0)
         ::close(m_fd);
@@ -237,7 +264,7 @@ void PendingReplacement::drop()
 
 std::optional<Failure> PendingReplacement::prepare()
 {
-    const QString &path = m_path;
+    const FilePath &path = m_path;
     if (path.isEmpty())
         return writeFailure(path, QStringLiteral("no file name was given"));
     drop();
@@ -245,7 +272,7 @@ std::optional<Failure> PendingReplacement::prepare()
     // Where the name leads now, and what is there, looked at once for the checks below.
     if (m_links == Links::WriteThrough)
         m_target = followLinks(path, m_found);
-    else if (struct stat st; ::lstat(encoded(m_target).constData(), &st) == 0)
+    else if (struct stat st; ::lstat(m_target.bytes().constData(), &st) == 0)
         m_found = st;
     else
         m_found.reset();
@@ -264,15 +291,22 @@ std::optional<Failure> PendingReplacement::prepare()
     const bool there = false; // the folder is looked at below
 #endif
     // A file there has its folder.
-    const QFileInfo info(m_target);
-    if (!there && !info.absoluteDir().exists())
-        return writeFailure(path, QStringLiteral("the folder %1 does not exist")
-                                      .arg(QDir::toNativeSeparators(info.absolutePath())));
+#ifdef Q_OS_UNIX
+    struct stat folder;
+    const bool hasFolder = there
+                           || (::stat(folderOf(m_target.bytes()).constData(), &folder) == 0
+                               && S_ISDIR(folder.st_mode));
+#else
+    const bool hasFolder = there || QFileInfo(m_target.text()).absoluteDir().exists();
+#endif
+    if (!hasFolder)
+        return writeFailure(
+            path, QStringLiteral("the folder %1 does not exist").arg(folderShown(m_target)));
 #ifdef Q_OS_UNIX
     // A file the user may not write is not replaced behind their back; a copy kept under its
     // own name is the program's, whatever mode it was given.
     if (there && m_links == Links::WriteThrough
-        && ::access(encoded(m_target).constData(), W_OK) != 0)
+        && ::access(m_target.bytes().constData(), W_OK) != 0)
         return writeFailure(
             path, QStringLiteral("the file is not writable (%1)").arg(qt_error_string(errno)));
     removeLeftNewFilesOf(m_target);
@@ -282,14 +316,14 @@ std::optional<Failure> PendingReplacement::prepare()
 #endif
 }
 
-bool PendingReplacement::linkFrom(const QString &original)
+bool PendingReplacement::linkFrom(const FilePath &original)
 {
 #ifdef Q_OS_UNIX
     if (prepare())
         return false;
     for (int tries = 0; tries < 8; ++tries) {
-        const QString name = newFileName(m_target);
-        if (::linkat(AT_FDCWD, encoded(original).constData(), AT_FDCWD, encoded(name).constData(),
+        const QByteArray name = newFileName(m_target);
+        if (::linkat(AT_FDCWD, original.bytes().constData(), AT_FDCWD, name.constData(),
                      AT_SYMLINK_FOLLOW)
             == 0) {
             m_temporary = name;
@@ -310,8 +344,7 @@ std::optional<Failure> PendingReplacement::write(std::string_view bytes)
 {
     if (auto failure = prepare())
         return failure;
-    const QString &path = m_path;
-    const QFileInfo info(m_target);
+    const FilePath &path = m_path;
 #ifdef Q_OS_UNIX
     // The file replaced was looked at a moment ago, by prepare() (a regular file is no link).
     struct stat from;
@@ -320,22 +353,22 @@ std::optional<Failure> PendingReplacement::write(std::string_view bytes)
         from = *m_found;
         keepMode = true;
     } else {
-        const QString &modeFrom = m_modeFrom.isEmpty() ? m_target : m_modeFrom;
-        keepMode = ::stat(encoded(modeFrom).constData(), &from) == 0 && S_ISREG(from.st_mode);
+        const FilePath &modeFrom = m_modeFrom.isEmpty() ? m_target : m_modeFrom;
+        keepMode = ::stat(modeFrom.bytes().constData(), &from) == 0 && S_ISREG(from.st_mode);
     }
 #ifdef Q_OS_LINUX
     // Without a name until it is on the disk, so that a run killed before then leaves nothing.
     // (It is named through /proc, where that is there.)
     if (namesThroughProc())
-        m_fd = ::open(encoded(info.absolutePath()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
+        m_fd = ::open(folderOf(m_target.bytes()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
                       keepMode ? 0600 : 0666);
     m_unnamed = m_fd >= 0;
 #endif
     for (int tries = 0; tries < 8 && m_fd < 0; ++tries) {
-        const QString name = newFileName(m_target);
+        const QByteArray name = newFileName(m_target);
         // A new file only: never through a link or over a file of that name. Private until
         // it has the old file's mode; a file that had none gets what the umask leaves.
-        m_fd = ::open(encoded(name).constData(),
+        m_fd = ::open(name.constData(),
                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
                       keepMode ? 0600 : 0666);
         if (m_fd >= 0)
@@ -345,7 +378,7 @@ std::optional<Failure> PendingReplacement::write(std::string_view bytes)
     }
     if (m_fd < 0) {
         const QString why = qt_error_string(errno);
-        return writeFailure(path, unwritableFolder(info).value_or(why));
+        return writeFailure(path, unwritableFolder(m_target).value_or(why));
     }
     ::flock(m_fd, LOCK_EX | LOCK_NB);
     if (keepMode) {
@@ -383,10 +416,10 @@ std::optional<Failure> PendingReplacement::write(std::string_view bytes)
 #endif
     return std::nullopt;
 #else
-    auto file = std::make_unique<QSaveFile>(m_target);
+    auto file = std::make_unique<QSaveFile>(m_target.text());
     // Unbuffered, so a failed write (a full disk) is seen here.
     if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return writeFailure(path, unwritableFolder(info).value_or(file->errorString()));
+        return writeFailure(path, unwritableFolder(m_target).value_or(file->errorString()));
     const char *p = bytes.data();
     qint64 left = qint64(bytes.size());
     while (left > 0) {
@@ -434,9 +467,9 @@ std::optional<Failure> PendingReplacement::sync()
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
         int linked = -1;
         for (int tries = 0; tries < 8 && linked != 0; ++tries) {
-            const QString name = newFileName(m_target);
-            linked = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, encoded(name).constData(),
-                              AT_SYMLINK_FOLLOW);
+            const QByteArray name = newFileName(m_target);
+            linked =
+                ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW);
             if (linked == 0)
                 m_temporary = name;
             else if (errno != EEXIST)
@@ -464,25 +497,26 @@ std::optional<Failure> PendingReplacement::commit()
     if (auto failure = sync())
         return failure;
 #ifdef Q_OS_UNIX
-    if (::rename(encoded(m_temporary).constData(), encoded(m_target).constData()) != 0) {
+    const QByteArray target = m_target.bytes();
+    if (::rename(m_temporary.constData(), target.constData()) != 0) {
         const QString why = qt_error_string(errno);
         drop();
         return writeFailure(m_path, why);
     }
     // A rename between two links to the same file does nothing: the new name goes then. Only
     // a second link can be that; a file written here is a file of its own.
-    struct stat left, target;
-    if (m_linked && ::lstat(encoded(m_temporary).constData(), &left) == 0
-        && ::lstat(encoded(m_target).constData(), &target) == 0 && left.st_dev == target.st_dev
-        && left.st_ino == target.st_ino)
-        ::unlink(encoded(m_temporary).constData());
+    struct stat left, there;
+    if (m_linked && ::lstat(m_temporary.constData(), &left) == 0
+        && ::lstat(target.constData(), &there) == 0 && left.st_dev == there.st_dev
+        && left.st_ino == there.st_ino)
+        ::unlink(m_temporary.constData());
     m_temporary.clear();
     drop();
     return std::nullopt;
 #else
     const std::unique_ptr<QSaveFile> file = std::move(m_file);
     if (!file->commit())
-        return writeFailure(m_path, commitFailure(m_path, *file));
+        return writeFailure(m_path, commitFailure(m_path.text(), *file));
     return std::nullopt;
 #endif
 }
@@ -491,13 +525,12 @@ bool PendingReplacement::sameFileSystemAs(const PendingReplacement &other) const
 {
 #ifdef Q_OS_UNIX
     // One folder is one file system.
-    const QString folder = QFileInfo(m_target).absolutePath();
-    const QString otherFolder = QFileInfo(other.m_target).absolutePath();
+    const QByteArray folder = folderOf(m_target.bytes());
+    const QByteArray otherFolder = folderOf(other.m_target.bytes());
     if (folder == otherFolder)
         return true;
     struct stat mine, theirs;
-    return ::stat(encoded(folder).constData(), &mine) == 0
-           && ::stat(encoded(otherFolder).constData(), &theirs) == 0
+    return ::stat(folder.constData(), &mine) == 0 && ::stat(otherFolder.constData(), &theirs) == 0
            && mine.st_dev == theirs.st_dev;
 #else
     Q_UNUSED(other);
@@ -508,8 +541,8 @@ bool PendingReplacement::sameFileSystemAs(const PendingReplacement &other) const
 std::optional<Failure> PendingReplacement::syncFolder()
 {
 #ifdef Q_OS_UNIX
-    const int fd = ::open(encoded(QFileInfo(m_target).absolutePath()).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        ::open(folderOf(m_target.bytes()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return writeFailure(m_path, qt_error_string(errno));
     const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
@@ -522,7 +555,7 @@ std::optional<Failure> PendingReplacement::syncFolder()
     return std::nullopt;
 }
 
-void removeLeftNewFiles(const QString &path, PendingReplacement::Links links)
+void removeLeftNewFiles(const FilePath &path, PendingReplacement::Links links)
 {
 #ifdef Q_OS_UNIX
     removeLeftNewFilesOf(links == PendingReplacement::Links::WriteThrough ? followLinks(path)
@@ -533,7 +566,7 @@ void removeLeftNewFiles(const QString &path, PendingReplacement::Links links)
 #endif
 }
 
-std::optional<Failure> replaceFile(const QString &path, std::string_view bytes)
+std::optional<Failure> replaceFile(const FilePath &path, std::string_view bytes)
 {
     PendingReplacement replacement(path);
     if (auto failure = replacement.write(bytes))
@@ -541,7 +574,7 @@ std::optional<Failure> replaceFile(const QString &path, std::string_view bytes)
     return replacement.commit();
 }
 
-std::optional<Failure> replaceFileIfStill(const QString &path, const std::string *judged,
+std::optional<Failure> replaceFileIfStill(const FilePath &path, const std::string *judged,
                                           std::string_view bytes, bool &changed)
 {
     changed = false;
@@ -561,7 +594,7 @@ std::optional<Failure> replaceFileIfStill(const QString &path, const std::string
     return replacement.commit();
 }
 
-std::optional<Failure> replaceFileIfUnchanged(const QString &path,
+std::optional<Failure> replaceFileIfUnchanged(const FilePath &path,
                                               const std::optional<FileIdentity> &before,
                                               std::string_view bytes, bool &changed)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "failure.h"
+#include "filepath.h"
 #include "samefile.h"
 
 #include <QString>
@@ -32,20 +33,20 @@ public:
         WriteThrough, // a symbolic link at the name is followed: the file it leads to is replaced
         Replace,      // a symbolic link at the name is itself replaced, never written through
     };
-    explicit PendingReplacement(const QString &path, Links links = Links::WriteThrough);
+    explicit PendingReplacement(const FilePath &path, Links links = Links::WriteThrough);
     ~PendingReplacement();
     PendingReplacement(const PendingReplacement &) = delete;
     PendingReplacement &operator=(const PendingReplacement &) = delete;
 
     // The new file takes the mode, owner and group of `original` rather than of the file it
     // replaces (a copy of one file kept under another name). Before write() or linkFrom().
-    void keepModeOf(const QString &original);
+    void keepModeOf(const FilePath &original);
 
     // Writes `bytes` as the new file, beside the old one.
     std::optional<Failure> write(std::string_view bytes);
     // Makes the new file a second link to `original` itself, where the file system allows:
     // nothing is copied. False where it cannot; write() then makes a copy.
-    bool linkFrom(const QString &original);
+    bool linkFrom(const FilePath &original);
     // Waits until the new file is on the disk; a failure drops it.
     std::optional<Failure> sync();
     // Syncs the new file if that is not done, then renames it over the old one.
@@ -57,19 +58,19 @@ public:
 
     // The name the new file takes (a link at the given name followed, where it is), once
     // write() or linkFrom() has looked.
-    const QString &target() const { return m_target; }
+    const FilePath &target() const { return m_target; }
 
 private:
     std::optional<Failure> prepare();
     void drop();
 
-    QString m_path;
-    QString m_target;
+    FilePath m_path;
+    FilePath m_target;
     Links m_links;
-    QString m_modeFrom;
+    FilePath m_modeFrom{QString()};
 #ifdef Q_OS_UNIX
-    QString m_temporary; // the new file's own name, until it is renamed or removed
-    int m_fd = -1;       // held while it is written, and locked, so no other run removes it
+    QByteArray m_temporary; // the new file's own name, until it is renamed or removed
+    int m_fd = -1;          // held while it is written, and locked, so no other run removes it
     bool m_synced = false;
     bool m_unnamed = false; // written without a name, which it gets once it is on the disk
     bool m_linked = false;  // a second link to a file, not a file of its own
@@ -82,23 +83,23 @@ private:
 // Removes the new files of the file that a killed run left beside it (only names with this
 // program's mark and the file's own name, and only files no running program holds), as the
 // next write of the file does; `links` as for its replacement.
-void removeLeftNewFiles(const QString &path, PendingReplacement::Links links);
+void removeLeftNewFiles(const FilePath &path, PendingReplacement::Links links);
 
 // Writes `bytes` as the whole file at `path`: beside it first, then renamed over it, so a
 // failure at any step leaves the old file as it was.
-std::optional<Failure> replaceFile(const QString &path, std::string_view bytes);
+std::optional<Failure> replaceFile(const FilePath &path, std::string_view bytes);
 
 // The same, only while the file still holds `judged` (null: there is no file there), looked at
 // once the new file is on the disk, right before the rename. `changed` is set, and nothing
 // written, where it does not.
-std::optional<Failure> replaceFileIfStill(const QString &path, const std::string *judged,
+std::optional<Failure> replaceFileIfStill(const FilePath &path, const std::string *judged,
                                           std::string_view bytes, bool &changed);
 
 // The same for a file read just before in the same command: it is looked at (file, size and
 // time of writing) right before the rename, and must be as `before` found it before it was
 // read (none: there was no file). A write during the read changes its time, so a torn read
 // counts as a change too.
-std::optional<Failure> replaceFileIfUnchanged(const QString &path,
+std::optional<Failure> replaceFileIfUnchanged(const FilePath &path,
                                               const std::optional<FileIdentity> &before,
                                               std::string_view bytes, bool &changed);
 

@@ -5,8 +5,6 @@
 #include "readbuffer.h"
 #include "regularfile.h"
 
-#include <QFile>
-
 #include <cstring>
 #include <sys/stat.h>
 
@@ -60,13 +58,13 @@ std::optional<FileIdentity> identityOfDescriptor(int fd)
 
 } // namespace
 
-std::optional<FileIdentity> identityOf(const QString &path)
+std::optional<FileIdentity> identityOf(const FilePath &path)
 {
 #ifdef Q_OS_WIN
     // Opened for its attributes only, sharing everything, so a holder of the file is not
     // disturbed; a folder needs the backup flag to open at all.
     const HANDLE handle =
-        ::CreateFileW(wideFileName(path).c_str(), FILE_READ_ATTRIBUTES,
+        ::CreateFileW(wideFileName(path.text()).c_str(), FILE_READ_ATTRIBUTES,
                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
@@ -76,13 +74,13 @@ std::optional<FileIdentity> identityOf(const QString &path)
     return identity;
 #else
     struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(path.bytes().constData(), &st) != 0)
         return std::nullopt;
     return identityFrom(st);
 #endif
 }
 
-Comparison compareWith(const QString &path, const std::string *bytes)
+Comparison compareWith(const FilePath &path, const std::string *bytes)
 {
     RegularFile file(path);
     if (!file.isOpen()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "failure.h"
+#include "filepath.h"
 
 #include <QString>
 
@@ -22,7 +23,7 @@ struct FileIdentity {
 };
 
 // The identity of the file `path` leads to (links followed); none where there is no file.
-std::optional<FileIdentity> identityOf(const QString &path);
+std::optional<FileIdentity> identityOf(const FilePath &path);
 
 // Whether the file at `path` still holds exactly `bytes` (null: there is no file there), read
 // a piece at a time and compared as it comes. A file that is written while it is read (its
@@ -33,6 +34,6 @@ struct Comparison {
     std::optional<FileIdentity> identity;
     std::optional<Failure> failure;
 };
-Comparison compareWith(const QString &path, const std::string *bytes);
+Comparison compareWith(const FilePath &path, const std::string *bytes);
 
 } // namespace tamsel

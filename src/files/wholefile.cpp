@@ -6,14 +6,14 @@
 
 namespace tamsel {
 
-ReadResult readWholeFile(const QString &path, std::string buffer)
+ReadResult readWholeFile(const FilePath &path, std::string buffer)
 {
     ReadResult result;
     // The buffer's capacity is kept, so a file read again needs no new allocation.
     result.bytes = std::move(buffer);
     if (path.isEmpty()) {
         result.bytes.clear();
-        result.failure = Failure::of(QStringLiteral("Could not read"), path,
+        result.failure = Failure::of(QStringLiteral("Could not read"), path.text(),
                                      QString::fromStdString(errorDescription(error::badFileName)),
                                      error::badFileName);
         return result;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "failure.h"
+#include "filepath.h"
 
 #include <QString>
 
@@ -18,6 +19,6 @@ struct ReadResult {
 // 53, no access 70, a folder, a device, a pipe, a socket or another failure 75. The bytes go into
 // `buffer`, whose capacity is reused, so a caller that reads the same large file often need not
 // have memory mapped and unmapped each time.
-ReadResult readWholeFile(const QString &path, std::string buffer = {});
+ReadResult readWholeFile(const FilePath &path, std::string buffer = {});
 
 } // namespace tamsel

@@ -19,9 +19,9 @@ bool missing(const std::optional<Failure> &failure)
 
 const QString saveFailed = QStringLiteral("Could not save to mGBA's file");
 
-Failure unnamed(const QString &path, std::string_view gameCode)
+Failure unnamed(const FilePath &path, std::string_view gameCode)
 {
-    return Failure::of(saveFailed, path,
+    return Failure::of(saveFailed, path.text(),
                        QStringLiteral("mGBA cannot name an override for the game code \"%1\"")
                            .arg(bytesAsText(gameCode)));
 }
@@ -34,11 +34,11 @@ QString writtenMeanwhile()
 
 // mGBA 0.10 splits lines on LF only (measured: an override in a file of CR-only lines is not
 // applied), so such a file is one line to it, and lines written into it would mix endings.
-std::optional<Failure> crOnly(const QString &path, std::string_view bytes)
+std::optional<Failure> crOnly(const FilePath &path, std::string_view bytes)
 {
     if (bytes.find('\n') != std::string_view::npos || bytes.find('\r') == std::string_view::npos)
         return std::nullopt;
-    return Failure::of(saveFailed, path,
+    return Failure::of(saveFailed, path.text(),
                        QStringLiteral("its lines end in CR alone, which mGBA does not take as "
                                       "line ends (it reads the file as one line), and lines "
                                       "written into it would mix line endings"));
@@ -46,7 +46,7 @@ std::optional<Failure> crOnly(const QString &path, std::string_view bytes)
 
 } // namespace
 
-std::optional<Failure> MgbaFile::readForSave(const QString &path, ReadResult &read)
+std::optional<Failure> MgbaFile::readForSave(const FilePath &path, ReadResult &read)
 {
     read = readWholeFile(path, std::move(m_readSpare));
     // A file that is not there is made, unless it was there when last read or written.
@@ -57,7 +57,7 @@ std::optional<Failure> MgbaFile::readForSave(const QString &path, ReadResult &re
     return std::nullopt;
 }
 
-OverrideReport MgbaFile::lookup(const QString &path, std::string_view gameCode)
+OverrideReport MgbaFile::lookup(const FilePath &path, std::string_view gameCode)
 {
     OverrideReport report;
     ReadResult read = readWholeFile(path, std::move(m_readSpare));
@@ -67,7 +67,7 @@ OverrideReport MgbaFile::lookup(const QString &path, std::string_view gameCode)
     m_currentValues = {};
     m_prepared.ready = false;
     if (read.failure) {
-        m_seenFile.clear();
+        m_seenFile = QString();
         if (!missing(read.failure))
             report.failure = read.failure->said(QStringLiteral("Could not read mGBA's file"));
         return report;
@@ -78,7 +78,7 @@ OverrideReport MgbaFile::lookup(const QString &path, std::string_view gameCode)
     return report;
 }
 
-std::optional<Failure> MgbaFile::save(const QString &path, std::string_view gameCode,
+std::optional<Failure> MgbaFile::save(const FilePath &path, std::string_view gameCode,
                                       const GameSettings &shown)
 {
     ReadResult read;
@@ -97,7 +97,7 @@ std::optional<Failure> MgbaFile::save(const QString &path, std::string_view game
     return writePrepared(path, gameCode, shown);
 }
 
-std::optional<Failure> MgbaFile::saveAsJustRead(const QString &path, std::string_view gameCode,
+std::optional<Failure> MgbaFile::saveAsJustRead(const FilePath &path, std::string_view gameCode,
                                                 const GameSettings &shown)
 {
     // A file that was not there when just read is looked for again: the rule for making it
@@ -107,7 +107,7 @@ std::optional<Failure> MgbaFile::saveAsJustRead(const QString &path, std::string
     return writePrepared(path, gameCode, shown);
 }
 
-std::optional<Failure> MgbaFile::writePrepared(const QString &path, std::string_view gameCode,
+std::optional<Failure> MgbaFile::writePrepared(const FilePath &path, std::string_view gameCode,
                                                const GameSettings &shown)
 {
     if (m_seenFile == path)
@@ -121,7 +121,7 @@ std::optional<Failure> MgbaFile::writePrepared(const QString &path, std::string_
                                                 saved.bytes, changed))
         return failure->said(saveFailed);
     if (changed)
-        return Failure::of(saveFailed, path, writtenMeanwhile());
+        return Failure::of(saveFailed, path.text(), writtenMeanwhile());
     m_seenFile = path;
     m_current.assign(saved.bytes);
     m_currentCode = gameCode;
@@ -130,7 +130,7 @@ std::optional<Failure> MgbaFile::writePrepared(const QString &path, std::string_
     return std::nullopt;
 }
 
-std::optional<Failure> MgbaFile::save(const QString &path, const std::vector<GameOverride> &games)
+std::optional<Failure> MgbaFile::save(const FilePath &path, const std::vector<GameOverride> &games)
 {
     ReadResult read;
     const auto keepBuffer = qScopeGuard([&] { m_readSpare = std::move(read.bytes); });
@@ -154,7 +154,7 @@ std::optional<Failure> MgbaFile::save(const QString &path, const std::vector<Gam
         if (!changed)
             break;
         if (attempt == 2)
-            return Failure::of(saveFailed, path,
+            return Failure::of(saveFailed, path.text(),
                                QStringLiteral("another program wrote it while the overrides were "
                                               "written, twice over"));
     }

@@ -2,6 +2,7 @@
 
 #include "configfile.h"
 #include "files/failure.h"
+#include "files/filepath.h"
 #include "files/wholefile.h"
 
 #include <QString>
@@ -24,19 +25,19 @@ struct OverrideReport {
 // (then it was moved or deleted, and is not made anew with one override in it).
 class MgbaFile {
 public:
-    OverrideReport lookup(const QString &path, std::string_view gameCode);
-    std::optional<Failure> save(const QString &path, std::string_view gameCode,
+    OverrideReport lookup(const FilePath &path, std::string_view gameCode);
+    std::optional<Failure> save(const FilePath &path, std::string_view gameCode,
                                 const GameSettings &shown);
     // The same on the bytes the lookup just before read, in the same command, with no wait
     // for the user between: the file is not read a second time.
-    std::optional<Failure> saveAsJustRead(const QString &path, std::string_view gameCode,
+    std::optional<Failure> saveAsJustRead(const FilePath &path, std::string_view gameCode,
                                           const GameSettings &shown);
     // The same for every game of `games` in one replace of the file: all or nothing.
     struct GameOverride {
         std::string gameCode;
         GameSettings settings;
     };
-    std::optional<Failure> save(const QString &path, const std::vector<GameOverride> &games);
+    std::optional<Failure> save(const FilePath &path, const std::vector<GameOverride> &games);
 
     // On the file as the last command read or wrote it (none: no file): what mGBA would take
     // from the game's override after a save of `shown`, and whether that differs from what it
@@ -58,14 +59,14 @@ private:
     const PreparedSave &prepared(std::string_view gameCode, const GameSettings &shown) const;
     // Reads the file afresh before a save, into the room kept for it (the caller gives the
     // bytes back): a failure, said of the save, where the save must not go on.
-    std::optional<Failure> readForSave(const QString &path, ReadResult &read);
+    std::optional<Failure> readForSave(const FilePath &path, ReadResult &read);
     // Writes the save prepared on the bytes last read or written.
-    std::optional<Failure> writePrepared(const QString &path, std::string_view gameCode,
+    std::optional<Failure> writePrepared(const FilePath &path, std::string_view gameCode,
                                          const GameSettings &shown);
     // The game's override in the file as last read or written.
     OverrideValues currentValues(std::string_view gameCode) const;
 
-    QString m_seenFile;                       // read or written last, and there then
+    FilePath m_seenFile{QString()};           // read or written last, and there then
     std::string m_current;                    // its bytes then
     std::optional<std::string> m_currentCode; // the game whose override m_currentValues holds
     OverrideValues m_currentValues;

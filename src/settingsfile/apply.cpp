@@ -6,7 +6,12 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <utility>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace tamsel {
 
@@ -15,18 +20,25 @@ namespace {
 const QString applyFailed = QStringLiteral("Could not apply the suggestions to the settings file");
 const QString undoFailed = QStringLiteral("Could not undo the last apply to the settings file");
 
+const QString beforeApplyEnd = QStringLiteral(".before-apply");
+
 } // namespace
 
 QString beforeApplyPath(const QString &settingsPath)
 {
-    return settingsPath + QStringLiteral(".before-apply");
+    return settingsPath + beforeApplyEnd;
+}
+
+FilePath beforeApplyPath(const FilePath &settingsPath)
+{
+    return settingsPath.withSuffix(beforeApplyEnd);
 }
 
 ApplyResult applySections(const JudgedFile &judged, std::span<const SectionWrite> writes,
                           std::string buffer)
 {
     ApplyResult result;
-    const QString &path = judged.path;
+    const FilePath &path = judged.path;
     const std::string_view before = judgedView(judged.bytes);
     // Another program may have written the file since it was judged, and that is said before
     // anything else. The file is read for it as late as it can be: once the new file is written
@@ -50,7 +62,7 @@ ApplyResult applySections(const JudgedFile &judged, std::span<const SectionWrite
         removeLeft();
         if (!changedSinceJudged())
             result.failure = Failure::of(
-                applyFailed, path,
+                applyFailed, path.text(),
                 QStringLiteral("a game's section would start past line %1, the last line the "
                                "program can count")
                     .arg(maxLineNumber));
@@ -145,13 +157,18 @@ std::optional<Failure> undoApply(const AppliedFile &applied)
     if (now.failure)
         return now.failure->said(undoFailed);
     if (!now.same)
-        return Failure::of(undoFailed, applied.path,
+        return Failure::of(undoFailed, applied.path.text(),
                            QStringLiteral("it has changed since the apply, and undoing it would "
                                           "lose those changes"));
     if (!applied.before) {
-        QFile made(applied.path);
+#ifdef Q_OS_UNIX
+        if (::unlink(applied.path.bytes().constData()) != 0)
+            return Failure::of(undoFailed, applied.path.text(), reason::ofErrno(errno));
+#else
+        QFile made(applied.path.text());
         if (!made.remove())
-            return Failure::of(undoFailed, applied.path, made.errorString());
+            return Failure::of(undoFailed, applied.path.text(), made.errorString());
+#endif
         return std::nullopt;
     }
     if (const auto failure = replaceFile(applied.path, *applied.before))

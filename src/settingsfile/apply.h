@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/failure.h"
+#include "files/filepath.h"
 #include "save.h"
 
 #include <QString>
@@ -17,21 +18,22 @@ namespace tamsel {
 // Where the settings file is kept as it was before the last apply: beside it, under its own
 // name with ".before-apply" added.
 QString beforeApplyPath(const QString &settingsPath);
+FilePath beforeApplyPath(const FilePath &settingsPath);
 
 // The settings file as a check judged it: its bytes, or none when there was no such file. An
 // apply that writes it keeps the same bytes for an undo, without a copy.
 struct JudgedFile {
-    JudgedFile(QString file, std::optional<std::string> judged)
+    JudgedFile(FilePath file, std::optional<std::string> judged)
         : path(std::move(file)),
           bytes(judged ? std::make_shared<const std::string>(std::move(*judged)) : nullptr)
     {
     }
-    JudgedFile(QString file, std::shared_ptr<const std::string> judged)
+    JudgedFile(FilePath file, std::shared_ptr<const std::string> judged)
         : path(std::move(file)), bytes(std::move(judged))
     {
     }
 
-    QString path;
+    FilePath path;
     std::shared_ptr<const std::string> bytes;
 };
 
@@ -43,7 +45,7 @@ inline std::string_view judgedView(const std::shared_ptr<const std::string> &byt
 
 // What an apply did, for an undo.
 struct AppliedFile {
-    QString path;
+    FilePath path{QString()};
     std::shared_ptr<const std::string> before; // none: the apply made the file
     std::string after;                         // the file as the apply left it
 };

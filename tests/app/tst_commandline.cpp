@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <vector>
+
 using tamsel::CommandLine;
 using Action = CommandLine::Action;
 
@@ -95,6 +97,60 @@ private slots:
         QVERIFY2(command.text.startsWith(textStart), qPrintable(command.text));
         if (action == Action::Refuse) // one line, for standard error
             QVERIFY2(!command.text.contains(QLatin1Char('\n')), qPrintable(command.text));
+    }
+
+    // Each path argument by the bytes passed for it, found where the parser found its text,
+    // even where two arguments read as one text.
+    void pathArgumentsKeepTheirBytes_data()
+    {
+        QTest::addColumn<QByteArrayList>("arguments");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QByteArray>("bytes");
+
+        const QByteArrayList twoOfOneText{"--check", "caf\xe9", "--settings",
+                                          "caf\xe8", "--mgba",  "caf\xe7"};
+        QTest::newRow("--check, one of three that read alike")
+            << twoOfOneText << "check" << QByteArray("caf\xe9");
+        QTest::newRow("--settings, one of three that read alike")
+            << twoOfOneText << "settings" << QByteArray("caf\xe8");
+        QTest::newRow("--mgba, one of three that read alike")
+            << twoOfOneText << "mgba" << QByteArray("caf\xe7");
+        QTest::newRow("--settings=FILE")
+            << QByteArrayList{"--check=caf\xe9", "--settings=caf\xe8.ini"} << "settings"
+            << QByteArray("caf\xe8.ini");
+        QTest::newRow("a value that looks like an option")
+            << QByteArrayList{"--settings", "--caf\xe8", "--check", "-caf\xe9"} << "check"
+            << QByteArray("-caf\xe9");
+        QTest::newRow("FILE after --")
+            << QByteArrayList{"--", "-caf\xe9.gba"} << QString() << QByteArray("-caf\xe9.gba");
+        QTest::newRow("FILE, valid text")
+            << QByteArrayList{"caf\xc3\xa9.gba"} << QString() << QByteArray("caf\xc3\xa9.gba");
+    }
+
+    void pathArgumentsKeepTheirBytes()
+    {
+#ifdef _WIN32
+        QSKIP("every argument there is text, which the wide command line holds");
+#else
+        QFETCH(QByteArrayList, arguments);
+        QFETCH(QString, option);
+        QFETCH(QByteArray, bytes);
+
+        std::vector<const char *> argv{"tamsel"};
+        for (const QByteArray &argument : arguments)
+            argv.push_back(argument.constData());
+        const int argc = int(argv.size());
+        const CommandLine command =
+            tamsel::parseCommandLine(tamsel::argumentsOf(argc, argv.data()));
+        QCOMPARE_NE(command.action, Action::Refuse);
+        const QString text = option == "check"      ? command.checkFolder
+                             : option == "settings" ? command.settingsFile
+                             : option == "mgba"     ? command.mgbaConfig
+                                                    : command.file;
+        const tamsel::FilePath path = tamsel::argumentPath(argc, argv.data(), option, text);
+        QCOMPARE(path.bytes(), bytes);
+        QCOMPARE(path.text(), QFile::decodeName(bytes));
+#endif
     }
 
     void helpListsTheOptionsAndTheFile()

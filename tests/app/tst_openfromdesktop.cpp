@@ -192,7 +192,7 @@ private slots:
         QCOMPARE(command.action, CommandLine::Action::Start);
         QVERIFY(QFile::encodeName(command.file) != file); // the text lost the byte
         MessageBoxes boxes;
-        Module1::Main(fileArgument(2, argv, command.file));
+        Module1::Main(argumentPath(2, argv, QString(), command.file));
         QCOMPARE(boxes.texts(), QStringList());
         QCOMPARE(fixtures::caption(*Module1::mainform, "Label2"), caption("AXVE"));
         QVERIFY(fixtures::shownSettings(*Module1::mainform) == inSection);

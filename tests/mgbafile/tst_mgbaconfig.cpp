@@ -422,7 +422,8 @@ private slots:
         QVERIFY(fromPipe.failure->message().contains("it is a pipe"));
         QVERIFY(MgbaFile().save(pipe, "ZZZE", flash));
 
-        const std::optional<Failure> device = MgbaFile().save("/dev/null", "ZZZE", flash);
+        const std::optional<Failure> device =
+            MgbaFile().save(QStringLiteral("/dev/null"), "ZZZE", flash);
         QVERIFY(device);
         QVERIFY(device->message().contains("it is a device"));
 #endif

@@ -3,14 +3,22 @@
 #include "fixtures.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#ifndef _WIN32
+#include <unistd.h>
+
+#include <vector>
+#endif
+
 namespace fixtures {
 
-Run runWithoutDisplay(const QString &program, const QStringList &arguments, const QString &tmp)
+namespace {
+
+QProcessEnvironment environmentWithoutDisplay(const QString &tmp)
 {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -19,8 +27,12 @@ Run runWithoutDisplay(const QString &program, const QStringList &arguments, cons
         for (const QString &variable : temporaryFolderVariables())
             environment.insert(variable, QDir::toNativeSeparators(tmp));
     }
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
+    return environment;
+}
+
+// Waits for the started process and takes what it wrote.
+Run finished(QProcess &process)
+{
     Run run;
     if (!process.waitForFinished(30000)) {
         process.kill();
@@ -38,5 +50,46 @@ Run runWithoutDisplay(const QString &program, const QStringList &arguments, cons
 #endif
     return run;
 }
+
+} // namespace
+
+Run runWithoutDisplay(const QString &program, const QStringList &arguments, const QString &tmp)
+{
+    QProcess process;
+    process.setProcessEnvironment(environmentWithoutDisplay(tmp));
+    process.start(program, arguments);
+    return finished(process);
+}
+
+#ifndef _WIN32
+Run runWithoutDisplay(const QString &program, const QList<QByteArray> &arguments,
+                      const QByteArray &workingFolder)
+{
+    // QProcess passes its arguments as text: the child it starts, its channels set up, runs
+    // the program itself with the bytes, prepared here so that it only calls chdir and execve.
+    QList<QByteArray> kept{QFile::encodeName(program)};
+    kept << arguments;
+    std::vector<char *> argv;
+    for (QByteArray &argument : kept)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    QList<QByteArray> variables;
+    for (const QString &variable : environmentWithoutDisplay(QString()).toStringList())
+        variables << QFile::encodeName(variable);
+    std::vector<char *> envp;
+    for (QByteArray &variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    QProcess process;
+    process.setChildProcessModifier([&] {
+        if (!workingFolder.isEmpty() && ::chdir(workingFolder.constData()) != 0)
+            ::_exit(126);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    });
+    process.start(program, {});
+    return finished(process);
+}
+#endif
 
 } // namespace fixtures

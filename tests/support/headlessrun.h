@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -19,5 +20,13 @@ struct Run {
 // non-empty `tmp` becomes its temporary folder.
 Run runWithoutDisplay(const QString &program, const QStringList &arguments,
                       const QString &tmp = QString());
+
+#ifndef _WIN32
+// The same with the arguments passed as these very bytes, which a QStringList cannot hold where
+// they are not valid in the file-name encoding, started in `workingFolder` (bytes too; empty:
+// this process's).
+Run runWithoutDisplay(const QString &program, const QList<QByteArray> &arguments,
+                      const QByteArray &workingFolder);
+#endif
 
 } // namespace fixtures
